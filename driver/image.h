@@ -1,0 +1,132 @@
+// The driver's image: everything the driver keeps, laid out as DOS loads it.
+//
+// The device header is the first 22 bytes (a format DOS and the CD-ROM
+// extension program read in place), followed by the request layer's record,
+// the drive control layer's record, and last the initialisation record that
+// DOS gets back after the first INIT (the break address is its first byte).
+// Each layer owns one record; nothing is allocated.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "driver/platform/platform.h"
+
+namespace driver {
+
+using platform::FarPtr;
+
+// DOS character device header; offsets fixed by the device driver interface.
+struct DeviceHeader {
+  uint32_t nextDriver;    // 0x00 link, filled in by DOS
+  uint16_t attributes;    // 0x04 character device, IOCTL, open/close/removable
+  uint16_t strategy;      // 0x06 offset of the strategy entry
+  uint16_t interrupt;     // 0x08 offset of the interrupt entry
+  char name[8];           // 0x0A device name, blank padded
+  uint16_t reserved;      // 0x12 CD-ROM interface: reserved
+  uint8_t driveLetter;    // 0x14 written by the extension program
+  uint8_t unitCount;      // 0x15 number of units
+};
+static_assert(sizeof(DeviceHeader) == 22, "device header is 22 bytes");
+static_assert(offsetof(DeviceHeader, name) == 0x0A, "name at 0Ah");
+static_assert(offsetof(DeviceHeader, unitCount) == 0x15, "units at 15h");
+
+constexpr uint16_t kDeviceAttributes = 0xC800;
+constexpr int kTocEntries = 102;
+constexpr int kQFrameBytes = 10;
+
+enum AudioState : uint8_t { audioStopped = 0, audioPlaying = 1, audioPaused = 2 };
+
+// Request layer state: dispatch, audio play, media tracking, table of contents.
+struct RequestState {
+  FarPtr requestPtr;             // request being served, saved by the strategy entry
+  uint16_t openCount;            // DEVICE OPEN +1, DEVICE CLOSE -1
+  uint8_t audioState;            // AudioState
+  uint8_t initDone;              // 1 once the first INIT was handed on
+  uint32_t audioStart;           // HSG start of the last play, or the paused position
+  uint32_t audioEnd;             // HSG one past the last sector of the last play
+  // Media-state flags, all "changed" at load.
+  uint8_t prefetchBlocked;
+  uint8_t mediaChangedReport;
+  uint8_t tocUnread;
+  uint8_t tocState;              // 0xFF invalid, 0x00 valid
+  uint8_t audioChannelTable[8];  // input channel and volume for outputs 0..3; read in place by the control layer
+  uint8_t muteMask;              // bit 1: output 0 silent, bit 0: output 1 silent
+  uint8_t playBlock[6];          // start m s f, end m s f handed to the play service
+  uint8_t qBuffer[kQFrameBytes]; // Q frame target of table-of-contents and catalogue scans
+  uint8_t tocTable[kTocEntries][kQFrameBytes];
+};
+
+constexpr int kServiceCount = 0x22;
+constexpr int kScratchBytes = 2356;
+constexpr int kHeadPositionScratch = 16;  // 10 bytes used by the head-position query
+
+// Drive control layer state.
+struct DriveControlBlock {
+  uint8_t scratchArea[kScratchBytes];
+  uint16_t bufferOffset;
+  uint16_t bufferSegment;
+  uint8_t serviceNo;
+  uint8_t subFunction;
+  uint8_t minute;
+  uint8_t second;
+  uint8_t frame;
+  uint8_t pad0;
+  uint16_t sectorCount;
+  uint16_t sectorsRequested;
+  uint16_t sectorsDone;
+  uint8_t commandPacket[7];
+  uint8_t replyByte;
+  uint16_t basePort;
+  uint16_t pad1;
+  uint32_t deadline;
+  uint8_t dmaEnabled;
+  uint8_t rawRead;
+  uint8_t dmaChannel;
+  uint8_t pad2;
+  uint8_t dmaPorts[8];   // address, count, command, status, single mask, mode, flip-flop, page
+  uint8_t dmaValues[4];  // mode, unmask, mask, terminal-count bit
+  uint16_t controlPort;
+  uint16_t statusPort;
+  uint16_t dataPort;
+  uint16_t replyPort;
+  uint8_t controlIndex;
+  uint8_t statusIndex;
+  uint8_t dataIndex;
+  uint8_t indexedAccess;  // 0 direct ("S-Mode"), 1 indexed ("P-Mode")
+  uint16_t windowPort;
+  uint16_t indexPort;
+  uint8_t pioFallback;
+  uint8_t pad3;
+};
+
+// Initialisation record: given back to DOS after the first INIT.
+struct InitState {
+  char nameCopy[9];         // device name for the report, 0-terminated
+  uint8_t speed;            // 1, 2 or 3
+  uint16_t nameLength;      // characters of the name to print
+  uint8_t verbose;
+  uint8_t pad;
+  uint8_t identification[128];  // drive identification reply, zero at load
+};
+
+struct DriverImage {
+  DeviceHeader header;
+  uint8_t pad[2];
+  RequestState request;
+  DriveControlBlock control;
+  InitState init;  // first byte not kept resident
+};
+
+constexpr uint16_t kBreakOffset = offsetof(DriverImage, init);
+
+// The image as it is in the driver file, before DOS runs INIT.
+DriverImage initialImage();
+
+// The loaded image.
+inline DriverImage& image() { return *static_cast<DriverImage*>(platform::imageBase()); }
+inline RequestState& requestState() { return image().request; }
+inline DriveControlBlock& controlBlock() { return image().control; }
+inline InitState& initState() { return image().init; }
+
+}  // namespace driver

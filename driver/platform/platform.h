@@ -1,0 +1,72 @@
+// The driver's only door to the machine.
+//
+// Everything the driver does to the outside world goes through these calls:
+// I/O ports, the BIOS tick count at 0040:006C, the interrupt flag, the DOS
+// console (int 21h function 02h) and memory outside the driver's own image,
+// addressed as real-mode segment:offset pairs. One implementation backs them
+// with the simulated PC (host_platform.cpp); a real-mode build supplies the
+// same functions with in/out instructions and segment overrides.
+//
+// Freestanding: no standard library, no heap, no exceptions.
+#pragma once
+
+#include <stdint.h>
+
+namespace platform {
+
+// A real-mode far pointer in the order DOS stores one in a request packet:
+// offset first, then segment.
+struct FarPtr {
+  uint16_t offset;
+  uint16_t segment;
+};
+static_assert(sizeof(FarPtr) == 4, "a far pointer is two words");
+
+inline FarPtr farPtr(uint16_t segment, uint16_t offset) {
+  FarPtr p;
+  p.offset = offset;
+  p.segment = segment;
+  return p;
+}
+// Offset arithmetic within the pointer's segment, wrapping as real mode does.
+inline FarPtr farAdd(FarPtr p, uint16_t delta) {
+  p.offset = static_cast<uint16_t>(p.offset + delta);
+  return p;
+}
+inline FarPtr farFromDword(uint32_t v) {
+  return farPtr(static_cast<uint16_t>(v >> 16), static_cast<uint16_t>(v));
+}
+inline uint32_t farToDword(FarPtr p) {
+  return (static_cast<uint32_t>(p.segment) << 16) | p.offset;
+}
+
+// Ports.
+uint8_t inb(uint16_t port);
+void outb(uint16_t port, uint8_t value);
+// Input `count` bytes from one port into far memory, as `rep insb` does.
+void insb(uint16_t port, FarPtr destination, uint16_t count);
+
+// The BIOS tick count (0040:006C), about 18.2 a second, reset at midnight.
+uint32_t biosTicks();
+
+void disableInterrupts();
+void enableInterrupts();
+
+// DOS int 21h function 02h: display one character.
+void displayChar(char c);
+
+// Far memory.
+uint8_t peek8(FarPtr p);
+uint16_t peek16(FarPtr p);
+uint32_t peek32(FarPtr p);
+void poke8(FarPtr p, uint8_t value);
+void poke16(FarPtr p, uint16_t value);
+void poke32(FarPtr p, uint32_t value);
+
+// The driver's own image: the segment it was loaded at, the address of its
+// first byte in this process, and the far pointer of an object inside it.
+uint16_t driverSegment();
+void* imageBase();
+FarPtr farPointerTo(const void* insideImage);
+
+}  // namespace platform

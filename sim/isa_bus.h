@@ -1,0 +1,65 @@
+// The ISA I/O port space of the simulated PC.
+//
+// Devices claim port ranges; a read of a port nobody decodes answers FFh, as
+// the floating bus of a PC does, and a write to one goes nowhere. Every access
+// costs virtual time (an 8-bit ISA I/O cycle takes about a microsecond), and
+// can be traced for a person watching the protocol.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace sim {
+
+class Clock;
+
+using Port = uint16_t;
+
+class IoDevice {
+ public:
+  virtual ~IoDevice() = default;
+  virtual uint8_t ioRead(Port port) = 0;
+  virtual void ioWrite(Port port, uint8_t value) = 0;
+  // `rep insb` from one port; devices with a data FIFO may do better than
+  // byte by byte.
+  virtual void ioReadBlock(Port port, uint8_t* dst, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) dst[i] = ioRead(port);
+  }
+};
+
+struct IoAccess {
+  enum class Kind { read, write, readBlock } kind = Kind::read;
+  Port port = 0;
+  uint8_t value = 0;   // the byte moved (first byte of a block)
+  uint32_t count = 1;  // bytes moved
+};
+
+std::string formatAccess(const IoAccess& access);  // "out 302 08", "in 301 DA"
+
+class IsaBus {
+ public:
+  explicit IsaBus(Clock& clock);
+
+  void attach(Port first, uint32_t count, IoDevice* device);
+  void detach(IoDevice* device);
+
+  uint8_t in(Port port);
+  void out(Port port, uint8_t value);
+  void inBlock(Port port, uint8_t* dst, uint32_t count);
+
+  void setTrace(std::function<void(const IoAccess&)> trace) { trace_ = std::move(trace); }
+  void setAccessCostNs(uint64_t ns) { access_ns_ = ns; }
+  uint64_t accessCostNs() const { return access_ns_; }
+  uint64_t accessCount() const { return accesses_; }
+
+ private:
+  Clock& clock_;
+  std::array<IoDevice*, 0x10000> devices_{};
+  std::function<void(const IoAccess&)> trace_;
+  uint64_t access_ns_ = 1000;
+  uint64_t accesses_ = 0;
+};
+
+}  // namespace sim
