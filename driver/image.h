@@ -17,7 +17,7 @@ namespace driver {
 using platform::FarPtr;
 
 // DOS character device header; offsets fixed by the device driver interface.
-struct DeviceHeader {
+struct __attribute__((packed)) DeviceHeader {
   uint32_t nextDriver;    // 0x00 link, filled in by DOS
   uint16_t attributes;    // 0x04 character device, IOCTL, open/close/removable
   uint16_t strategy;      // 0x06 offset of the strategy entry

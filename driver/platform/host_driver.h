@@ -1,0 +1,40 @@
+// The driver loaded on the simulated PC, as DOS loads a device driver: its
+// image copied into memory at a load segment, and its two entries called
+// with the far address of a request header.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/image.h"
+#include "driver/platform/platform.h"
+
+namespace sim {
+class Pc;
+}
+
+namespace hostplatform {
+
+constexpr uint16_t kDefaultLoadSegment = 0x0A00;
+
+class LoadedDriver {
+ public:
+  explicit LoadedDriver(sim::Pc& pc, uint16_t loadSegment = kDefaultLoadSegment);
+
+  // Point the driver code at this machine (done by every call below).
+  void activate();
+
+  void strategy(platform::FarPtr request);
+  void interrupt();
+  // Strategy, then interrupt, as DOS calls them for every request.
+  void call(platform::FarPtr request);
+
+  uint16_t segment() const { return segment_; }
+  sim::Pc& pc() { return pc_; }
+  driver::DriverImage& image();
+
+ private:
+  sim::Pc& pc_;
+  uint16_t segment_;
+};
+
+}  // namespace hostplatform

@@ -1,0 +1,44 @@
+// What every request asks of the drive before it acts (ready? playing? may
+// data be read? where is the head?), and the media-state flags that each
+// status query keeps up to date, so that a disc change seen by any request
+// invalidates the cached table of contents, blocks prefetching and is
+// reported once by the Media Changed query.
+#pragma once
+
+#include <stdint.h>
+
+namespace driver {
+
+// Drive status byte (reply of the status commands).
+constexpr uint8_t kStatusDiscChanged = 0x01;
+constexpr uint8_t kStatusActivityMask = 0x1C;
+constexpr uint8_t kActivityPlaying = 0x04;
+constexpr uint8_t kActivityPaused = 0x08;
+constexpr uint8_t kStatusNotAudio = 0x20;   // activity does not describe audio
+constexpr uint8_t kStatusDoorOpen = 0x40;   // door open or no disc
+constexpr uint8_t kStatusErrorPending = 0x80;
+
+enum class PollFailure : uint8_t { none, noResponse, errorPending };
+
+struct [[nodiscard]] StatusPoll {
+  PollFailure failure;
+  uint8_t status;  // valid unless failure is noResponse
+  bool ok() const { return failure == PollFailure::none; }
+};
+
+struct [[nodiscard]] HeadPosition {
+  bool ok;
+  uint32_t hsg;
+};
+
+void recordMediaChange();
+
+StatusPoll pollDriveStatus();
+StatusPoll pollDeviceStatus();
+bool isDriveReady();
+bool isAudioPlaying();
+bool canReadData();
+bool isDriveBusy(uint8_t status);
+HeadPosition readHeadPosition();
+
+}  // namespace driver
