@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The driver on the simulated PC: loaded from a DEVICE= line, its start-up
+# report, and a few requests with their status words; then discs are read
+# and played where those demos are present.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+sim=build/tools/cdrom-sim
+
+echo "== The driver loaded with DEVICE=C:\\CDROM\\VEL001.SYS /D:KORVEX1 /P:300 /V"
+"$sim" --line 'C:\CDROM\VEL001.SYS /D:KORVEX1 /P:300 /V' <<'CMDS'
+request 0D
+ioctl-in 00 00000000
+ioctl-in 06 00000000
+request 81
+request 00
+CMDS
+
+echo
+echo "== The same card jumpered for indexed access (second layout); the protocol traced"
+"$sim" --mode P2 --line 'C:\CDROM\VEL001.SYS /P:300 /V' <<'CMDS'
+trace on
+ioctl-in 06 00000000
+CMDS
+
+echo
+echo "== No card in the machine: the driver does not stay"
+"$sim" --no-card || true
+
+for more in scripts/demo-read.sh scripts/demo-audio.sh; do
+  if [ -x "$more" ]; then
+    echo
+    "$more"
+  fi
+done
