@@ -1,0 +1,127 @@
+// The DOS of the simulated PC, as the installer reaches it through int 21h.
+//
+// Each drive letter is a host folder. DOS paths are resolved inside their
+// drive's folder and never outside it: ".." stops at the drive's root, and a
+// name that leads out (a symbolic link to elsewhere) is refused. DOS's own
+// tables that programs read in memory (the list of lists, the current
+// directory structures) are laid out in the simulated first megabyte as the
+// DOS version lays them out. Faults from the description (a drive that is
+// not ready, reads that fail) raise critical errors inside the failing call,
+// as DOS does.
+//
+// The machine the installer talks to is `machine()`; tests boot their own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/dos_error.h"
+#include "dos/far_address.h"
+#include "dos/pc_description.h"
+#include "dos/sysvars.h"
+
+namespace sim {
+class Memory;
+}
+
+namespace dos {
+
+using Handle = int;  // DOS file handle; 0 to 4 are the standard devices
+
+enum class OpenAccess : uint8_t { read = 0, write = 1, readWrite = 2 };
+enum class SeekOrigin : uint8_t { start = 0, current = 1, end = 2 };
+
+// Function 5700h/5701h: CX holds the time, DX the date, packed as in a
+// directory entry.
+struct PackedFileTime {
+  uint16_t time = 0;  // bits 0-4 seconds/2, 5-10 minutes, 11-15 hours
+  uint16_t date = 0;  // bits 0-4 day, 5-8 month, 9-15 years since 1980
+};
+inline bool operator==(PackedFileTime a, PackedFileTime b) { return a.time == b.time && a.date == b.date; }
+
+// Function 36h. A drive DOS does not know answers FFFFh sectors per cluster.
+struct FreeSpace {
+  uint16_t sectors_per_cluster = 0xFFFF;
+  uint16_t available_clusters = 0;
+  uint16_t bytes_per_sector = 0;
+  uint16_t total_clusters = 0;
+  bool valid() const { return sectors_per_cluster != 0xFFFF; }
+};
+
+constexpr int kMaxOpenHandles = 20;  // FILES=20
+
+class Machine {
+ public:
+  explicit Machine(PcDescription description);
+  Machine();  // a PC without drives: every file call fails
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  DosVersion version() const { return description_.version; }  // 30h
+  uint8_t currentDrive() const { return current_drive_; }       // 19h, 0 = A
+  // 0Eh: selects `drive` when it is in use; answers the number of logical
+  // drives (the LASTDRIVE count) either way.
+  uint8_t selectDrive(uint8_t drive);
+  // 36h: `drive` 0 is the current drive, 1 is A.
+  FreeSpace freeSpace(uint8_t drive);
+  Status changeDirectory(std::string_view path);  // 3Bh
+  // 47h: the current directory of `drive` (0 current, 1 A) without drive
+  // and leading backslash, as DOS answers it.
+  Result<std::string> currentDirectory(uint8_t drive) const;
+
+  Status makeDirectory(std::string_view path);    // 39h
+  Status removeDirectory(std::string_view path);  // 3Ah
+  Result<Handle> create(std::string_view path);   // 3Ch: creates or truncates
+  Result<Handle> open(std::string_view path, OpenAccess access);  // 3Dh
+  Status close(Handle handle);                                    // 3Eh
+  Result<uint32_t> read(Handle handle, void* buffer, uint32_t count_bytes);         // 3Fh
+  // 40h. A count of 0 cuts or extends the file at the current position.
+  Result<uint32_t> write(Handle handle, const void* buffer, uint32_t count_bytes);
+  Status remove(std::string_view path);  // 41h
+  Result<uint32_t> seek(Handle handle, int32_t offset, SeekOrigin origin);  // 42h
+  FarAddress listOfLists() const { return sysvars_.list_of_lists; }       // 52h
+  // 56h: refuses a target name that exists, and a move to another drive.
+  Status rename(std::string_view from, std::string_view to);
+  Result<PackedFileTime> fileTime(Handle handle);               // 5700h
+  Status setFileTime(Handle handle, PackedFileTime stamp);      // 5701h
+
+  // What a DOS path names on the host (tests, and the installer's messages).
+  Result<std::string> hostPath(std::string_view dos_path);
+  const PcDescription& description() const { return description_; }
+  DriveFaults& faults(uint8_t drive) { return description_.drive(drive).faults; }
+  sim::Memory& memory() { return *memory_; }
+  const SysvarsLayout& sysvars() const { return sysvars_; }
+  int openHandleCount() const;
+
+ private:
+  struct OpenFile;
+  struct Resolved;
+  enum class Access { directory, readData, writeData };
+
+  Result<Resolved> resolve(std::string_view path);
+  // Raises the drive's pending fault, if any, as a critical error; retries
+  // while the handler asks for it.
+  Status checkFaults(uint8_t drive, Access access);
+  OpenFile* lookup(Handle handle);
+  Result<Handle> allocate(int fd, uint8_t drive, bool can_read, bool can_write);
+  void refreshTables();
+
+  PcDescription description_;
+  uint8_t current_drive_ = 2;
+  std::array<std::vector<std::string>, 26> current_dirs_;  // upper-case components
+  std::unique_ptr<sim::Memory> memory_;
+  SysvarsLayout sysvars_;
+  std::vector<std::unique_ptr<OpenFile>> handles_;
+};
+
+// The machine DOS calls go to. Until one is booted it is a PC without drives.
+Machine& machine();
+// Makes `m` the machine of `machine()`; null goes back to the empty PC.
+void boot(Machine* m);
+
+}  // namespace dos

@@ -1,0 +1,87 @@
+// The description of a simulated DOS PC, read from a small TOML file.
+//
+//   [dos]
+//   version = "5.0"          # major.minor
+//   lastdrive = "E"          # LASTDRIVE= of CONFIG.SYS
+//   in_use = ["A", "C", "F"] # optional; default: the drives that have folders
+//   current_drive = "C"      # optional; default: C when present, else the first
+//   program = "A:\\INSTALL.EXE" # the DOS path the program is started as
+//
+//   [drives.A]
+//   folder = "floppy"        # host folder holding the drive; relative to this file
+//   free_bytes = 1213952     # optional; default: the host's free space (statvfs)
+//   total_bytes = 1457664    # optional; default: the host's size
+//   not_ready = false        # every access raises "drive not ready"
+//   failing_reads = 2        # the next 2 reads end in a critical error
+//   failing_writes = 0       # likewise for writes
+//   critical_error = 2       # the code those failures report (default 2)
+//
+//   [card]                   # the CD-ROM interface card on the ISA bus; optional
+//   port = 0x300
+//   mode = "S"               # S: direct access; P1, P2: indexed, first or second layout
+//
+// Letters in use without a folder (a network drive) answer the drive queries
+// but hold no files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+struct DosVersion {
+  uint8_t major = 5;
+  uint8_t minor = 0;
+};
+
+// Faults injected into one drive. Counts go down as they strike.
+struct DriveFaults {
+  bool not_ready = false;
+  uint32_t failing_reads = 0;
+  uint32_t failing_writes = 0;
+  uint8_t critical_error = 2;  // DOS critical-error code the failures report
+};
+
+struct DriveDescription {
+  bool in_use = false;
+  std::string host_folder;  // absolute; empty for a drive without files
+  std::optional<uint64_t> free_bytes;
+  std::optional<uint64_t> total_bytes;
+  DriveFaults faults;
+};
+
+enum class CardAccess { direct, indexedFirstLayout, indexedSecondLayout };
+
+struct CardDescription {
+  uint16_t port = 0x300;
+  CardAccess access = CardAccess::direct;
+};
+
+struct PcDescription {
+  DosVersion version;
+  uint8_t lastdrive_count = 5;  // LASTDRIVE as a count: 5 means E
+  uint8_t current_drive = 2;    // 0 = A
+  std::string program_path = "A:\\INSTALL.EXE";
+  std::array<DriveDescription, 26> drives;
+  std::optional<CardDescription> card;
+  std::string source_file;  // where it was read from, for messages
+
+  const DriveDescription& drive(uint8_t index) const { return drives[index % 26]; }
+  DriveDescription& drive(uint8_t index) { return drives[index % 26]; }
+};
+
+struct [[nodiscard]] DescriptionResult {
+  std::optional<PcDescription> description;
+  std::string error;  // why the file was refused, naming the key at fault
+  bool ok() const { return description.has_value(); }
+};
+
+// Reads a description file; folders are taken relative to its directory.
+DescriptionResult loadPcDescription(const std::string& host_path);
+// Reads a description from text; relative folders are taken against `base_dir`.
+DescriptionResult parsePcDescription(std::string_view toml_text, const std::string& base_dir);
+
+}  // namespace dos
