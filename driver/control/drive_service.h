@@ -66,6 +66,12 @@ struct [[nodiscard]] ServiceResult {
   bool ok() const { return error == errNone; }
 };
 
+// svcReadDriveBytes stores at most this many identification bytes after the
+// length byte (128 bytes in all, the room both callers give); a longer reply
+// is read to its end and the rest dropped, and the length byte then says
+// how many were stored.
+constexpr uint8_t kDriveBytesMaxData = 127;
+
 ServiceResult DriveService(uint8_t serviceNo, const ServiceArgs& args);
 
 // Convenience for the common calls without arguments.

@@ -1,0 +1,36 @@
+#include "driver/control/exchange.h"
+
+#include "driver/image.h"
+#include "driver/platform/platform.h"
+
+namespace driver {
+
+ServiceResult completionResult(CompletionResult completion, uint8_t no_answer_error) {
+  switch (completion.outcome) {
+    case Completion::success:
+      return success(kResultDone);
+    case Completion::driveError:
+      return failure(errDriveError, completion.code);
+    case Completion::noAnswer:
+      break;
+  }
+  return failure(no_answer_error);
+}
+
+ServiceResult simpleExchange(uint8_t command) {
+  controlBlock().commandPacket[0] = command;
+  if (sendCommand(1) != SendOutcome::accepted) return failure(errNoResponse);
+  return completionResult(awaitCompletion(), errNoResponse);
+}
+
+ServiceResult oneByteReplyExchange(uint8_t command) {
+  DriveControlBlock& block = controlBlock();
+  block.commandPacket[0] = command;
+  if (sendCommand(1) != SendOutcome::accepted) return failure(errNoResponse);
+  if (readReply(1, platform::farPointerTo(&block.replyByte)) != ReplyOutcome::done) {
+    return failure(errNoResponse);
+  }
+  return success(block.replyByte);
+}
+
+}  // namespace driver

@@ -1,0 +1,67 @@
+// The handshake with the drive over the interface card's four ports.
+//
+// The card decodes base+0 (data: command and parameter bytes out;
+// acknowledgement, completion, reply, status and sector bytes in), base+1
+// (status in; a write of 00h resets the drive), base+2 (control out) and, in
+// indexed access, base+3 as an index register that picks which register the
+// window at base+0 shows. Status bits are active low: bit 2 clear means a
+// byte from the drive waits in the data register, bit 1 clear means sector
+// data is ready. Every register access below is preceded by its selection,
+// so in indexed access each byte costs an index write too.
+#pragma once
+
+#include <stdint.h>
+
+#include "driver/control/tick_deadline.h"
+#include "driver/platform/platform.h"
+
+namespace driver {
+
+// Status register bits (0 = condition present).
+constexpr uint8_t kStatusByteWaiting = 0x04;
+constexpr uint8_t kStatusDataReady = 0x02;
+// A present card reads this from its status register after a reset write.
+constexpr uint8_t kCardSignature = 0xDE;
+
+// Control register values.
+constexpr uint8_t kControlCommand = 0x08;     // before every command byte
+constexpr uint8_t kControlProgrammedIo = 0x04;  // after the command byte; PIO data phase
+constexpr uint8_t kControlDma8 = 0x00;        // data phase by DMA, channels 0-3
+constexpr uint8_t kControlDma16 = 0x01;       // data phase by DMA, channels 5-7
+
+// Acknowledgements of the handshake.
+constexpr uint8_t kAckCommand = 0x01;
+constexpr uint8_t kAckParameters = 0x02;
+
+// Register selection and single accesses.
+uint8_t readStatus();
+void writeStatus(uint8_t value);  // the reset write
+void writeControl(uint8_t value);
+void writeData(uint8_t value);
+uint8_t readData();
+// Selects the data register once and returns the port that then carries
+// several bytes (the window in indexed access).
+uint16_t selectDataForRead();
+uint16_t selectDataForWrite();
+
+enum class [[nodiscard]] SendOutcome : uint8_t { accepted, refused, noAnswer };
+enum class Completion : uint8_t { success, driveError, noAnswer };
+struct [[nodiscard]] CompletionResult {
+  Completion outcome;
+  uint8_t code;  // the drive's completion byte; 0 when none came
+};
+enum class [[nodiscard]] ReplyOutcome : uint8_t { done, noAnswer };
+
+// Sends the control block's commandPacket: the command byte and
+// length_bytes - 1 parameter bytes, all under one 90-tick deadline.
+SendOutcome sendCommand(uint8_t length_bytes);
+// Waits up to 364 ticks for one completion byte.
+CompletionResult awaitCompletion();
+// Reads count_bytes reply bytes into far memory under one 90-tick deadline;
+// on a time-out the bytes that came are already stored.
+ReplyOutcome readReply(uint16_t count_bytes, platform::FarPtr buffer);
+
+// Polls status bit 2 until a byte waits; false once `deadline` expired.
+bool awaitByte(const Deadline& deadline);
+
+}  // namespace driver

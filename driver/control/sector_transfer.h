@@ -1,0 +1,35 @@
+// The data phase of the two sector reads: after the drive has taken the read
+// command it offers the sectors one by one; each is moved into the caller's
+// buffer by programmed I/O from the data register or by ISA DMA through the
+// 8237, until the count is done or the drive sends a status byte instead.
+// Cooked sectors are the 2048 user bytes; raw sectors are 2352 bytes, of
+// which the drive sends the 2340 after the 12-byte sync field (ECMA-130:
+// 00h, ten FFh, 00h), which this layer writes itself.
+#pragma once
+
+#include <stdint.h>
+
+namespace driver {
+
+constexpr uint16_t kCookedSectorBytes = 2048;
+constexpr uint16_t kRawSectorBytes = 2352;
+constexpr uint16_t kSyncBytes = 12;
+constexpr uint16_t kRawFromDriveBytes = kRawSectorBytes - kSyncBytes;
+
+enum class SectorForm : uint8_t { cooked, raw };
+
+// The body of svcReadCooked and svcReadRaw. Reads the address, count and
+// buffer the dispatcher recorded in the control block, advancing the block's
+// copies; answers 0 or a failure code.
+uint8_t readSectors(SectorForm form);
+
+enum class [[nodiscard]] TransferOutcome : uint8_t { done, failed };
+
+// Moves one sector to the block's current buffer address.
+TransferOutcome transferSector();
+
+// Programs the DMA channel for one block of count_bytes at physical
+// page:address and waits for its terminal count.
+TransferOutcome dmaTransfer(uint8_t page, uint16_t address, uint32_t count_bytes);
+
+}  // namespace driver

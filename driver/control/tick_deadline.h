@@ -1,0 +1,41 @@
+// Waits bounded by the BIOS tick count at 0040:006C.
+//
+// The timer interrupt advances the count about 18.2 times a second and the
+// BIOS restarts it at 0 when it reaches one day's worth, 1,573,040 ticks
+// (1800B0h), so a count read after midnight is smaller than one read before.
+// Every wait of the drive control layer is measured as ticks elapsed since
+// its start, computed modulo the day, so a wait that spans midnight still
+// ends after its own length rather than at once.
+#pragma once
+
+#include <stdint.h>
+
+namespace driver {
+
+constexpr uint32_t kBiosTicksPerDay = 0x1800B0;
+
+// Deadlines of the card protocol, in BIOS ticks.
+constexpr uint32_t kHandshakeTicks = 90;     // command handshake; a whole reply
+constexpr uint32_t kCompletionTicks = 364;   // completion byte; each read sector
+constexpr uint32_t kResetSettleTicks = 15;   // after the reset of svcResetDrive
+constexpr uint32_t kShortPauseTicks = 5;     // detection resets; control string pacing
+
+// Ticks from `start_ticks` to `now_ticks`, both BIOS counts of day.
+uint32_t ticksElapsed(uint32_t start_ticks, uint32_t now_ticks);
+
+class Deadline {
+ public:
+  // Starts the wait now and records start + length in the control block's
+  // `deadline`, as the card protocol keeps it.
+  explicit Deadline(uint32_t length_ticks);
+  bool expired() const;
+
+ private:
+  uint32_t start_ticks_ = 0;
+  uint32_t length_ticks_ = 0;
+};
+
+// Pauses for `length_ticks` without touching the card.
+void waitTicks(uint32_t length_ticks);
+
+}  // namespace driver
