@@ -1,5 +1,7 @@
 #include "sim/disc.h"
 
+#include <cstring>
+
 namespace sim {
 
 const Track* Disc::trackAt(uint32_t frame) const {
@@ -9,6 +11,13 @@ const Track* Disc::trackAt(uint32_t frame) const {
   }
   if (frame >= leadOutFrame()) return nullptr;
   return found;
+}
+
+SectorKind Disc::readUserData(uint32_t frame, uint8_t* user2048) const {
+  uint8_t raw[kRawSectorBytes];
+  SectorKind kind = readSector(frame, raw);
+  std::memcpy(user2048, raw + 16, kCookedSectorBytes);
+  return kind;
 }
 
 }  // namespace sim

@@ -47,6 +47,10 @@ class Disc {
   // off the disc: for a data sector the whole Mode 1 sector with sync, header,
   // user data, EDC and ECC; for an audio sector the samples.
   virtual SectorKind readSector(uint32_t frame, uint8_t* raw2352) const = 0;
+  // Only the 2048 user bytes of a data sector (bytes 16..2063 of the raw
+  // sector), which is all a cooked read needs; images that hold cooked data
+  // override it to skip building the EDC and parity.
+  virtual SectorKind readUserData(uint32_t frame, uint8_t* user2048) const;
   virtual std::string description() const { return {}; }
 
   // The track holding an absolute frame (pregaps belong to their track).
