@@ -1,16 +1,255 @@
-// IOCTL INPUT functions by control-block code. Offsets count from the start
-// of the control block; byte 0 (the code) is never rewritten.
+// IOCTL INPUT functions by control-block code: what the extension program
+// and the applications behind it ask about the device and the disc. Offsets
+// count from the start of the control block; byte 0 (the code) is never
+// rewritten. Successful functions end through the IOCTL success completion
+// (done, and busy while the driver's play still runs).
+#include "driver/control/drive_service.h"
+#include "driver/image.h"
+#include "driver/request/address.h"
 #include "driver/request/dispatch.h"
+#include "driver/request/drive_status.h"
 #include "driver/request/handlers.h"
+#include "driver/request/toc.h"
 
 namespace driver {
 
 namespace {
 
+using platform::farAdd;
+using platform::poke8;
+using platform::poke16;
+using platform::poke32;
+
+constexpr uint32_t kDeviceStatusAlways = 0x0794;  // cooked+raw, data+audio, prefetch, channels, HSG+Red Book
+constexpr uint32_t kDeviceDoorOpen = 0x0001;
+constexpr uint32_t kDeviceDoorUnlocked = 0x0002;
+constexpr uint32_t kDeviceNoDisc = 0x0800;
+constexpr uint8_t kErrorNoDisc = 0x14;
+constexpr uint8_t kDoorLockQuery = 0;
+constexpr uint8_t kDoorLockedBit = 0x01;
+
+constexpr uint8_t kMediaChanged = 0xFF;
+constexpr uint8_t kMediaNotChanged = 1;
+constexpr uint8_t kMediaDontKnow = 0;
+
+constexpr uint16_t kCookedSectorBytes = 2048;
+constexpr uint16_t kRawSectorBytes = 2352;
+
+constexpr uint16_t kQChannelReadBudget = 8000;
+constexpr uint8_t kUpcTocReadCalls = 3;
+constexpr uint16_t kUpcFrameReads = 300;
+
+uint8_t qAdr(const uint8_t* frame) { return frame[0] & 0x0F; }
+
+ServiceArgs bufferArgs(const void* insideImage) {
+  ServiceArgs args = {};
+  args.buffer = platform::farPointerTo(insideImage);
+  return args;
+}
+
+// Code 1.
+void locationOfHead(FarPtr block) {
+  HeadPosition head = readHeadPosition();
+  if (!head.ok) return complete(kStatusNotReady);
+  uint8_t mode = platform::peek8(farAdd(block, 1));
+  if (mode == 0) {
+    poke32(farAdd(block, 2), head.hsg);
+  } else if (mode == 1) {
+    poke32(farAdd(block, 2), hsgToRedBook(head.hsg));
+  } else {
+    return completeUnknown();
+  }
+  completeIoctlSuccess();
+}
+
+// Code 4. Outputs 0 and 1 read back as full or silent: the mute mask is
+// what the next play uses, whatever volume was asked for.
+void audioChannelInfo(FarPtr block) {
+  RequestState& r = requestState();
+  r.audioChannelTable[1] = (r.muteMask & 0x02) ? 0x00 : 0xFF;
+  r.audioChannelTable[3] = (r.muteMask & 0x01) ? 0x00 : 0xFF;
+  for (uint16_t i = 0; i < 8; ++i) poke8(farAdd(block, static_cast<uint16_t>(1 + i)), r.audioChannelTable[i]);
+  completeIoctlSuccess();
+}
+
+// Code 5. The control layer stores the length byte and at most 127 bytes
+// after it, so the reply always fits the 128 bytes of room in the block.
+void readDriveBytes(FarPtr block) {
+  ServiceArgs args = {};
+  args.buffer = farAdd(block, 1);
+  if (!DriveService(svcReadDriveBytes, args).ok()) poke8(farAdd(block, 1), 0);
+  completeIoctlSuccess();
+}
+
+struct [[nodiscard]] DeviceStatusResult {
+  bool ok;
+  uint32_t value;
+};
+
+// Device Status steps 1-6, also run by Media Changed for their side effects.
+DeviceStatusResult queryDeviceStatus() {
+  StatusPoll poll = pollDeviceStatus();
+  if (poll.failure == PollFailure::noResponse) return DeviceStatusResult{false, 0};
+  uint32_t value = 0;
+  bool noDisc = false;
+  if (poll.failure == PollFailure::errorPending) {
+    ServiceResult error = DriveService(svcGetErrorCode);
+    if (!error.ok()) return DeviceStatusResult{false, 0};
+    noDisc = error.resultByte == kErrorNoDisc;
+  }
+  if (noDisc) {
+    value = kDeviceNoDisc;
+  } else {
+    if (poll.status & kStatusDiscChanged) recordMediaChange();
+    if (poll.status & kStatusDoorOpen) {
+      requestState().mediaChangedReport = 1;
+      value |= kDeviceDoorOpen | kDeviceNoDisc;
+    }
+  }
+  ServiceArgs query = {};
+  query.subFunction = kDoorLockQuery;
+  ServiceResult lock = DriveService(svcDoorLock, query);
+  if (!lock.ok()) return DeviceStatusResult{false, 0};
+  if (!(lock.resultByte & kDoorLockedBit)) value |= kDeviceDoorUnlocked;
+  return DeviceStatusResult{true, value | kDeviceStatusAlways};
+}
+
+// Code 6.
+void deviceStatus(FarPtr block) {
+  DeviceStatusResult s = queryDeviceStatus();
+  if (!s.ok) return complete(kStatusNotReady);
+  poke32(farAdd(block, 1), s.value);
+  completeIoctlSuccess();
+}
+
+// Code 7.
+void returnSectorSize(FarPtr block) {
+  uint8_t mode = platform::peek8(farAdd(block, 1));
+  uint16_t size = mode == 0 ? kCookedSectorBytes : mode == 1 ? kRawSectorBytes : 0;
+  poke16(farAdd(block, 2), size);
+  completeIoctlSuccess();
+}
+
+// Code 8: the number of the last sector before the lead-out.
+void returnVolumeSize(FarPtr block) {
+  FarPtr size = farAdd(block, 1);
+  TocStatus state = checkTocState();
+  if (!state.ok()) {
+    poke32(size, 0);
+    return complete(state.status);
+  }
+  DiskInfo info = getDiskInfo();
+  if (!info.ok()) {
+    poke32(size, 0);
+    return complete(info.status);
+  }
+  poke32(size, redBookToHsg(info.leadOut) - 1);
+  completeIoctlSuccess();
+}
+
+// Code 9: a change is reported once.
+void mediaChanged(FarPtr block) {
+  FarPtr answer = farAdd(block, 1);
+  if (!queryDeviceStatus().ok) {
+    poke8(answer, kMediaDontKnow);
+    return completeIoctlSuccess();
+  }
+  RequestState& r = requestState();
+  poke8(answer, r.mediaChangedReport ? kMediaChanged : kMediaNotChanged);
+  r.mediaChangedReport = 0;
+  completeIoctlSuccess();
+}
+
+// Code 10.
+void audioDiskInfo(FarPtr block) {
+  TocStatus state = checkTocState();
+  if (!state.ok()) return complete(state.status);
+  DiskInfo info = getDiskInfo();
+  if (!info.ok()) return complete(info.status);
+  poke8(farAdd(block, 1), info.firstTrack);
+  poke8(farAdd(block, 2), info.lastTrack);
+  poke32(farAdd(block, 3), info.leadOut);
+  completeIoctlSuccess();
+}
+
+// Code 11. No state check here: a track query rebuilds an invalid table.
+void audioTrackInfo(FarPtr block) {
+  TocStatus track = getTrackInfo(block);
+  if (!track.ok()) return complete(track.status);
+  completeIoctlSuccess();
+}
+
+// Code 12: the next frame that is a position (or anything but a catalogue
+// number); position times in binary, other frames as read.
+void audioQChannelInfo(FarPtr block) {
+  if (!isDriveReady()) return complete(kStatusNotReady);
+  uint8_t* q = requestState().qBuffer;
+  ServiceArgs args = bufferArgs(q);
+  uint16_t budget = kQChannelReadBudget;
+  for (;;) {
+    if (!DriveService(svcReadQChannel, args).ok()) return complete(kStatusNotReady);
+    if (--budget == 0) return complete(kStatusNotReady);
+    if (q[0] != 0xFF && qAdr(q) != 2) break;
+  }
+  bool position = qAdr(q) == 1;
+  for (uint16_t i = 0; i < kQFrameBytes; ++i) {
+    bool time = (i >= 3 && i <= 5) || i >= 7;
+    uint8_t byte = position && time ? bcdToBinaryChecked(q[i]).value : q[i];
+    poke8(farAdd(block, static_cast<uint16_t>(1 + i)), byte);
+  }
+  completeIoctlSuccess();
+}
+
+// Code 14: the drive sends catalogue (ADR 2) frames among the lead-in frames.
+void upcCode(FarPtr block) {
+  if (!isDriveReady()) return complete(kStatusNotReady);
+  bool started = false;
+  for (uint8_t call = 0; call < kUpcTocReadCalls && !started; ++call) {
+    started = DriveService(svcStartTocRead).ok();
+  }
+  if (!started) return complete(kStatusNotReady);
+  uint8_t* q = requestState().qBuffer;
+  ServiceArgs args = bufferArgs(q);
+  bool found = false;
+  for (uint16_t read = 0; read < kUpcFrameReads && !found; ++read) {
+    if (!DriveService(svcReadQChannel, args).ok()) return complete(kStatusNotReady);
+    found = qAdr(q) == 2;
+  }
+  if (!found) return complete(kStatusSectorNotFound);
+  (void)DriveService(svcStop);  // end the lead-in read; the frame is what counts
+  for (uint16_t i = 0; i < kQFrameBytes; ++i) poke8(farAdd(block, static_cast<uint16_t>(1 + i)), q[i]);
+  completeIoctlSuccess();
+}
+
+// Code 15.
+void audioStatusInfo(FarPtr block) {
+  RequestState& r = requestState();
+  StatusPoll poll = pollDriveStatus();
+  uint8_t s = 0;
+  if (!poll.ok() || (poll.status & kStatusDoorOpen)) {
+    r.audioState = audioStopped;
+  } else if (poll.status & kStatusNotAudio) {
+    s = r.audioState;
+  } else if ((poll.status & kStatusActivityMask) == kActivityPlaying) {
+    r.audioState = audioPlaying;
+    s = audioPlaying;
+  } else if ((poll.status & kStatusActivityMask) == kActivityPaused) {
+    s = audioPaused;
+  }
+  if ((s & 3) == 0) {
+    for (uint16_t i = 1; i <= 10; ++i) poke8(farAdd(block, i), 0);
+  } else {
+    poke16(farAdd(block, 1), static_cast<uint16_t>((s & 2) / 2));
+    poke32(farAdd(block, 3), hsgToRedBook(r.audioStart));
+    poke32(farAdd(block, 7), hsgToRedBook(r.audioEnd));
+  }
+  completeIoctlSuccess();
+}
+
 // Code 0: the header is the first byte of the image.
 void returnDeviceHeaderAddress(FarPtr block) {
-  platform::poke16(platform::farAdd(block, 1), 0);
-  platform::poke16(platform::farAdd(block, 3), platform::driverSegment());
+  poke16(farAdd(block, 1), 0);
+  poke16(farAdd(block, 3), platform::driverSegment());
   completeIoctlSuccess();
 }
 
@@ -20,7 +259,31 @@ void ioctlInput(uint8_t code, FarPtr block) {
   switch (code) {
     case 0:
       return returnDeviceHeaderAddress(block);
-    default:
+    case 1:
+      return locationOfHead(block);
+    case 4:
+      return audioChannelInfo(block);
+    case 5:
+      return readDriveBytes(block);
+    case 6:
+      return deviceStatus(block);
+    case 7:
+      return returnSectorSize(block);
+    case 8:
+      return returnVolumeSize(block);
+    case 9:
+      return mediaChanged(block);
+    case 10:
+      return audioDiskInfo(block);
+    case 11:
+      return audioTrackInfo(block);
+    case 12:
+      return audioQChannelInfo(block);
+    case 14:
+      return upcCode(block);
+    case 15:
+      return audioStatusInfo(block);
+    default:  // 2 reserved, 3 error statistics, 13 sub-channel info
       return completeUnknown();
   }
 }
