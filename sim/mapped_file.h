@@ -1,0 +1,37 @@
+// A disc image file opened for reading on demand: mapped into memory when
+// the system allows it (the page cache then serves every sector without a
+// copy or a system call), read with pread otherwise. Large images are never
+// loaded whole.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace sim {
+
+class MappedFile {
+ public:
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // Null and a reason ("cannot open x.bin: No such file or directory").
+  static std::unique_ptr<MappedFile> open(const std::string& path, std::string& error);
+
+  uint64_t sizeBytes() const { return size_bytes_; }
+  const std::string& path() const { return path_; }
+  // Copies `count` bytes from `offset`; bytes past the end of the file read
+  // as zero. Returns false only when the system refused the read.
+  bool read(uint64_t offset, uint8_t* dst, uint32_t count) const;
+
+ private:
+  MappedFile() = default;
+
+  std::string path_;
+  int fd_ = -1;
+  uint64_t size_bytes_ = 0;
+  const uint8_t* map_ = nullptr;
+};
+
+}  // namespace sim

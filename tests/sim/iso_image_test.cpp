@@ -1,0 +1,85 @@
+// A disc from an ISO 9660 image file: one data track from 00:02:00, user
+// data straight from the file, raw sectors built around it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "image_files.h"
+#include "sim/cd_sector.h"
+#include "sim/disc_image.h"
+#include "sim/iso_image.h"
+
+namespace {
+
+using imagetest::patterned;
+using imagetest::ScratchFolder;
+
+TEST(IsoImage, OneDataTrackFromTwoSecondsWithLeadOutAfterTheLastSector) {
+  ScratchFolder folder;
+  auto result = sim::openDiscImage(folder.write("disc.iso", patterned(5 * 2048, 1)));
+  ASSERT_TRUE(result.ok()) << result.error;
+  const sim::Disc& disc = *result.disc;
+  ASSERT_EQ(disc.tracks().size(), 1u);
+  EXPECT_EQ(disc.tracks()[0].number, 1);
+  EXPECT_EQ(disc.tracks()[0].controlAdr, 0x41);
+  EXPECT_EQ(disc.tracks()[0].index1Frame, 150u);
+  EXPECT_EQ(disc.leadOutFrame(), 155u);
+  EXPECT_EQ(disc.trackAt(154), &disc.tracks()[0]);
+  EXPECT_EQ(disc.trackAt(155), nullptr);
+}
+
+TEST(IsoImage, CookedAndRawSectorsCarryTheFileBytes) {
+  ScratchFolder folder;
+  auto bytes = patterned(4 * 2048, 3);
+  auto result = sim::IsoImage::open(folder.write("disc.iso", bytes));
+  ASSERT_TRUE(result.ok()) << result.error;
+  for (uint32_t sector = 0; sector < 4; ++sector) {
+    std::vector<uint8_t> user(2048), raw(2352);
+    EXPECT_EQ(result.disc->readUserData(150 + sector, user.data()), sim::SectorKind::mode1);
+    EXPECT_EQ(result.disc->readSector(150 + sector, raw.data()), sim::SectorKind::mode1);
+    std::vector<uint8_t> expected(bytes.begin() + sector * 2048, bytes.begin() + (sector + 1) * 2048);
+    EXPECT_EQ(user, expected) << "sector " << sector;
+    EXPECT_EQ(std::vector<uint8_t>(raw.begin() + 16, raw.begin() + 2064), expected) << "sector " << sector;
+    EXPECT_EQ(raw[12], 0x00);
+    EXPECT_EQ(raw[13], 0x02);
+    EXPECT_EQ(raw[14], sim::toBcd(sector));
+    EXPECT_EQ(raw[15], 0x01);
+    EXPECT_TRUE(sim::mode1EdcMatches(raw.data())) << "sector " << sector;
+  }
+}
+
+TEST(IsoImage, PartialLastSectorReadsAsZeroPadded) {
+  ScratchFolder folder;
+  auto bytes = patterned(2048 + 100, 5);
+  auto result = sim::IsoImage::open(folder.write("short.iso", bytes));
+  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_EQ(result.disc->leadOutFrame(), 152u);
+  std::vector<uint8_t> user(2048);
+  (void)result.disc->readUserData(151, user.data());
+  EXPECT_EQ(std::vector<uint8_t>(user.begin(), user.begin() + 100), std::vector<uint8_t>(bytes.begin() + 2048, bytes.end()));
+  EXPECT_EQ(std::vector<uint8_t>(user.begin() + 100, user.end()), std::vector<uint8_t>(1948, 0));
+  EXPECT_EQ(result.disc->readUserData(152, user.data()), sim::SectorKind::leadOut);
+}
+
+TEST(IsoImage, UnreadableImagesAreRefusedWithTheReason) {
+  ScratchFolder folder;
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {folder.path() + "/missing.iso", "cannot open"},
+      {folder.write("empty.iso", {}), "is empty"},
+      {folder.path(), "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    auto result = sim::IsoImage::open(c.path);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error.find(c.reason), std::string::npos) << c.path << ": " << result.error;
+  }
+  auto other = sim::openDiscImage(folder.write("disc.img", patterned(2048, 0)));
+  EXPECT_FALSE(other.ok());
+  EXPECT_NE(other.error.find("not a disc image"), std::string::npos) << other.error;
+}
+
+}  // namespace
