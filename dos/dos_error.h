@@ -19,10 +19,14 @@ enum class DosError : int {
   invalidData = 13,
   invalidDrive = 15,
   notSameDevice = 17,
-  driveNotReady = 21,  // reported when a critical error could not be settled otherwise
-  failOnInt24 = 83,    // the critical-error handler chose to fail the call
+  // A call failed by a critical error answers 19 plus the critical-error
+  // code (the extended error DOS keeps for it): 21 is "drive not ready".
+  writeProtect = 19,
+  driveNotReady = 21,
   fileExists = 80,
 };
+
+inline DosError errorForCriticalCode(uint8_t code) { return static_cast<DosError>(19 + (code & 0x0F)); }
 
 const char* describe(DosError e);
 std::ostream& operator<<(std::ostream& os, DosError e);

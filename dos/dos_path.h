@@ -1,0 +1,33 @@
+// DOS path syntax: "A:\INSTALL.DAT", "A:FILE" (against A:'s current
+// directory), "\DIR\FILE" (the current drive's root), "FILE". Backslash and
+// slash both separate; "." and ".." are folded, ".." stopping at the root as
+// DOS stops it. Names are upper-cased, as DOS stores them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/dos_error.h"
+
+namespace dos {
+
+// The longest fully qualified path DOS accepts ("C:\" and 76 more).
+constexpr size_t kMaxDosPathChars = 79;
+
+struct DosPath {
+  uint8_t drive = 0;                    // 0 = A
+  std::vector<std::string> components;  // upper-case, from the root down
+
+  std::string text() const;  // "C:\CDROM\VEL001.SYS"
+};
+
+// Refuses NUL bytes and control characters, wildcards and the other
+// characters DOS does not allow in names, device names (CON, NUL, ...) and
+// paths longer than kMaxDosPathChars once qualified.
+Result<DosPath> parseDosPath(std::string_view path, uint8_t current_drive,
+                             const std::array<std::vector<std::string>, 26>& current_dirs);
+
+}  // namespace dos

@@ -1,0 +1,244 @@
+#include "dos/pc_description.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+namespace dos {
+namespace {
+
+struct Reader {
+  std::string error;
+
+  bool fail(const std::string& why) {
+    if (error.empty()) error = why;
+    return false;
+  }
+
+  bool onlyKeys(const toml::table& table, const std::string& where, std::set<std::string> known) {
+    for (auto&& [key, value] : table) {
+      (void)value;
+      if (known.count(std::string(key.str())) == 0)
+        return fail(where + ": unknown key '" + std::string(key.str()) + "'");
+    }
+    return true;
+  }
+
+  // A drive letter given as "C" (or "c", or "C:").
+  bool letter(const toml::node& node, const std::string& where, uint8_t& out) {
+    auto text = node.value<std::string>();
+    if (!text || text->empty() || text->size() > 2 || !std::isalpha(static_cast<unsigned char>((*text)[0])) ||
+        (text->size() == 2 && (*text)[1] != ':'))
+      return fail(where + ": expected a drive letter such as \"C\"");
+    out = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>((*text)[0])) - 'A');
+    return true;
+  }
+
+  template <typename T>
+  bool integer(const toml::node& node, const std::string& where, int64_t low, int64_t high, T& out) {
+    auto v = node.value<int64_t>();
+    if (!v || *v < low || *v > high)
+      return fail(where + ": expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    out = static_cast<T>(*v);
+    return true;
+  }
+
+  bool version(const toml::node& node, DosVersion& out) {
+    auto text = node.value<std::string>();
+    unsigned major = 0, minor = 0;
+    char dot = 0, extra = 0;
+    if (!text || std::sscanf(text->c_str(), "%u%c%u%c", &major, &dot, &minor, &extra) != 3 || dot != '.' ||
+        major < 2 || major > 7 || minor > 99)
+      return fail("dos.version: expected \"major.minor\", such as \"5.0\" or \"3.30\"");
+    out.major = static_cast<uint8_t>(major);
+    out.minor = static_cast<uint8_t>(minor);
+    return true;
+  }
+
+  bool drive(const toml::table& table, const std::string& where, const std::string& base_dir,
+             DriveDescription& out) {
+    if (!onlyKeys(table, where,
+                  {"folder", "free_bytes", "total_bytes", "not_ready", "failing_reads", "failing_writes",
+                   "critical_error"}))
+      return false;
+    out.in_use = true;
+    if (auto folder = table["folder"]) {
+      auto text = folder.value<std::string>();
+      if (!text || text->empty()) return fail(where + ".folder: expected a folder name");
+      std::string path = (*text)[0] == '/' ? *text : base_dir + "/" + *text;
+      struct stat st {};
+      if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return fail(where + ".folder: '" + path + "' is not a folder");
+      char real[4096];
+      if (::realpath(path.c_str(), real) == nullptr) return fail(where + ".folder: cannot resolve '" + path + "'");
+      out.host_folder = real;
+    }
+    const int64_t kMaxBytes = int64_t{1} << 50;
+    if (auto n = table["free_bytes"]) {
+      uint64_t v = 0;
+      if (!integer(*n.node(), where + ".free_bytes", 0, kMaxBytes, v)) return false;
+      out.free_bytes = v;
+    }
+    if (auto n = table["total_bytes"]) {
+      uint64_t v = 0;
+      if (!integer(*n.node(), where + ".total_bytes", 0, kMaxBytes, v)) return false;
+      out.total_bytes = v;
+    }
+    if (auto n = table["not_ready"]) {
+      auto v = n.value<bool>();
+      if (!v) return fail(where + ".not_ready: expected true or false");
+      out.faults.not_ready = *v;
+    }
+    if (auto n = table["failing_reads"])
+      if (!integer(*n.node(), where + ".failing_reads", 0, 1000000, out.faults.failing_reads)) return false;
+    if (auto n = table["failing_writes"])
+      if (!integer(*n.node(), where + ".failing_writes", 0, 1000000, out.faults.failing_writes)) return false;
+    if (auto n = table["critical_error"])
+      if (!integer(*n.node(), where + ".critical_error", 0, 15, out.faults.critical_error)) return false;
+    return true;
+  }
+
+  bool card(const toml::table& table, CardDescription& out) {
+    if (!onlyKeys(table, "card", {"port", "mode"})) return false;
+    if (auto n = table["port"]) {
+      if (!integer(*n.node(), "card.port", 0, 0xFFFC, out.port)) return false;
+      if (out.port % 4 != 0) return fail("card.port: the base port is a multiple of 4");
+    }
+    if (auto n = table["mode"]) {
+      auto mode = n.value<std::string>();
+      if (mode && *mode == "S") out.access = CardAccess::direct;
+      else if (mode && *mode == "P1") out.access = CardAccess::indexedFirstLayout;
+      else if (mode && *mode == "P2") out.access = CardAccess::indexedSecondLayout;
+      else return fail("card.mode: expected \"S\" (direct), \"P1\" or \"P2\" (indexed)");
+    }
+    return true;
+  }
+
+  bool description(const toml::table& root, const std::string& base_dir, PcDescription& pc) {
+    if (!onlyKeys(root, "description", {"dos", "drives", "card"})) return false;
+    bool lastdrive_given = false;
+    bool current_given = false;
+    std::vector<uint8_t> extra_in_use;
+    if (auto node = root["dos"]) {
+      const toml::table* t = node.as_table();
+      if (t == nullptr) return fail("dos: expected a table");
+      if (!onlyKeys(*t, "dos", {"version", "lastdrive", "in_use", "current_drive", "program"})) return false;
+      if (auto n = (*t)["version"]; n && !version(*n.node(), pc.version)) return false;
+      if (auto n = (*t)["lastdrive"]) {
+        uint8_t d = 0;
+        if (!letter(*n.node(), "dos.lastdrive", d)) return false;
+        pc.lastdrive_count = static_cast<uint8_t>(d + 1);
+        lastdrive_given = true;
+      }
+      if (auto n = (*t)["current_drive"]) {
+        if (!letter(*n.node(), "dos.current_drive", pc.current_drive)) return false;
+        current_given = true;
+      }
+      if (auto n = (*t)["in_use"]) {
+        const toml::array* a = n.as_array();
+        if (a == nullptr) return fail("dos.in_use: expected a list of drive letters");
+        for (const toml::node& item : *a) {
+          uint8_t d = 0;
+          if (!letter(item, "dos.in_use", d)) return false;
+          extra_in_use.push_back(d);
+        }
+      }
+      if (auto n = (*t)["program"]) {
+        auto text = n.value<std::string>();
+        if (!text || text->size() < 3 || (*text)[1] != ':') return fail("dos.program: expected a DOS path such as \"A:\\\\INSTALL.EXE\"");
+        pc.program_path = *text;
+      }
+    }
+    if (auto node = root["drives"]) {
+      const toml::table* t = node.as_table();
+      if (t == nullptr) return fail("drives: expected a table of drive letters");
+      for (auto&& [key, value] : *t) {
+        std::string name(key.str());
+        const toml::table* dt = value.as_table();
+        if (name.size() != 1 || !std::isalpha(static_cast<unsigned char>(name[0])) || dt == nullptr)
+          return fail("drives." + name + ": expected a table named by a drive letter, such as [drives.C]");
+        uint8_t d = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(name[0])) - 'A');
+        if (!drive(*dt, "drives." + name, base_dir, pc.drive(d))) return false;
+      }
+    }
+    for (uint8_t d : extra_in_use) pc.drive(d).in_use = true;
+    if (auto node = root["card"]) {
+      const toml::table* t = node.as_table();
+      if (t == nullptr) return fail("card: expected a table");
+      CardDescription c;
+      if (!card(*t, c)) return false;
+      pc.card = c;
+    }
+
+    int highest = -1;
+    for (int d = 0; d < 26; ++d)
+      if (pc.drive(static_cast<uint8_t>(d)).in_use) highest = d;
+    if (!lastdrive_given) pc.lastdrive_count = static_cast<uint8_t>(std::max(5, highest + 1));
+    // DOS never hands out a letter past LASTDRIVE, so such a PC cannot exist.
+    if (highest + 1 > pc.lastdrive_count)
+      return fail(std::string("dos.lastdrive: drive ") + char('A' + highest) + ": lies beyond LASTDRIVE=" +
+                  char('A' + pc.lastdrive_count - 1));
+    if (current_given && !pc.drive(pc.current_drive).in_use)
+      return fail(std::string("dos.current_drive: drive ") + char('A' + pc.current_drive) + ": is not in use");
+    if (!current_given) {
+      pc.current_drive = 0;
+      for (uint8_t d = 0; d < 26; ++d) {
+        if (pc.drive(d).in_use && (d == 2 || !pc.drive(2).in_use)) {
+          pc.current_drive = d;
+          break;
+        }
+      }
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+DescriptionResult parsePcDescription(std::string_view toml_text, const std::string& base_dir) {
+  DescriptionResult result;
+  toml::table root;
+  try {
+    root = toml::parse(toml_text);
+  } catch (const toml::parse_error& e) {
+    std::ostringstream why;
+    why << "line " << e.source().begin.line << ": " << e.description();
+    result.error = why.str();
+    return result;
+  }
+  PcDescription pc;
+  Reader reader;
+  if (!reader.description(root, base_dir, pc)) {
+    result.error = reader.error;
+    return result;
+  }
+  result.description = std::move(pc);
+  return result;
+}
+
+DescriptionResult loadPcDescription(const std::string& host_path) {
+  std::ifstream in(host_path, std::ios::binary);
+  if (!in) {
+    DescriptionResult r;
+    r.error = "cannot read '" + host_path + "'";
+    return r;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string base = host_path;
+  size_t slash = base.rfind('/');
+  base = slash == std::string::npos ? std::string(".") : base.substr(0, slash == 0 ? 1 : slash);
+  DescriptionResult r = parsePcDescription(text.str(), base);
+  if (r.ok()) r.description->source_file = host_path;
+  else r.error = host_path + ": " + r.error;
+  return r;
+}
+
+}  // namespace dos

@@ -1,0 +1,46 @@
+#include "dos/program_start.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace dos {
+
+ProgramStart startProgram(int argc, char** argv) {
+  ProgramStart start;
+  std::string pc_file;
+  std::string as_path;
+  std::vector<std::string> rest;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if ((arg == "--pc" || arg == "--as") && i + 1 < argc) {
+      (arg == "--pc" ? pc_file : as_path) = argv[++i];
+    } else if (arg == "--pc" || arg == "--as") {
+      start.error = arg + " needs a value";
+      return start;
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  if (pc_file.empty()) {
+    const char* env = std::getenv("CDROM_DOS_PC");
+    if (env != nullptr) pc_file = env;
+  }
+  if (pc_file.empty()) {
+    start.error = "no PC to run on: give --pc <description.toml> or set CDROM_DOS_PC";
+    return start;
+  }
+  DescriptionResult description = loadPcDescription(pc_file);
+  if (!description.ok()) {
+    start.error = description.error;
+    return start;
+  }
+  start.args.push_back(as_path.empty() ? description.description->program_path : as_path);
+  for (std::string& a : rest) start.args.push_back(a);
+  for (std::string& a : start.args) start.argv.push_back(a.data());
+  start.argv.push_back(nullptr);
+  start.machine = std::make_unique<Machine>(std::move(*description.description));
+  boot(start.machine.get());
+  return start;
+}
+
+}  // namespace dos
