@@ -1,0 +1,42 @@
+#include "tools/commands.h"
+
+#include <sstream>
+
+namespace tools {
+
+std::vector<Command> allCommands() {
+  std::vector<Command> all = coreCommands();
+  return all;
+}
+
+Words splitWords(const std::string& line) {
+  Words words;
+  std::istringstream in(line);
+  std::string w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+CommandResult runCommand(Session& session, const Words& words, std::ostream& out) {
+  if (words.empty()) return CommandResult::success();
+  for (const Command& c : allCommands()) {
+    if (words[0] == c.name) {
+      Words args(words.begin() + 1, words.end());
+      CommandResult r = c.run(session, args, out);
+      if (!r.ok && r.error.find("usage") == std::string::npos)
+        r.error += std::string(" (usage: ") + c.name + " " + c.usage + ")";
+      return r;
+    }
+  }
+  return CommandResult::failure("unknown command '" + words[0] + "' (cdrom-sim --help lists the commands)");
+}
+
+void printCommandHelp(std::ostream& out) {
+  for (const Command& c : allCommands()) {
+    std::string head = std::string("  ") + c.name + " " + c.usage;
+    if (head.size() < 34) head.resize(34, ' ');
+    out << head << " " << c.summary << "\n";
+  }
+}
+
+}  // namespace tools

@@ -1,0 +1,38 @@
+// The commands cdrom-sim serves, one table for all of them. Each group of
+// commands lives in a file of its own and contributes its entries here.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+class Session;
+
+struct [[nodiscard]] CommandResult {
+  bool ok = true;
+  std::string error;  // for standard error when !ok
+  static CommandResult success() { return {}; }
+  static CommandResult failure(std::string why) { return {false, std::move(why)}; }
+};
+
+using Words = std::vector<std::string>;
+using CommandFn = CommandResult (*)(Session& session, const Words& args, std::ostream& out);
+
+struct Command {
+  const char* name;
+  const char* usage;    // arguments, e.g. "CODE [BYTES]"
+  const char* summary;  // one line for --help
+  CommandFn run;
+};
+
+std::vector<Command> coreCommands();
+std::vector<Command> allCommands();
+
+// Runs one command line already split into words; the first word names it.
+CommandResult runCommand(Session& session, const Words& words, std::ostream& out);
+Words splitWords(const std::string& line);
+void printCommandHelp(std::ostream& out);
+
+}  // namespace tools

@@ -1,0 +1,19 @@
+// Hexadecimal numbers and byte strings as a person types them on the
+// cdrom-sim command line ("0D", "300", "00 0A ff", "000AFF").
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+std::optional<uint32_t> parseHex(const std::string& text, uint32_t max);
+std::optional<uint32_t> parseDecimal(const std::string& text, uint32_t max);
+// Pairs of hex digits, blanks between pairs allowed.
+std::optional<std::vector<uint8_t>> parseHexBytes(const std::string& text);
+std::string hexBytes(const std::vector<uint8_t>& bytes);  // "06 94 07 00 00"
+std::string statusText(uint16_t status);                  // "status=0x0100"
+
+}  // namespace tools

@@ -1,0 +1,29 @@
+#include "tools/session.h"
+
+namespace tools {
+
+Session::Session(const SessionOptions& options)
+    : machine_(std::make_unique<sim::Machine>(options.machine)),
+      driver_(machine_->pc()),
+      client_(driver_),
+      deviceLine_(options.deviceLine) {
+  machine_->drive().faults() = options.faults;
+}
+
+std::string Session::start() {
+  pc().takeConsole();
+  hostplatform::InitAnswer a = client_.init(deviceLine_);
+  // DOS keeps the driver only when the break address lies past its start.
+  stayed_ = a.breakAddress.segment != driver_.segment() || a.breakAddress.offset != 0;
+  return pc().takeConsole();
+}
+
+void Session::setTrace(std::ostream* out) {
+  if (!out) {
+    pc().bus().setTrace(nullptr);
+    return;
+  }
+  pc().bus().setTrace([out](const sim::IoAccess& a) { *out << sim::formatAccess(a) << "\n"; });
+}
+
+}  // namespace tools

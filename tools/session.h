@@ -1,0 +1,47 @@
+// One cdrom-sim run: a simulated PC with the interface card and drive, the
+// driver loaded on it from a DEVICE= line, and the request client that talks
+// to the driver as DOS and the CD-ROM extension program do.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "driver/platform/host_client.h"
+#include "driver/platform/host_driver.h"
+#include "sim/machine.h"
+
+namespace tools {
+
+struct SessionOptions {
+  sim::MachineConfig machine;
+  sim::DriveFaults faults;
+  std::string deviceLine = "C:\\CDROM\\VEL001.SYS";
+};
+
+class Session {
+ public:
+  explicit Session(const SessionOptions& options);
+
+  // Sends INIT with the DEVICE= text; returns what the driver printed.
+  std::string start();
+  bool driverStayed() const { return stayed_; }
+
+  sim::Machine& machine() { return *machine_; }
+  sim::Pc& pc() { return machine_->pc(); }
+  hostplatform::LoadedDriver& driver() { return driver_; }
+  hostplatform::RequestClient& client() { return client_; }
+
+  // Port trace to `out` (nullptr: off).
+  void setTrace(std::ostream* out);
+
+ private:
+  std::unique_ptr<sim::Machine> machine_;
+  hostplatform::LoadedDriver driver_;
+  hostplatform::RequestClient client_;
+  std::string deviceLine_;
+  bool stayed_ = false;
+};
+
+}  // namespace tools
