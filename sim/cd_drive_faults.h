@@ -1,0 +1,43 @@
+// Misbehaviour a test or cdrom-sim can switch on in the simulated drive, one
+// field per thing a worn or broken drive of the time was seen to do. With the
+// defaults the drive behaves as a healthy one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace sim {
+
+struct DriveFaults {
+  // The drive's controller hangs: a command byte is taken, nothing ever comes
+  // back (no acknowledgement, no reply, no sector). The card still answers.
+  bool deadDrive = false;
+  // Acknowledge every command byte with 05h (refused), or only this one.
+  bool refuseEveryCommand = false;
+  std::optional<uint8_t> refuseCommand;
+  // Answer the parameters of this command with 06h.
+  std::optional<uint8_t> refuseParametersOf;
+  // Acknowledge this command (and its parameters), then fall silent: no
+  // completion, no reply, no data.
+  std::optional<uint8_t> silentAfterAckOf;
+  // Finish this command with a nonzero completion code instead of doing it.
+  std::optional<uint8_t> failCommand;
+  uint8_t failCode = 0x10;
+  // D0h: a nonzero second completion code.
+  std::optional<uint8_t> controlStringSecondCode;
+  // Stop sending the reply of this command after so many reply bytes
+  // (the completion byte is not counted).
+  std::optional<uint8_t> cutReplyOf;
+  uint32_t cutReplyAfterBytes = 0;
+  // A read stalls after delivering this many sectors: nothing more arrives.
+  std::optional<uint32_t> stopAfterSectors;
+  // This absolute frame cannot be corrected: a read answers status 21h there.
+  std::optional<uint32_t> unreadableFrame;
+  // Lead-in frames come out of order and with repeats, as from a drive whose
+  // subcode reader loses sync (every record still turns up now and then).
+  bool scrambleLeadIn = false;
+  // A0h/A2h complete with 00h, but the drive never starts playing.
+  bool playDoesNotStart = false;
+};
+
+}  // namespace sim
