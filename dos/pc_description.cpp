@@ -50,15 +50,23 @@ struct Reader {
     return true;
   }
 
+  // Written as DOS versions are: "3.3" is 3.30, as function 30h answers it.
   bool version(const toml::node& node, DosVersion& out) {
     auto text = node.value<std::string>();
-    unsigned major = 0, minor = 0;
-    char dot = 0, extra = 0;
-    if (!text || std::sscanf(text->c_str(), "%u%c%u%c", &major, &dot, &minor, &extra) != 3 || dot != '.' ||
-        major < 2 || major > 7 || minor > 99)
-      return fail("dos.version: expected \"major.minor\", such as \"5.0\" or \"3.30\"");
-    out.major = static_cast<uint8_t>(major);
-    out.minor = static_cast<uint8_t>(minor);
+    const char* why = "dos.version: expected \"major.minor\", such as \"5.0\" or \"3.30\"";
+    if (!text) return fail(why);
+    size_t dot = text->find('.');
+    std::string major = text->substr(0, dot);
+    std::string minor = dot == std::string::npos ? "" : text->substr(dot + 1);
+    auto digits = [](const std::string& s) {
+      return !s.empty() && s.size() <= 2 && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(major) || !digits(minor)) return fail(why);
+    int major_value = std::stoi(major);
+    int minor_value = std::stoi(minor) * (minor.size() == 1 ? 10 : 1);
+    if (major_value < 2 || major_value > 7) return fail(why);
+    out.major = static_cast<uint8_t>(major_value);
+    out.minor = static_cast<uint8_t>(minor_value);
     return true;
   }
 
