@@ -1,0 +1,94 @@
+// READ LONG as the extension program sends it: cooked and raw sectors into
+// its buffer, in HSG and Red Book addressing, by programmed I/O.
+#include <gtest/gtest.h>
+
+#include "read_fixture.h"
+#include "sim/cd_sector.h"
+
+namespace readtest {
+namespace {
+
+constexpr FarPtr kBuffer = {0x0000, 0x5000};
+
+TEST_F(ReadTest, OneCookedSectorAtHsg16) {
+  start();
+  uint16_t status = client().readLong(16, 1, kBuffer);
+  EXPECT_EQ(hex16(status), "0x0100");
+  // 61h, 00:02:16 in BCD, count 00 00 01.
+  const std::vector<uint8_t> command = {0x61, 0x00, 0x02, 0x16, 0x00, 0x00, 0x01};
+  auto sent = commandBytes();
+  EXPECT_NE(std::search(sent.begin(), sent.end(), command.begin(), command.end()), sent.end()) << traceText();
+  EXPECT_EQ(memory(kBuffer, 2048), userSector(16));
+}
+
+TEST_F(ReadTest, RedBookAddressingReadsTheSameSectorAndOtherModesAreHsg) {
+  start();
+  struct Case {
+    uint8_t addressing;
+    uint32_t start;
+  };
+  const Case cases[] = {{1, 0x00000212}, {0, 16}, {5, 16}};  // 00:02:18 and HSG 16
+  for (const Case& c : cases) {
+    fillMemory(0x50000, 2048, 0xEE);
+    uint16_t status = client().readLong(c.start, 1, kBuffer, static_cast<Addressing>(c.addressing));
+    EXPECT_EQ(hex16(status), "0x0100") << "addressing " << int(c.addressing);
+    EXPECT_EQ(memory(kBuffer, 2048), userSector(c.addressing == 1 ? 18 : 16)) << "addressing " << int(c.addressing);
+  }
+}
+
+TEST_F(ReadTest, ThreeCookedSectorsInto2000F000CrossTheSegment) {
+  start();
+  fillMemory(0x2F000, 0x1800, 0xEE);
+  uint16_t status = client().readLong(20, 3, FarPtr{0xF000, 0x2000});
+  EXPECT_EQ(hex16(status), "0x0100");
+  EXPECT_EQ(memory(0x2F000, 2048), userSector(20));
+  EXPECT_EQ(memory(0x2F800, 2048), userSector(21));
+  EXPECT_EQ(memory(0x30000, 2048), userSector(22)) << "3000:0000";
+}
+
+TEST_F(ReadTest, RawSectorsCarrySyncHeaderUserDataAndAValidEdc) {
+  start();
+  uint16_t status = client().readLong(30, 2, kBuffer, Addressing::hsg, ReadMode::raw);
+  EXPECT_EQ(hex16(status), "0x0100");
+  const std::vector<uint8_t> sync = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+  for (uint32_t k = 0; k < 2; ++k) {
+    auto raw = memory(0x50000 + k * 2352, 2352);
+    EXPECT_EQ(std::vector<uint8_t>(raw.begin(), raw.begin() + 12), sync) << "sector " << k;
+    // 00:02:30 + k, Mode 1.
+    EXPECT_EQ(raw[12], 0x00);
+    EXPECT_EQ(raw[13], 0x02);
+    EXPECT_EQ(raw[14], sim::toBcd(30 + k));
+    EXPECT_EQ(raw[15], 0x01);
+    EXPECT_EQ(std::vector<uint8_t>(raw.begin() + 16, raw.begin() + 2064), userSector(30 + k));
+    EXPECT_TRUE(sim::mode1EdcMatches(raw.data())) << "sector " << k;
+  }
+}
+
+TEST_F(ReadTest, CountZeroIsDoneWithoutAskingTheDrive) {
+  start();
+  fillMemory(0x50000, 16, 0xEE);
+  uint16_t status = client().readLong(16, 0, kBuffer);
+  EXPECT_EQ(hex16(status), "0x0100");
+  EXPECT_TRUE(commandBytes().empty()) << traceText();
+  EXPECT_EQ(memory(kBuffer, 16), std::vector<uint8_t>(16, 0xEE));
+}
+
+TEST_F(ReadTest, BadDataReadModeIsRefusedAndLeavesAPausedPlayResumable) {
+  start();
+  image().request.audioState = driver::audioPaused;
+  uint16_t status = client().request(hostplatform::cmdReadLong,
+                                     {0x00, 0x00, 0x00, 0x00, 0x50, 0x01, 0x00, 16, 0, 0, 0, /*mode*/ 2});
+  EXPECT_EQ(hex16(status), "0x8103");
+  EXPECT_EQ(image().request.audioState, driver::audioPaused);
+  EXPECT_TRUE(commandBytes().empty()) << traceText();
+}
+
+TEST_F(ReadTest, AReadEndsAPausedPlay) {
+  start();
+  image().request.audioState = driver::audioPaused;
+  EXPECT_EQ(hex16(client().readLong(16, 1, kBuffer)), "0x0100");
+  EXPECT_EQ(image().request.audioState, driver::audioStopped);
+}
+
+}  // namespace
+}  // namespace readtest
