@@ -1,0 +1,223 @@
+// The first INIT: the DEVICE= switches, the report on the console, finding
+// the card, the speed and transfer settings, and what DOS is told to keep.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "driver/image.h"
+#include "driver_rig.h"
+
+namespace drivertest {
+namespace {
+
+const std::string kBanner =
+    "\r\n\r\n"
+    "Velmora CD-ROM Device Driver, Revision 1.04\r\n"
+    "Released December 2026\r\n"
+    "Copyright (c) 1993-2026 Velmora Systems. All rights reserved.\r\n"
+    "  Device Name        : ";
+const std::string kVersion = "\r\n  Drive Version      : CDR-2X  V1.04\r\n\r\n";
+
+sim::MachineConfig cardAt(uint16_t port, sim::AccessMode mode = sim::AccessMode::direct) {
+  sim::MachineConfig c = withDataDisc();
+  c.basePort = port;
+  c.accessMode = mode;
+  return c;
+}
+
+// Port accesses one right after the other in the trace.
+bool hasSequence(const DriverRig& rig, const std::vector<std::string>& run) {
+  for (size_t i = 0; i + run.size() <= rig.trace.size(); ++i)
+    if (std::equal(run.begin(), run.end(), rig.trace.begin() + static_cast<long>(i))) return true;
+  return false;
+}
+
+TEST(DriverInit, NoSwitchesGiveTheDefaults) {
+  DriverRig rig;
+  hostplatform::InitAnswer a = rig.init("C:\\CDROM\\VEL001.SYS");
+  EXPECT_EQ(rig.report, kBanner + "KORVEX  " + kVersion);
+  EXPECT_EQ(rig.headerName(), "KORVEX  ");
+  const driver::DriveControlBlock& c = rig.image().control;
+  EXPECT_EQ(c.dataPort, 0x300);
+  EXPECT_EQ(c.statusPort, 0x301);
+  EXPECT_EQ(c.controlPort, 0x302);
+  EXPECT_EQ(c.windowPort, 0x200);
+  EXPECT_EQ(c.indexPort, 0x203);
+  EXPECT_EQ(c.dmaEnabled, 0);
+  EXPECT_EQ(rig.drive().speedFactor(), 2);
+  EXPECT_TRUE(hasSequence(rig, {"out 302 04", "out 302 08", "out 300 29"})) << "PIO selected before the speed command";
+  // Kept: everything up to the initialisation record.
+  EXPECT_EQ(a.breakAddress.segment, rig.driver.segment());
+  EXPECT_EQ(a.breakAddress.offset, driver::kBreakOffset);
+  EXPECT_EQ(a.units, 0);
+  EXPECT_EQ(rig.client.packetByte(0x16), 0);
+  EXPECT_EQ(a.status, 0) << "INIT stores no status word";
+}
+
+TEST(DriverInit, VerboseReportOfACustomLine) {
+  DriverRig rig(cardAt(0x340));
+  rig.init("C:\\CDROM\\VEL001.SYS /D:KORVEX1 /P:0340 /S:1 /V");
+  EXPECT_EQ(rig.report, kBanner + "KORVEX1" +
+                            "\r\n  Transfer Mode      : Programmed I/O "
+                            "\r\n  I/O Port           : 0340"
+                            "\r\n  Interface Type     : S-Mode" +
+                            kVersion);
+  EXPECT_EQ(rig.headerName(), "KORVEX1 ");
+  const driver::DriveControlBlock& c = rig.image().control;
+  EXPECT_EQ(c.dataPort, 0x340);
+  EXPECT_EQ(c.statusPort, 0x341);
+  EXPECT_EQ(c.controlPort, 0x342);
+  EXPECT_EQ(c.indexPort, 0x343);
+  EXPECT_EQ(rig.drive().speedFactor(), 1);
+}
+
+TEST(DriverInit, VerboseDmaAndIndexedAccess) {
+  sim::MachineConfig config = cardAt(0x300, sim::AccessMode::indexedSecond);
+  config.dmaChannel = 5;
+  DriverRig rig(config);
+  rig.init("C:\\CDROM\\VEL001.SYS /P:300 /X:5 /V");
+  EXPECT_EQ(rig.report, kBanner + "KORVEX  " +
+                            "\r\n  Transfer Mode      : DMA "
+                            "\r\n  DMA Channel        : 5"
+                            "\r\n  I/O Port           : 0300"
+                            "\r\n  Interface Type     : P-Mode" +
+                            kVersion);
+  // The transfer value for a 16-bit channel, through the index register.
+  EXPECT_TRUE(hasSequence(rig, {"out 303 02", "out 300 01", "out 303 02", "out 300 08"}));
+}
+
+struct SwitchCase {
+  const char* line;
+  const char* name;          // the header's 8 bytes
+  const char* printedName;   // what the report shows after "Device Name"
+  uint16_t base;
+  uint16_t window;
+  int speed;                 // drive speed after INIT
+  uint8_t dmaEnabled;
+  uint8_t dmaChannel;
+  const char* before;        // message printed before the banner
+};
+
+class SwitchScanner : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(SwitchScanner, SetsWhatTheLineSays) {
+  const SwitchCase& c = GetParam();
+  sim::MachineConfig config = cardAt(c.base);
+  DriverRig rig(config);
+  rig.init(std::string("C:\\CDROM\\VEL001.SYS") + c.line);
+  EXPECT_EQ(rig.headerName(), c.name);
+  EXPECT_EQ(rig.report.substr(0, rig.report.find("\r\n\r\nVelmora")), c.before);
+  std::string afterName = rig.report.substr(rig.report.find("Device Name        : ") + 21);
+  EXPECT_EQ(afterName.substr(0, afterName.find("\r\n")), c.printedName);
+  const driver::DriveControlBlock& cb = rig.image().control;
+  EXPECT_EQ(cb.dataPort, c.base);
+  EXPECT_EQ(cb.windowPort, c.window);
+  EXPECT_EQ(cb.indexPort, c.window + 3);
+  EXPECT_EQ(rig.drive().speedFactor(), c.speed);
+  EXPECT_EQ(cb.dmaEnabled, c.dmaEnabled);
+  EXPECT_EQ(cb.dmaChannel, c.dmaChannel);
+}
+
+const char kBadP[] = "\r\n  Invalid /p switch  : ";
+const char kBadX[] = "\r\n  Invalid /x option, default to DMA ch. 3";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SwitchScanner,
+    ::testing::Values(
+        SwitchCase{"", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{" /D: /V", "        ", "        ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{" /d:cd1", "cd1     ", "cd1", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{" /D:ABCDEFGHIJ", "ABCDEFGH", "ABCDEFGH", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{" /D:ABCDEFG/S:1", "ABCDEFG/", "ABCDEFG/", 0x300, 0x200, 1, 0, 3, ""},
+        SwitchCase{" /p:2a2", "KORVEX  ", "KORVEX  ", 0x300, 0x300, 2, 0, 3, kBadP},
+        SwitchCase{" /P:12340", "KORVEX  ", "KORVEX  ", 0x2340, 0x2340, 2, 0, 3, ""},
+        SwitchCase{" /P:XYZ", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{" /P:", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{" /X:4", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 3, kBadX},
+        SwitchCase{" /X:9", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 3, kBadX},
+        SwitchCase{" /X:", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 3, kBadX},
+        SwitchCase{" /X:1 /x:s", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 1, ""},
+        SwitchCase{" /X:6", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 6, ""},
+        SwitchCase{" /S:0", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{" /S:1 /S:3", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{" /Q:1 /S:1", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 1, 0, 3, ""},
+        SwitchCase{" /S", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{" /", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{" /P:2A2 /D:X /P:330", "X       ", "X", 0x330, 0x330, 2, 0, 3, kBadP}));
+
+TEST(DriverInit, CardNotFoundDropsTheDriver) {
+  sim::MachineConfig config = withDataDisc();
+  config.cardPresent = false;
+  DriverRig rig(config);
+  hostplatform::InitAnswer a = rig.init();
+  EXPECT_EQ(rig.report, kBanner + "KORVEX  " + "\r\n  Drive not ready, aborting installation\r\n");
+  EXPECT_EQ(a.breakAddress.segment, rig.driver.segment());
+  EXPECT_EQ(a.breakAddress.offset, 0);
+  EXPECT_EQ(a.units, 0);
+}
+
+TEST(DriverInit, SpeedCommandUnansweredDropsTheDriver) {
+  DriverRig rig;
+  rig.drive().faults().silentAfterAckOf = 0x29;
+  hostplatform::InitAnswer a = rig.init();
+  EXPECT_NE(rig.report.find("Drive not ready, aborting installation"), std::string::npos);
+  EXPECT_EQ(a.breakAddress.offset, 0);
+}
+
+TEST(DriverInit, IdentificationFailureKeepsTheDriverAndEndsTheReportEarly) {
+  DriverRig rig;
+  rig.drive().faults().silentAfterAckOf = 0x40;
+  hostplatform::InitAnswer a = rig.init("C:\\CDROM\\VEL001.SYS /V");
+  EXPECT_EQ(a.breakAddress.offset, driver::kBreakOffset);
+  EXPECT_EQ(rig.report.find("Drive Version"), std::string::npos);
+  EXPECT_EQ(rig.report.substr(rig.report.size() - 4), "0300");
+}
+
+TEST(DriverInit, VersionComesFromTheNinthIdentificationByte) {
+  struct Case {
+    std::vector<uint8_t> id;
+    std::string shown;
+  } cases[] = {
+      {{'V', 'E', 'L', 'M', 'O', 'R', 'A', ' ', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 0, 'Z'}, "ABCDEFGH"},
+      {{'S', 'H', 'O', 'R', 'T'}, ""},
+      {std::vector<uint8_t>(40, 'x'), std::string(18, 'x')},
+  };
+  for (const Case& c : cases) {
+    DriverRig rig;
+    rig.drive().setIdentification(c.id);
+    rig.init();
+    EXPECT_EQ(rig.report.substr(rig.report.find("Drive Version      : ") + 21), c.shown + "\r\n\r\n");
+  }
+}
+
+TEST(DriverInit, DetectionFindsEachAccessModeAtTheGivenPort) {
+  struct Case {
+    sim::AccessMode mode;
+    uint8_t indexed;
+    uint8_t controlIndex;
+    uint8_t statusIndex;
+  } cases[] = {{sim::AccessMode::direct, 0, 1, 2},
+               {sim::AccessMode::indexedFirst, 1, 1, 2},
+               {sim::AccessMode::indexedSecond, 1, 2, 1}};
+  for (const Case& c : cases) {
+    DriverRig rig(cardAt(0x300, c.mode));
+    hostplatform::InitAnswer a = rig.init("C:\\CDROM\\VEL001.SYS /P:300");
+    const driver::DriveControlBlock& cb = rig.image().control;
+    EXPECT_EQ(a.breakAddress.offset, driver::kBreakOffset);
+    EXPECT_EQ(cb.indexedAccess, c.indexed);
+    EXPECT_EQ(cb.controlIndex, c.controlIndex);
+    EXPECT_EQ(cb.statusIndex, c.statusIndex);
+    // The drive answers through the chosen access: a status query works.
+    EXPECT_EQ(hex4(rig.client.request(0x0D)), "0100");
+  }
+}
+
+TEST(DriverInit, IndexedCardAtThePortWithoutPSwitchIsNotFound) {
+  // Without /P: the indexed probes use the card's factory ports 200h/203h.
+  DriverRig rig(cardAt(0x300, sim::AccessMode::indexedFirst));
+  hostplatform::InitAnswer a = rig.init();
+  EXPECT_EQ(a.breakAddress.offset, 0);
+}
+
+}  // namespace
+}  // namespace drivertest
