@@ -1,0 +1,140 @@
+// A PC with the card and drive, the driver loaded from a DEVICE= line and
+// initialised, and a request client speaking to it as the CD-ROM extension
+// program does: what the table-of-contents, IOCTL and audio tests start from.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/image.h"
+#include "driver/platform/host_client.h"
+#include "driver/platform/host_driver.h"
+#include "sim/generated_disc.h"
+#include "sim/machine.h"
+
+namespace audiotest {
+
+inline std::string hex(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  char text[4];
+  for (uint8_t b : bytes) {
+    std::snprintf(text, sizeof text, "%02X ", b);
+    out += text;
+  }
+  return out;
+}
+
+inline std::string statusHex(uint16_t status) {
+  char text[12];
+  std::snprintf(text, sizeof text, "0x%04X", status);
+  return text;
+}
+
+inline uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// Red Book as the driver packs it: frame, second, minute, 0.
+inline uint32_t redBook(uint8_t minute, uint8_t second, uint8_t frame) {
+  return static_cast<uint32_t>(minute) << 16 | static_cast<uint32_t>(second) << 8 | frame;
+}
+inline std::string redBookText(uint32_t rb) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", (rb >> 16) & 0xFF, (rb >> 8) & 0xFF, rb & 0xFF);
+  return text;
+}
+
+constexpr uint64_t kNsPerSecond = 1'000'000'000ull;
+
+struct DiskInfoAnswer {
+  uint16_t status = 0;
+  uint8_t first = 0;
+  uint8_t last = 0;
+  uint32_t leadOut = 0;
+};
+
+struct TrackInfoAnswer {
+  uint16_t status = 0;
+  uint32_t start = 0;  // Red Book
+  uint8_t control = 0;
+};
+
+class DriverOnMachine : public ::testing::Test {
+ protected:
+  // Builds the machine with this disc (null: empty drive) and sends INIT.
+  void boot(std::shared_ptr<sim::Disc> disc, sim::MachineConfig config = {}) {
+    config.disc = std::move(disc);
+    machine_ = std::make_unique<sim::Machine>(config);
+    driver_ = std::make_unique<hostplatform::LoadedDriver>(machine_->pc());
+    client_ = std::make_unique<hostplatform::RequestClient>(*driver_);
+    machine_->bus().setTrace([this](const sim::IoAccess& a) {
+      if (a.kind == sim::IoAccess::Kind::write && a.port == kControlPort && a.value == kCommandStart) ++driveCommands_;
+    });
+    client_->init("C:\\CDROM\\VEL001.SYS /D:KORVEX1");
+    machine_->pc().takeConsole();
+  }
+
+  sim::Machine& machine() { return *machine_; }
+  sim::CdDrive& drive() { return machine_->drive(); }
+  hostplatform::RequestClient& client() { return *client_; }
+  driver::RequestState& state() { return driver_->image().request; }
+
+  void waitSeconds(double seconds) { machine_->clock().advance(static_cast<uint64_t>(seconds * kNsPerSecond)); }
+
+  // Drive commands sent since the last reset of the count: the card's data
+  // path is cleared (control 08h) before every command byte.
+  uint64_t driveCommands() const { return driveCommands_; }
+  void resetCommandCount() { driveCommands_ = 0; }
+
+  hostplatform::IoctlAnswer in(uint8_t code, size_t size, std::vector<uint8_t> bytes = {}) {
+    std::vector<uint8_t> block(size, 0);
+    block[0] = code;
+    for (size_t i = 0; i < bytes.size() && i + 1 < size; ++i) block[i + 1] = bytes[i];
+    return client_->ioctlInput(block);
+  }
+  hostplatform::IoctlAnswer out(uint8_t code, std::vector<uint8_t> bytes = {}) {
+    std::vector<uint8_t> block;
+    block.push_back(code);
+    block.insert(block.end(), bytes.begin(), bytes.end());
+    return client_->ioctlOutput(block);
+  }
+
+  DiskInfoAnswer diskInfo() {
+    hostplatform::IoctlAnswer a = in(10, 7);
+    return DiskInfoAnswer{a.status, a.block[1], a.block[2], le32(a.block, 3)};
+  }
+  TrackInfoAnswer trackInfo(uint8_t track) {
+    hostplatform::IoctlAnswer a = in(11, 7, {track});
+    return TrackInfoAnswer{a.status, le32(a.block, 2), a.block[6]};
+  }
+  hostplatform::IoctlAnswer volumeSize() { return in(8, 5); }
+  hostplatform::IoctlAnswer deviceStatus() { return in(6, 5); }
+  hostplatform::IoctlAnswer mediaChanged() { return in(9, 2); }
+  hostplatform::IoctlAnswer audioStatus() { return in(15, 11); }
+  hostplatform::IoctlAnswer qChannel() { return in(12, 11); }
+  hostplatform::IoctlAnswer upc() { return in(14, 11); }
+  hostplatform::IoctlAnswer headLocation(uint8_t mode) { return in(1, 6, {mode}); }
+
+  std::string describeAudio() {
+    const driver::RequestState& r = state();
+    char text[96];
+    std::snprintf(text, sizeof text, "audioState %u, audioStart %u, audioEnd %u, muteMask %u", r.audioState,
+                  r.audioStart, r.audioEnd, r.muteMask);
+    return text;
+  }
+
+  static constexpr uint16_t kControlPort = 0x302;
+  static constexpr uint8_t kCommandStart = 0x08;
+
+  std::unique_ptr<sim::Machine> machine_;
+  std::unique_ptr<hostplatform::LoadedDriver> driver_;
+  std::unique_ptr<hostplatform::RequestClient> client_;
+  uint64_t driveCommands_ = 0;
+};
+
+}  // namespace audiotest

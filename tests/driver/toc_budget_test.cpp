@@ -1,0 +1,130 @@
+// How a table-of-contents scan ends when the lead-in does not give it what
+// it needs: the no-progress budget, the three attempts, records that are
+// never stored, and the refusal that follows a failed scan until the disc
+// changes.
+#include <gtest/gtest.h>
+
+#include "audio_fixture.h"
+
+namespace audiotest {
+namespace {
+
+// A disc whose lead-in says what the test needs, track numbers included:
+// the drive writes each track's number as BCD into its lead-in record, so a
+// number of 0 gives POINT 00h and 105 gives A5h, as a badly mastered disc
+// would.
+class OddDisc final : public sim::Disc {
+ public:
+  explicit OddDisc(std::vector<uint8_t> numbers) {
+    uint32_t frame = 150;
+    for (uint8_t n : numbers) {
+      sim::Track t;
+      t.number = n;
+      t.controlAdr = 0x01;
+      t.index0Frame = t.index1Frame = frame;
+      tracks_.push_back(t);
+      frame += 30 * 75;
+    }
+    lead_out_ = frame;
+  }
+  const std::vector<sim::Track>& tracks() const override { return tracks_; }
+  uint32_t leadOutFrame() const override { return lead_out_; }
+  sim::SectorKind readSector(uint32_t, uint8_t* raw) const override {
+    std::fill(raw, raw + sim::kRawSectorBytes, 0);
+    return sim::SectorKind::audio;
+  }
+
+ private:
+  std::vector<sim::Track> tracks_;
+  uint32_t lead_out_ = 150;
+};
+
+// A disc with no session on it (a blank CD-R): its subcode carries no
+// position or table-of-contents frames at all.
+std::shared_ptr<sim::Disc> blankDisc() { return std::make_shared<OddDisc>(std::vector<uint8_t>{}); }
+
+class TocBudget : public DriverOnMachine {};
+
+TEST_F(TocBudget, LeadInWithoutRecordsFailsAfterThreeAttemptsOf900Reads) {
+  boot(blankDisc());
+  resetCommandCount();
+  DiskInfoAnswer d = diskInfo();
+  EXPECT_EQ(d.status, 0x8102);
+  // Two status polls, then per attempt the start-TOC-read and 900 Q reads;
+  // no stop after a failed scan.
+  EXPECT_EQ(driveCommands(), 2u + 3u * (1u + 900u));
+  EXPECT_EQ(state().tocState, 0xFF);
+  EXPECT_EQ(state().tocUnread, 0);
+}
+
+TEST_F(TocBudget, AfterAFailedScanDiskQueriesAreRefusedUntilTheDiscChanges) {
+  boot(blankDisc());
+  ASSERT_EQ(diskInfo().status, 0x8102);
+
+  resetCommandCount();
+  EXPECT_EQ(diskInfo().status, 0x810C);
+  hostplatform::IoctlAnswer v = volumeSize();
+  EXPECT_EQ(v.status, 0x810C);
+  EXPECT_EQ(le32(v.block, 1), 0u);
+  EXPECT_EQ(driveCommands(), 2u) << "only the state check's status polls, no scan";
+
+  auto disc = sim::GeneratedDisc::audioDisc(5, 20 * 75);
+  ASSERT_TRUE(machine().swapDisc(disc));
+  waitSeconds(2);  // the tray closes
+  DiskInfoAnswer d = diskInfo();
+  EXPECT_EQ(d.status, 0x0100) << statusHex(d.status);
+  EXPECT_EQ(d.last, 5);
+}
+
+TEST_F(TocBudget, TrackQueryRescansAfterAFailedScan) {
+  boot(blankDisc());
+  ASSERT_EQ(diskInfo().status, 0x8102);
+  resetCommandCount();
+  EXPECT_EQ(trackInfo(1).status, 0x8102);
+  EXPECT_GT(driveCommands(), 2700u) << "a whole new scan";
+}
+
+TEST_F(TocBudget, FailedStatusQueryInvalidatesTheTableWithoutAMediaChange) {
+  boot(sim::GeneratedDisc::audioDisc(3, 20 * 75));
+  ASSERT_EQ(diskInfo().status, 0x0100);
+  drive().faults().refuseCommand = 0x20;
+  EXPECT_EQ(diskInfo().status, 0x810C) << "the state check's own poll fails and invalidates";
+  drive().faults().refuseCommand.reset();
+  EXPECT_EQ(diskInfo().status, 0x810C) << "invalid, and no media change seen";
+  EXPECT_EQ(trackInfo(2).status, 0x0100) << "a track query rebuilds the table";
+  EXPECT_EQ(diskInfo().status, 0x0100);
+}
+
+TEST_F(TocBudget, RecordsWithPointZeroOrNotBcdAreNeverKept) {
+  // Lead-in order: 1, A5h, 2, 00h, 3, A0h, A1h, A2h. The 00h record lands on
+  // the lead-out entry and blanks it, so the scan must see A2h after it.
+  boot(std::make_shared<OddDisc>(std::vector<uint8_t>{1, 105, 2, 0, 3}));
+  DiskInfoAnswer d = diskInfo();
+  ASSERT_EQ(d.status, 0x0100) << statusHex(d.status);
+  EXPECT_EQ(d.first, 1);
+  EXPECT_EQ(d.last, 3);
+  EXPECT_EQ(redBookText(d.leadOut), "02:32:00");
+  EXPECT_EQ(state().tocTable[2][2], 0xA2) << "the lead-out entry holds its own record again";
+  for (int e = 0; e < driver::kTocEntries; ++e) {
+    EXPECT_NE(state().tocTable[e][2], 0xA5) << "entry " << e;
+  }
+}
+
+// Both tables below never become complete while the drive cycles its
+// lead-in for ever: the 250 records stored per attempt end each attempt.
+TEST_F(TocBudget, LastTrackBeforeFirstNeverCompletesAndNeverReadsOutsideTheTable) {
+  // The A0h record says 3, the A1h record 1: no range of tracks to wait for.
+  boot(std::make_shared<OddDisc>(std::vector<uint8_t>{3, 2, 1}));
+  EXPECT_EQ(diskInfo().status, 0x8102);
+  EXPECT_EQ(trackInfo(2).status, 0x8102);
+}
+
+TEST_F(TocBudget, TrackNumbersAboveNinetyNineAreAnIncompleteTable) {
+  // Tracks 100 and 101 come out as POINT A0h and A1h with PMIN 00, and the
+  // real A0h and A1h records carry PMIN A0h and A1h: never a track range.
+  boot(std::make_shared<OddDisc>(std::vector<uint8_t>{100, 101}));
+  EXPECT_EQ(diskInfo().status, 0x8102);
+}
+
+}  // namespace
+}  // namespace audiotest
