@@ -1,0 +1,113 @@
+// cdrom-sim as a person or a script uses it: options, commands as arguments
+// or on standard input, and clear errors for bad input.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct SimRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs cdrom-sim with shell-quoted arguments and optional standard input.
+SimRun cdromSim(const std::string& args, const std::string& input = "") {
+  const char* bin = std::getenv("CDROM_BINARY_DIR");
+  std::string exe = std::string(bin ? bin : "build") + "/tools/cdrom-sim";
+  std::string dir = ::testing::TempDir();
+  std::string in = dir + "cdrom_sim_in.txt", out = dir + "cdrom_sim_out.txt", err = dir + "cdrom_sim_err.txt";
+  std::ofstream(in) << input;
+  std::string cmd = exe + " " + args + " <" + in + " >" + out + " 2>" + err;
+  int status = std::system(cmd.c_str());
+  SimRun r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = slurp(out);
+  r.err = slurp(err);
+  return r;
+}
+
+std::string afterReport(const std::string& out) {
+  size_t at = out.find("\r\n\r\n", 4);
+  return at == std::string::npos ? out : out.substr(at + 4);
+}
+
+TEST(CdromSim, CommandsAsArgumentsPrintTheirStatusWords) {
+  SimRun r = cdromSim("request 81 request 0D ioctl-in 07 01 0000");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(afterReport(r.out), "status=0x8103\nstatus=0x0100\nstatus=0x0100 block=07 01 30 09\n");
+}
+
+TEST(CdromSim, CommandsOnStandardInputWithComments) {
+  SimRun r = cdromSim("", "# a script\nrequest 86\n\nioctl-in 10\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(afterReport(r.out), "status=0x8103\nstatus=0x8103 block=10\n");
+}
+
+TEST(CdromSim, ReportShowsTheLineGiven) {
+  SimRun r = cdromSim("--port 340 --line 'C:\\CDROM\\VEL001.SYS /D:CDX /P:340 /V'", "");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("  Device Name        : CDX\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  I/O Port           : 0340"), std::string::npos);
+}
+
+TEST(CdromSim, TraceShowsThePortProtocolInEachMode) {
+  SimRun direct = cdromSim("trace on request 89");
+  EXPECT_NE(direct.out.find("out 302 08\nout 300 50\nin 301 "), std::string::npos) << direct.out;
+  SimRun indexed = cdromSim("--mode P1 --line 'X /P:300' trace on request 89");
+  EXPECT_NE(indexed.out.find("out 303 01\nout 300 08\nout 303 00\nout 300 50\n"), std::string::npos)
+      << indexed.out;
+}
+
+TEST(CdromSim, NoCardMeansTheDriverDoesNotStay) {
+  SimRun r = cdromSim("--no-card request 0D");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("Drive not ready, aborting installation"), std::string::npos);
+  EXPECT_NE(r.err.find("did not stay resident"), std::string::npos);
+}
+
+TEST(CdromSim, FaultsReachTheDrive) {
+  SimRun r = cdromSim("--fault refuse=50 request 89");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(afterReport(r.out), "status=0x810C\n");
+}
+
+TEST(CdromSim, BadInputIsAClearErrorNeverACrash) {
+  struct Case {
+    const char* args;
+    const char* input;
+    const char* says;
+  } cases[] = {
+      {"frobnicate", "", "unknown command 'frobnicate'"},
+      {"request", "", "request takes one command code"},
+      {"request 1FF", "", "'1FF' is not a command code"},
+      {"ioctl-in 06 0G", "", "pairs of hex digits"},
+      {"trace maybe", "", "trace takes on or off"},
+      {"--port 301", "", "multiple of 4"},
+      {"--mode Q", "", "--mode takes S, P1 or P2"},
+      {"--fault melt", "", "unknown fault 'melt'"},
+      {"--fault stop-after=x", "", "sector count"},
+      {"--disc /nonexistent/disc.iso", "", "/nonexistent/disc.iso"},
+      {"--bogus", "", "unknown option '--bogus'"},
+      {"", "request 0D\nnonsense here\nrequest 0D\n", "unknown command 'nonsense'"},
+  };
+  for (const Case& c : cases) {
+    SimRun r = cdromSim(c.args, c.input);
+    EXPECT_EQ(r.exitCode, 2) << c.args << " / " << c.input;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+  }
+}
+
+}  // namespace
