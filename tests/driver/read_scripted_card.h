@@ -1,0 +1,102 @@
+// A stand-in for the interface card and drive whose answers to a read are
+// set by the test, sector by sector: data, a status byte in place of the
+// data, or nothing at all. It speaks just enough of the card's protocol for
+// the status command (20h), the reads (61h, 62h), prefetch (60h) and seek
+// (71h); the real model cannot be made to send an arbitrary status byte.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "sim/isa_bus.h"
+
+namespace readtest {
+
+class ScriptedCard : public sim::IoDevice {
+ public:
+  enum : int { kData = -1, kSilence = -2 };
+
+  uint8_t driveStatus = 0x20;   // reply to 20h: data mode, idle
+  std::vector<int> sectors;     // the next read, sector by sector; missing entries are data
+  bool refuseSeekParameters = false;
+  std::vector<uint8_t> received;  // every command and parameter byte
+
+  uint8_t ioRead(sim::Port port) override {
+    if (port == 0x301) {
+      uint8_t s = 0xDE;  // bits 2 and 1 high: nothing waiting, no data
+      if (!out_.empty()) s &= ~0x04;
+      if (sectorLeft_) s &= ~0x02;
+      return s;
+    }
+    if (port != 0x300) return 0xFF;
+    if (!out_.empty()) {
+      uint8_t v = out_.front();
+      out_.pop_front();
+      return v;
+    }
+    if (sectorLeft_) {
+      uint8_t b = static_cast<uint8_t>(0xA0 + sectorIndex_ + sectorLeft_);
+      if (--sectorLeft_ == 0) nextSector();
+      return b;
+    }
+    return 0xFF;
+  }
+
+  void ioWrite(sim::Port port, uint8_t value) override {
+    if (port == 0x302 && value == 0x08) {
+      out_.clear();
+      sectorLeft_ = 0;
+      readsLeft_ = 0;
+      return;
+    }
+    if (port != 0x300) return;
+    received.push_back(value);
+    if (paramsNeeded_ == 0) {
+      command_ = value;
+      params_.clear();
+      out_.push_back(0x01);
+      paramsNeeded_ = (value == 0x61 || value == 0x62) ? 6 : (value == 0x60 || value == 0x71) ? 3 : 0;
+      if (value == 0x20) out_.push_back(driveStatus);
+      return;
+    }
+    params_.push_back(value);
+    if (--paramsNeeded_ > 0) return;
+    if (command_ == 0x71 && refuseSeekParameters) {
+      out_.push_back(0x06);
+      return;
+    }
+    out_.push_back(0x02);
+    if (command_ == 0x61 || command_ == 0x62) {
+      raw_ = command_ == 0x62;
+      readsLeft_ = static_cast<uint32_t>(params_[4] << 8 | params_[5]);
+      sectorIndex_ = -1;
+      nextSector();
+    }
+  }
+
+ private:
+  void nextSector() {
+    if (readsLeft_ == 0) return;
+    --readsLeft_;
+    ++sectorIndex_;
+    int what = sectorIndex_ < static_cast<int>(sectors.size()) ? sectors[sectorIndex_] : kData;
+    if (what == kData) {
+      sectorLeft_ = raw_ ? 2340 : 2048;
+    } else if (what != kSilence) {
+      out_.push_back(static_cast<uint8_t>(what));
+      readsLeft_ = 0;
+    }
+  }
+
+  std::deque<uint8_t> out_;
+  uint8_t command_ = 0;
+  std::vector<uint8_t> params_;
+  int paramsNeeded_ = 0;
+  bool raw_ = false;
+  uint32_t readsLeft_ = 0;
+  int sectorIndex_ = 0;
+  uint32_t sectorLeft_ = 0;
+};
+
+}  // namespace readtest
