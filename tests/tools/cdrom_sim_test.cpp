@@ -2,7 +2,9 @@
 // or on standard input, and clear errors for bad input.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -27,8 +29,10 @@ std::string slurp(const std::string& path) {
 SimRun cdromSim(const std::string& args, const std::string& input = "") {
   const char* bin = std::getenv("CDROM_BINARY_DIR");
   std::string exe = std::string(bin ? bin : "build") + "/tools/cdrom-sim";
-  std::string dir = ::testing::TempDir();
-  std::string in = dir + "cdrom_sim_in.txt", out = dir + "cdrom_sim_out.txt", err = dir + "cdrom_sim_err.txt";
+  // Tests run in parallel processes: every run gets files of its own.
+  static int runs = 0;
+  std::string stem = ::testing::TempDir() + "cdrom_sim_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
+  std::string in = stem + ".in", out = stem + ".out", err = stem + ".err";
   std::ofstream(in) << input;
   std::string cmd = exe + " " + args + " <" + in + " >" + out + " 2>" + err;
   int status = std::system(cmd.c_str());
@@ -36,6 +40,9 @@ SimRun cdromSim(const std::string& args, const std::string& input = "") {
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.out = slurp(out);
   r.err = slurp(err);
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+  std::remove(err.c_str());
   return r;
 }
 
