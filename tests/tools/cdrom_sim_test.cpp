@@ -27,8 +27,7 @@ std::string slurp(const std::string& path) {
 
 // Runs cdrom-sim with shell-quoted arguments and optional standard input.
 SimRun cdromSim(const std::string& args, const std::string& input = "") {
-  const char* bin = std::getenv("CDROM_BINARY_DIR");
-  std::string exe = std::string(bin ? bin : "build") + "/tools/cdrom-sim";
+  std::string exe = std::string(CDROM_BINARY_DIR) + "/tools/cdrom-sim";
   // Tests run in parallel processes: every run gets files of its own.
   static int runs = 0;
   std::string stem = ::testing::TempDir() + "cdrom_sim_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
