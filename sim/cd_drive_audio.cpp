@@ -42,7 +42,8 @@ uint64_t CdDrive::moveHead(uint32_t target, AfterSeek after) {
 }
 
 void CdDrive::playPositionUpdate(uint64_t t) {
-  const uint64_t frames = (t - play_start_ns_) * kFramesPerSecond / kNsPerSecond;
+  // A resumed play may start a little after the command that resumed it.
+  const uint64_t frames = t > play_start_ns_ ? (t - play_start_ns_) * kFramesPerSecond / kNsPerSecond : 0;
   if (play_start_frame_ + frames >= play_end_frame_) {
     head_frame_ = play_end_frame_;
     mode_ = HeadMode::idle;
