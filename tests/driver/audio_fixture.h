@@ -73,7 +73,13 @@ class DriverOnMachine : public ::testing::Test {
     driver_ = std::make_unique<hostplatform::LoadedDriver>(machine_->pc());
     client_ = std::make_unique<hostplatform::RequestClient>(*driver_);
     machine_->bus().setTrace([this](const sim::IoAccess& a) {
-      if (a.kind == sim::IoAccess::Kind::write && a.port == kControlPort && a.value == kCommandStart) ++driveCommands_;
+      if (a.kind != sim::IoAccess::Kind::write) return;
+      if (a.port == kControlPort && a.value == kCommandStart) {
+        commandNext_ = true;
+      } else if (a.port == kDataPort && commandNext_) {
+        commands_.push_back(a.value);
+        commandNext_ = false;
+      }
     });
     client_->init("C:\\CDROM\\VEL001.SYS /D:KORVEX1");
     machine_->pc().takeConsole();
@@ -88,8 +94,14 @@ class DriverOnMachine : public ::testing::Test {
 
   // Drive commands sent since the last reset of the count: the card's data
   // path is cleared (control 08h) before every command byte.
-  uint64_t driveCommands() const { return driveCommands_; }
-  void resetCommandCount() { driveCommands_ = 0; }
+  uint64_t driveCommands() const { return commands_.size(); }
+  const std::vector<uint8_t>& commandBytes() const { return commands_; }
+  bool sent(uint8_t command) const {
+    for (uint8_t c : commands_)
+      if (c == command) return true;
+    return false;
+  }
+  void resetCommandCount() { commands_.clear(); }
 
   hostplatform::IoctlAnswer in(uint8_t code, size_t size, std::vector<uint8_t> bytes = {}) {
     std::vector<uint8_t> block(size, 0);
@@ -128,13 +140,15 @@ class DriverOnMachine : public ::testing::Test {
     return text;
   }
 
+  static constexpr uint16_t kDataPort = 0x300;
   static constexpr uint16_t kControlPort = 0x302;
   static constexpr uint8_t kCommandStart = 0x08;
 
   std::unique_ptr<sim::Machine> machine_;
   std::unique_ptr<hostplatform::LoadedDriver> driver_;
   std::unique_ptr<hostplatform::RequestClient> client_;
-  uint64_t driveCommands_ = 0;
+  std::vector<uint8_t> commands_;
+  bool commandNext_ = false;
 };
 
 }  // namespace audiotest

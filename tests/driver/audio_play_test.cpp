@@ -1,0 +1,195 @@
+// PLAY AUDIO, STOP AUDIO, RESUME AUDIO and request 89h through the driver's
+// entries, with the drive model playing behind the card.
+#include <gtest/gtest.h>
+
+#include "audio_fixture.h"
+
+namespace audiotest {
+namespace {
+
+using hostplatform::Addressing;
+
+class AudioPlay : public DriverOnMachine {
+ protected:
+  void SetUp() override { boot(sim::GeneratedDisc::audioDisc(3, 60 * 75)); }
+  std::vector<uint8_t> playBlock() { return {state().playBlock, state().playBlock + 6}; }
+};
+
+TEST_F(AudioPlay, SevenHundredFiftySectorsFromZeroPlayTenSeconds) {
+  EXPECT_EQ(client().playAudio(0, 750), 0x0300);
+  EXPECT_EQ(hex(playBlock()), "00 02 00 00 0C 00 ") << "00:02:00 to 00:12:00";
+  EXPECT_EQ(state().audioState, 1) << describeAudio();
+  EXPECT_EQ(drive().headMode(), sim::HeadMode::playing);
+  EXPECT_EQ(drive().playEndFrame(), 900u);
+}
+
+TEST_F(AudioPlay, RedBookStartIsStoredAsHsg) {
+  EXPECT_EQ(client().playAudio(redBook(0, 2, 0), 75, Addressing::redBook), 0x0300);
+  EXPECT_EQ(state().audioStart, 0u);
+  EXPECT_EQ(state().audioEnd, 75u);
+}
+
+TEST_F(AudioPlay, UnknownAddressingModeChangesNothing) {
+  resetCommandCount();
+  EXPECT_EQ(client().request(hostplatform::cmdPlayAudio, {2, 0, 0, 0, 0, 75, 0, 0, 0}), 0x8103);
+  EXPECT_EQ(state().audioState, 0);
+  EXPECT_FALSE(sent(0xA0));
+}
+
+TEST_F(AudioPlay, PlayWhilePlayingIsRefusedAndChangesNothing) {
+  ASSERT_EQ(client().playAudio(0, 750), 0x0300);
+  EXPECT_EQ(client().playAudio(1000, 750), 0x830C);
+  EXPECT_EQ(state().audioStart, 0u);
+  EXPECT_EQ(state().audioEnd, 750u);
+  EXPECT_EQ(drive().playEndFrame(), 900u);
+}
+
+TEST_F(AudioPlay, StopTwiceFirstPausesThenForgets) {
+  ASSERT_EQ(client().playAudio(0, 750), 0x0300);
+  waitSeconds(2);
+  EXPECT_EQ(client().stopAudio(), 0x0100);
+  EXPECT_EQ(state().audioState, 2) << describeAudio();
+  EXPECT_NEAR(static_cast<double>(state().audioStart), 150.0, 2.0) << "two seconds in";
+  EXPECT_EQ(drive().headMode(), sim::HeadMode::paused);
+
+  resetCommandCount();
+  EXPECT_EQ(client().stopAudio(), 0x0100);
+  EXPECT_EQ(driveCommands(), 0u) << "forgetting a pause asks nothing of the drive";
+  EXPECT_EQ(state().audioState, 0);
+  EXPECT_EQ(state().audioStart, 0u);
+  EXPECT_EQ(state().audioEnd, 0u);
+  EXPECT_EQ(client().resumeAudio(), 0x810C);
+}
+
+TEST_F(AudioPlay, ResumeContinuesFromThePausedPositionToTheOldEnd) {
+  ASSERT_EQ(client().playAudio(0, 750), 0x0300);
+  waitSeconds(3);
+  ASSERT_EQ(client().stopAudio(), 0x0100);
+  uint32_t paused = state().audioStart;
+  waitSeconds(5);
+  EXPECT_EQ(client().resumeAudio(), 0x0300);
+  EXPECT_EQ(state().audioState, 1);
+  EXPECT_EQ(state().audioStart, paused);
+  EXPECT_EQ(state().audioEnd, 750u);
+  EXPECT_EQ(drive().playEndFrame(), 900u);
+  waitSeconds(1);
+  uint32_t head = drive().headFrame() - 150;
+  EXPECT_GT(head, paused);
+  EXPECT_LT(head, paused + 100) << "it went on from the pause, not from the start";
+}
+
+TEST_F(AudioPlay, ResumeAfterAReadIsRefused) {
+  boot(sim::GeneratedDisc::mixedDisc(3000, 2, 60 * 75));
+  uint32_t audio = 3000 + 150;  // after the data track and the 2-second pregap
+  ASSERT_EQ(client().playAudio(audio, 750), 0x0300);
+  waitSeconds(1);
+  ASSERT_EQ(client().stopAudio(), 0x0100);
+  ASSERT_EQ(state().audioState, 2);
+  EXPECT_EQ(client().readLong(16, 1), 0x0100);
+  EXPECT_EQ(state().audioState, 0);
+  EXPECT_EQ(client().resumeAudio(), 0x810C);
+}
+
+TEST_F(AudioPlay, StopAfterThePlayEndedByItselfAsksOnlyWhetherItPlays) {
+  ASSERT_EQ(client().playAudio(0, 75), 0x0300);
+  waitSeconds(3);
+  resetCommandCount();
+  EXPECT_EQ(client().stopAudio(), 0x0100);
+  EXPECT_EQ(hex(commandBytes()), "20 ") << "one status query, no stop";
+  EXPECT_EQ(state().audioState, 0);
+}
+
+TEST_F(AudioPlay, PlayThatDoesNotStartIsStoppedAndFails) {
+  drive().faults().playDoesNotStart = true;
+  resetCommandCount();
+  EXPECT_EQ(client().playAudio(0, 750), 0x810C);
+  EXPECT_EQ(hex(commandBytes()), "A0 20 80 ") << "play, status, stop";
+  EXPECT_EQ(state().audioState, 0);
+  EXPECT_EQ(state().audioStart, 0u);
+  EXPECT_EQ(state().audioEnd, 0u);
+}
+
+TEST_F(AudioPlay, DriveSpecificRequestGoesToTheDriveWhilePlaying) {
+  ASSERT_EQ(client().playAudio(0, 750), 0x0300);
+  resetCommandCount();
+  EXPECT_EQ(client().request(hostplatform::cmdDriveSpecific), 0x0100);
+  EXPECT_EQ(hex(commandBytes()), "50 ");
+  drive().faults().failCommand = 0x50;
+  EXPECT_EQ(client().request(hostplatform::cmdDriveSpecific), 0x810C);
+}
+
+// Ranges the drive must never be asked to play.
+struct RefusedRange {
+  const char* what;
+  uint32_t start;
+  uint32_t count;
+  uint16_t status;
+};
+
+class AudioPlayRange : public AudioPlay, public ::testing::WithParamInterface<RefusedRange> {};
+
+TEST_P(AudioPlayRange, IsAnsweredWithoutAPlayCommand) {
+  const RefusedRange& c = GetParam();
+  ASSERT_EQ(client().playAudio(0, 750), 0x0300);
+  waitSeconds(1);
+  ASSERT_EQ(client().stopAudio(), 0x0100);  // paused: a new play replaces the pause
+  resetCommandCount();
+  EXPECT_EQ(client().playAudio(c.start, c.count), c.status) << c.what;
+  EXPECT_FALSE(sent(0xA0)) << c.what << ": " << hex(commandBytes());
+  EXPECT_EQ(state().audioState, 0) << c.what << ": " << describeAudio();
+  EXPECT_NE(drive().headMode(), sim::HeadMode::playing) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AudioPlayRange,
+    ::testing::Values(RefusedRange{"no sectors", 300, 0, 0x0100},
+                      RefusedRange{"end wraps below start", 300, 0xFFFFFF00u, 0x810C},
+                      // 1,151,850 + 4500 has minute 257; its low byte would play 01:00:00.
+                      RefusedRange{"minute above 255", 1151850 + 4500, 75, 0x810C},
+                      RefusedRange{"end minute above 255", 1000, 1151850, 0x810C}));
+
+TEST_F(AudioPlay, ZeroSectorPlayKeepsItsEmptyRange) {
+  EXPECT_EQ(client().playAudio(300, 0), 0x0100);
+  EXPECT_EQ(state().audioStart, 300u);
+  EXPECT_EQ(state().audioEnd, 300u);
+  EXPECT_EQ(client().resumeAudio(), 0x810C) << "nothing to resume";
+}
+
+TEST_F(AudioPlay, RedBookStartBeforeTheProgramAreaIsRefused) {
+  // 00:00:00 converts to a sector below zero (0xFFFFFF6A).
+  resetCommandCount();
+  EXPECT_EQ(client().playAudio(redBook(0, 0, 0), 75, Addressing::redBook), 0x810C);
+  EXPECT_FALSE(sent(0xA0));
+}
+
+// How the play service's failures read at the request level.
+struct PlayFailure {
+  const char* what;
+  void (*inject)(sim::DriveFaults&);
+  uint32_t start;
+  uint16_t status;
+};
+
+class AudioPlayFailure : public AudioPlay, public ::testing::WithParamInterface<PlayFailure> {};
+
+TEST_P(AudioPlayFailure, LeavesTheStateStoppedWithAnEmptyRange) {
+  const PlayFailure& c = GetParam();
+  c.inject(drive().faults());
+  EXPECT_EQ(client().playAudio(c.start, 750), c.status) << c.what;
+  EXPECT_EQ(state().audioState, 0) << c.what;
+  EXPECT_EQ(state().audioStart, 0u) << c.what;
+  EXPECT_EQ(state().audioEnd, 0u) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AudioPlayFailure,
+    ::testing::Values(
+        PlayFailure{"play refused", [](sim::DriveFaults& f) { f.refuseCommand = 0xA0; }, 0, 0x8102},
+        PlayFailure{"play parameters refused", [](sim::DriveFaults& f) { f.refuseParametersOf = 0xA0; }, 0, 0x8102},
+        PlayFailure{"nonzero completion", [](sim::DriveFaults& f) { f.failCommand = 0xA0; }, 0, 0x8102},
+        PlayFailure{"start beyond the lead-out", [](sim::DriveFaults&) {}, 3 * 60 * 75, 0x8102},
+        // Minute 100 is checked by the play service before anything is sent.
+        PlayFailure{"minute 100", [](sim::DriveFaults&) {}, 100 * 4500 - 150, 0x810C}));
+
+}  // namespace
+}  // namespace audiotest
