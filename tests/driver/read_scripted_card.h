@@ -1,10 +1,12 @@
 // A stand-in for the interface card and drive whose answers to a read are
 // set by the test, sector by sector: data, a status byte in place of the
 // data, or nothing at all. It speaks just enough of the card's protocol for
-// the status command (20h), the reads (61h, 62h), prefetch (60h) and seek
-// (71h); the real model cannot be made to send an arbitrary status byte.
+// the status commands (20h, 22h), the Q channel (B0h), the reads (61h,
+// 62h), prefetch (60h) and seek (71h); the real model cannot be made to send
+// an arbitrary status byte or Q frame.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -18,6 +20,8 @@ class ScriptedCard : public sim::IoDevice {
   enum : int { kData = -1, kSilence = -2 };
 
   uint8_t driveStatus = 0x20;   // reply to 20h: data mode, idle
+  uint8_t deviceStatus = 0x20;  // reply to 22h
+  std::vector<uint8_t> qFrame = std::vector<uint8_t>(10, 0);  // reply to B0h, after completion 00h
   std::vector<int> sectors;     // the next read, sector by sector; missing entries are data
   bool refuseSeekParameters = false;
   std::vector<uint8_t> received;  // every command and parameter byte
@@ -58,6 +62,11 @@ class ScriptedCard : public sim::IoDevice {
       out_.push_back(0x01);
       paramsNeeded_ = (value == 0x61 || value == 0x62) ? 6 : (value == 0x60 || value == 0x71) ? 3 : 0;
       if (value == 0x20) out_.push_back(driveStatus);
+      if (value == 0x22) out_.push_back(deviceStatus);
+      if (value == 0xB0) {
+        out_.push_back(0x00);
+        for (uint8_t b : qFrame) out_.push_back(b);
+      }
       return;
     }
     params_.push_back(value);
