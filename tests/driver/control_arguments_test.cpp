@@ -36,7 +36,12 @@ ServiceArgs sub(uint8_t subFunction) {
   return a;
 }
 
-class ControlArgumentTest : public ControlTest {};
+// No card: nothing answers at its ports, so every access shows up as
+// made and nothing the drive could do blurs it.
+class ControlArgumentTest : public ControlTest {
+ protected:
+  void SetUp() override { start(withoutCard()); }
+};
 
 TEST_F(ControlArgumentTest, RefusedCallsTouchNoPortAndEnableInterrupts) {
   const std::vector<uint8_t> goodPlay = {0, 2, 0, 10, 0, 0};
@@ -73,14 +78,14 @@ TEST_F(ControlArgumentTest, RefusedCallsTouchNoPortAndEnableInterrupts) {
   };
   for (const RefusalCase& c : cases) {
     if (!c.buffer.empty()) putBytes(kPlayBlock, c.buffer);
-    pc_.setInterruptsEnabled(false);
+    pc().setInterruptsEnabled(false);
     clearTrace();
 
     Outcome got = callOutcome(c.service, c.args);
 
     EXPECT_EQ(got.error, c.error) << c.name << ": " << got;
     EXPECT_TRUE(trace().empty()) << c.name << " touched the card:\n" << formatTrace(trace());
-    EXPECT_TRUE(pc_.interruptsEnabled()) << c.name;
+    EXPECT_TRUE(pc().interruptsEnabled()) << c.name;
   }
 }
 

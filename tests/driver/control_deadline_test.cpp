@@ -33,14 +33,19 @@ TEST(TicksElapsedTest, CountsAcrossTheMidnightResetOfTheBiosCount) {
   }
 }
 
-class ControlDeadlineTest : public ControlTest {};
+// No card: nothing answers at its ports, so every access shows up as
+// made and nothing the drive could do blurs it.
+class ControlDeadlineTest : public ControlTest {
+ protected:
+  void SetUp() override { start(withoutCard()); }
+};
 
 // With no card the bus floats high: status bit 2 never reads 0, so the
 // handshake can only end by its deadline.
 TEST_F(ControlDeadlineTest, HandshakeGivesUpNinetyTicksAfterTheCommandByteEvenAcrossMidnight) {
   const uint32_t starts[] = {1000, sim::kTicksPerDay - 5, sim::kTicksPerDay - 1, sim::kTicksPerDay - 90};
   for (uint32_t start : starts) {
-    pc_.clock().setTicksOfDay(start);
+    pc().clock().setTicksOfDay(start);
     clearTrace();
     const uint64_t before = elapsedTicks();
 
@@ -48,7 +53,7 @@ TEST_F(ControlDeadlineTest, HandshakeGivesUpNinetyTicksAfterTheCommandByteEvenAc
 
     EXPECT_EQ(got, (Outcome{driver::errNoResponse, 0})) << "start " << start;
     EXPECT_EQ(elapsedTicks() - before, 90u) << "start " << start;
-    EXPECT_EQ(pc_.clock().ticksOfDay(), (start + 90) % sim::kTicksPerDay) << "start " << start;
+    EXPECT_EQ(pc().clock().ticksOfDay(), (start + 90) % sim::kTicksPerDay) << "start " << start;
     ASSERT_GE(trace().size(), 2u);
     EXPECT_EQ(sim::formatAccess(trace()[0]), "out 302 08");
     EXPECT_EQ(sim::formatAccess(trace()[1]), "out 300 20");
@@ -56,19 +61,19 @@ TEST_F(ControlDeadlineTest, HandshakeGivesUpNinetyTicksAfterTheCommandByteEvenAc
 }
 
 TEST_F(ControlDeadlineTest, ResetPausesFifteenTicksAcrossMidnight) {
-  pc_.clock().setTicksOfDay(sim::kTicksPerDay - 2);
+  pc().clock().setTicksOfDay(sim::kTicksPerDay - 2);
   const uint64_t before = elapsedTicks();
 
   Outcome got = callOutcome(driver::svcResetDrive);
 
   EXPECT_EQ(got, (Outcome{driver::errNone, 0}));
   EXPECT_EQ(elapsedTicks() - before, 15u);
-  EXPECT_EQ(pc_.clock().ticksOfDay(), 13u);
+  EXPECT_EQ(pc().clock().ticksOfDay(), 13u);
   EXPECT_EQ(formatTrace(trace()), "out 301 00\n");
 }
 
 TEST_F(ControlDeadlineTest, DeadlineFieldHoldsStartPlusLength) {
-  pc_.clock().setTicksOfDay(5000);
+  pc().clock().setTicksOfDay(5000);
 
   (void)call(driver::svcGetStatus);
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@
 #include "driver/control/drive_service.h"
 #include "driver/image.h"
 #include "driver/platform/host_driver.h"
-#include "sim/pc.h"
+#include "sim/generated_disc.h"
+#include "sim/machine.h"
 
 namespace controltest {
 
@@ -57,44 +59,132 @@ inline std::vector<std::string> foldedTrace(const std::vector<sim::IoAccess>& tr
   return out;
 }
 
+// One port access as the driver made it, with the BIOS-tick time it was made.
+struct TimedAccess {
+  sim::IoAccess access;
+  uint64_t tick = 0;  // ticks since the machine started, midnight ignored
+};
+
+inline sim::MachineConfig withDataDisc(sim::AccessMode mode = sim::AccessMode::direct, sim::Port base = 0x300) {
+  sim::MachineConfig c;
+  c.basePort = base;
+  c.accessMode = mode;
+  c.disc = sim::GeneratedDisc::dataDisc(3000);
+  return c;
+}
+inline sim::MachineConfig withoutCard() {
+  sim::MachineConfig c;
+  c.cardPresent = false;
+  return c;
+}
+
 class ControlTest : public ::testing::Test {
  protected:
-  ControlTest() : driver_(pc_) {
-    driver_.activate();
-    pc_.bus().setTrace([this](const sim::IoAccess& a) {
-      if (recording_) trace_.push_back(a);
+  // Builds the machine and loads the driver image as DOS leaves it before
+  // INIT. Tests that need no card call start(withoutCard()).
+  void start(sim::MachineConfig config = withDataDisc()) {
+    driver_.reset();
+    trace_.clear();
+    machine_ = std::make_unique<sim::Machine>(std::move(config));
+    driver_ = std::make_unique<hostplatform::LoadedDriver>(machine_->pc());
+    driver_->activate();
+    machine_->bus().setTrace([this](const sim::IoAccess& a) {
+      if (recording_) trace_.push_back({a, machine_->clock().elapsedTicks()});
     });
   }
 
+  // The block's port fields for a card at `base`, as the /P: switch sets them.
+  void setBasePort(uint16_t base) {
+    driver::DriveControlBlock& b = block();
+    b.basePort = base;
+    b.dataPort = b.replyPort = b.windowPort = base;
+    b.statusPort = static_cast<uint16_t>(base + 1);
+    b.controlPort = static_cast<uint16_t>(base + 2);
+    b.indexPort = static_cast<uint16_t>(base + 3);
+  }
+
+  // Detection as initialisation runs it first, and the disc-changed report
+  // of a fresh disc taken, so that a test starts from a quiet drive.
+  void detectAndSettle() {
+    ASSERT_EQ(callOutcome(driver::svcDetectInterface).error, driver::errNone) << formatTrace(trace());
+    (void)call(driver::svcGetStatus);
+    clearTrace();
+  }
+
   driver::ServiceResult call(uint8_t service, const driver::ServiceArgs& args = {}) {
-    driver_.activate();
+    driver_->activate();
     return driver::DriveService(service, args);
   }
   Outcome callOutcome(uint8_t service, const driver::ServiceArgs& args = {}) {
     return outcomeOf(call(service, args));
   }
 
-  driver::DriveControlBlock& block() { return driver_.image().control; }
-  driver::RequestState& requestState() { return driver_.image().request; }
+  sim::Machine& machine() { return *machine_; }
+  sim::Pc& pc() { return machine_->pc(); }
+  sim::CdDrive& drive() { return machine_->drive(); }
+  sim::DriveFaults& faults() { return machine_->drive().faults(); }
+  driver::DriveControlBlock& block() { return driver_->image().control; }
+  driver::RequestState& requestState() { return driver_->image().request; }
 
-  std::vector<uint8_t> memoryBytes(platform::FarPtr at, uint32_t count) {
+  std::vector<uint8_t> memoryBytes(uint32_t linear, uint32_t count) {
     std::vector<uint8_t> bytes(count);
-    pc_.memory().readBlock(sim::linearAddress(at.segment, at.offset), bytes.data(), count);
+    pc().memory().readBlock(linear, bytes.data(), count);
     return bytes;
   }
+  std::vector<uint8_t> memoryBytes(platform::FarPtr at, uint32_t count) {
+    return memoryBytes(sim::linearAddress(at.segment, at.offset), count);
+  }
   void putBytes(platform::FarPtr at, const std::vector<uint8_t>& bytes) {
-    pc_.memory().writeBlock(sim::linearAddress(at.segment, at.offset), bytes.data(), bytes.size());
+    pc().memory().writeBlock(sim::linearAddress(at.segment, at.offset), bytes.data(), bytes.size());
+  }
+  void fillMemory(uint32_t linear, uint32_t count, uint8_t value) {
+    for (uint32_t i = 0; i < count; ++i) pc().memory().write8(linear + i, value);
   }
 
   void clearTrace() { trace_.clear(); }
-  const std::vector<sim::IoAccess>& trace() const { return trace_; }
+  std::vector<sim::IoAccess> trace() const {
+    std::vector<sim::IoAccess> out;
+    for (const TimedAccess& t : trace_) out.push_back(t.access);
+    return out;
+  }
+  const std::vector<TimedAccess>& timedTrace() const { return trace_; }
+  // Bytes written to one port, in order.
+  std::vector<uint8_t> writesTo(uint16_t port) const {
+    std::vector<uint8_t> out;
+    for (const TimedAccess& t : trace_)
+      if (t.access.kind == sim::IoAccess::Kind::write && t.access.port == port) out.push_back(t.access.value);
+    return out;
+  }
   void setRecording(bool on) { recording_ = on; }
 
-  uint64_t elapsedTicks() { return pc_.clock().elapsedTicks(); }
+  // The trace without the polls that found nothing (status with bits 2 and
+  // 1 both high), each with its index write in indexed access: what is
+  // left reads like the protocol.
+  std::vector<std::string> protocolTrace() {
+    const driver::DriveControlBlock& b = block();
+    const std::vector<sim::IoAccess> t = trace();
+    auto idle = [](const sim::IoAccess& a) {
+      return a.kind == sim::IoAccess::Kind::read && (a.value & 0x06) == 0x06;
+    };
+    std::vector<std::string> out;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (b.indexedAccess == 0) {
+        if (t[i].port == b.statusPort && idle(t[i])) continue;
+      } else if (i + 1 < t.size() && t[i].kind == sim::IoAccess::Kind::write && t[i].port == b.indexPort &&
+                 t[i].value == b.statusIndex && t[i + 1].port == b.windowPort && idle(t[i + 1])) {
+        ++i;
+        continue;
+      }
+      out.push_back(sim::formatAccess(t[i]));
+    }
+    return out;
+  }
 
-  sim::Pc pc_;
-  hostplatform::LoadedDriver driver_;
-  std::vector<sim::IoAccess> trace_;
+  uint64_t elapsedTicks() { return machine_->clock().elapsedTicks(); }
+
+  std::unique_ptr<sim::Machine> machine_;
+  std::unique_ptr<hostplatform::LoadedDriver> driver_;
+  std::vector<TimedAccess> trace_;
   bool recording_ = true;
 };
 
