@@ -131,6 +131,12 @@ void CdDrive::startTray(TrayState motion) {
   tray_ = motion;
   tray_done_ns_ = now() + (timing_.instant ? 0 : timing_.trayTravelNs);
   if (motion == TrayState::opening) {
+    // A read cut short by the door ends with a not-ready status byte.
+    if (mode_ == HeadMode::reading || (mode_ == HeadMode::seeking && after_seek_ == AfterSeek::read)) {
+      out_.clear();
+      error_ = DriveError::noDisc;
+      send(static_cast<uint8_t>(DriveError::notReady), now() + timing_.ackDelayNs);
+    }
     endHeadActivity();
     motor_on_ = false;
     data_mode_ = false;
@@ -154,10 +160,6 @@ void CdDrive::reset() {
   // drives whose controller reset leaves the mechanics alone.
   out_.clear();
   reception_ = Reception::command;
-  if (mode_ == HeadMode::seeking) {
-    mode_ = HeadMode::idle;
-    idle_since_ns_ = now();
-  }
   endHeadActivity();
   error_ = DriveError::none;
   data_mode_ = false;
@@ -181,6 +183,7 @@ uint32_t CdDrive::headFrame() {
 
 bool CdDrive::openTray() {
   sync();
+  if (tray_ == TrayState::open) return true;
   if (locked_) return false;
   if (tray_ != TrayState::open) startTray(TrayState::opening);
   tray_ = TrayState::open;

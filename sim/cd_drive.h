@@ -43,7 +43,10 @@ constexpr uint8_t kSeeking = 0x0C;
 constexpr uint8_t kSpinningUp = 0x10;
 constexpr uint8_t kReading = 0x14;
 constexpr uint8_t kTrayMoving = 0x18;
-constexpr uint8_t kDataMode = 0x20;      // bit 5: last head movement was for data; activity says nothing of audio
+// Bit 5: set by a data read, seek or prefetch and cleared by the next play
+// (and by reset and an opened tray); 70h leaves it as it was. While it is
+// set the activity bits speak of data, not of audio.
+constexpr uint8_t kDataMode = 0x20;
 constexpr uint8_t kNoDisc = 0x40;        // bit 6: door open or no disc
 constexpr uint8_t kErrorPending = 0x80;  // bit 7, 22h only: 21h returns the code
 }  // namespace drive_status
@@ -159,6 +162,7 @@ class CdDrive {
   void receiveControlStringByte(uint8_t value);
 
   // cd_drive_audio.cpp: head movement and play
+  uint64_t spindleAtSpeedNs();  // starts the motor when needed; when it is at speed
   uint64_t moveHead(uint32_t target, AfterSeek after);  // returns when the head arrives
   uint64_t seekTimeNs(uint32_t from, uint32_t to) const;
   void playPositionUpdate(uint64_t t);
@@ -176,6 +180,7 @@ class CdDrive {
   std::array<uint8_t, 10> positionFrame(uint32_t frame) const;
   std::array<uint8_t, 10> leadInFrame(uint64_t index) const;
   std::array<uint8_t, 10> catalogFrame(uint8_t control, uint8_t aframe) const;
+  std::array<uint8_t, 10> isrcFrame(const Track& track, uint8_t aframe) const;
   uint64_t subcodeFrameIndex(uint64_t since_ns) const;
 
   Clock& clock_;

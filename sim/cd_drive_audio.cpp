@@ -23,16 +23,21 @@ uint64_t CdDrive::seekTimeNs(uint32_t from, uint32_t to) const {
                                   kFullStrokeFrames;
 }
 
-uint64_t CdDrive::moveHead(uint32_t target, AfterSeek after) {
+uint64_t CdDrive::spindleAtSpeedNs() {
   const uint64_t t = now();
   // A spindle left idle for a few minutes has gone to standby and must come
-  // up to speed before the sled can find anything.
+  // up to speed before the sled or the subcode reader can find anything.
   const bool standby = mode_ == HeadMode::idle && t >= idle_since_ns_ + timing_.standbyAfterNs;
   if (!motor_on_ || standby) {
     motor_on_ = true;
     spun_up_ns_ = t + (timing_.instant ? 0 : timing_.spinUpNs);
+    idle_since_ns_ = spun_up_ns_;
   }
-  seek_start_ns_ = std::max(t, spun_up_ns_);
+  return std::max(t, spun_up_ns_);
+}
+
+uint64_t CdDrive::moveHead(uint32_t target, AfterSeek after) {
+  seek_start_ns_ = spindleAtSpeedNs();
   seek_end_ns_ = seek_start_ns_ + seekTimeNs(head_frame_, target);
   head_frame_ = target;
   mode_ = HeadMode::seeking;

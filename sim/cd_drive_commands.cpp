@@ -281,8 +281,8 @@ void CdDrive::execute() {
         sendCompletion(DriveError::noDisc, done_ns);
         return;
       }
+      const uint64_t q_ns = std::max(lastQueuedNs(), spindleAtSpeedNs()) + timing_.qReadNs;
       const std::array<uint8_t, 10> q = currentQFrame();
-      const uint64_t q_ns = lastQueuedNs() + timing_.qReadNs;
       sendCompletion(DriveError::none, q_ns);
       sendReply(q.data(), 10, q_ns);
       return;

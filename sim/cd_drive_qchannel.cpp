@@ -1,7 +1,8 @@
 // The Q sub-channel as the drive decodes it (IEC 60908), ten bytes as B0h
 // answers them. In the program area: ADR 1 position frames of the head's
 // position; now and then (1 frame in 10) an ADR 2 frame with the disc's
-// catalogue number when it has one. In the lead-in, after 70h: the table of
+// catalogue number when it has one, and in a track with an ISRC one ADR 3
+// frame in 10 carrying it. In the lead-in, after 70h: the table of
 // contents, one POINT record per track and then A0h, A1h, A2h, each record
 // three frames in a row, cycling. The frame delivered depends on virtual time
 // (75 frames a second), so a host that polls faster sees repeats.
@@ -15,6 +16,7 @@ namespace sim {
 namespace {
 constexpr uint64_t kNsPerSecond = 1'000'000'000ull;
 constexpr uint32_t kCatalogEvery = 10;
+constexpr uint32_t kIsrcSlot = 4;  // of every kCatalogEvery frames
 constexpr uint32_t kRepeatsPerRecord = 3;
 constexpr uint32_t kLeadInFrames = 4 * kFramesPerMinute;  // the lead-in's own running time wraps here
 
@@ -46,6 +48,30 @@ std::array<uint8_t, 10> CdDrive::catalogFrame(uint8_t control, uint8_t aframe) c
     q[1 + i / 2] |= static_cast<uint8_t>(i % 2 == 0 ? d << 4 : d);
   }
   q[8] = 0;
+  q[9] = aframe;
+  return q;
+}
+
+std::array<uint8_t, 10> CdDrive::isrcFrame(const Track& track, uint8_t aframe) const {
+  // Country and owner (5 characters) in the 6-bit code of the Q channel,
+  // packed into 30 bits; year and serial number (7 digits) in BCD nibbles.
+  auto code6 = [](char c) -> uint32_t {
+    if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
+    if (c >= 'A' && c <= 'Z') return static_cast<uint32_t>(c - 'A' + 0x11);
+    return 0;
+  };
+  std::array<uint8_t, 10> q{};
+  q[0] = static_cast<uint8_t>((track.controlAdr & 0xF0) | 0x03);
+  const std::string& isrc = track.isrc;
+  uint32_t bits = 0;
+  for (size_t i = 0; i < 5; ++i) bits = (bits << 6) | code6(i < isrc.size() ? isrc[i] : '0');
+  bits <<= 2;
+  for (int i = 0; i < 4; ++i) q[1 + i] = static_cast<uint8_t>(bits >> (24 - 8 * i));
+  for (size_t i = 0; i < 8; ++i) {
+    const size_t at = 5 + i;
+    const uint8_t d = (i < 7 && at < isrc.size()) ? static_cast<uint8_t>((isrc[at] - '0') & 0x0F) : 0;
+    q[5 + i / 2] |= static_cast<uint8_t>(i % 2 == 0 ? d << 4 : d);
+  }
   q[9] = aframe;
   return q;
 }
@@ -117,11 +143,13 @@ std::array<uint8_t, 10> CdDrive::currentQFrame() {
   if (!disc_ || disc_->tracks().empty()) return {};
   if (mode_ == HeadMode::leadIn) return leadInFrame(subcodeFrameIndex(lead_in_start_ns_));
   const uint32_t frame = head_frame_;
-  if (!disc_->catalog().empty() && subcodeFrameIndex(0) % kCatalogEvery == kCatalogEvery - 1) {
-    const Track* track = disc_->trackAt(frame);
-    const uint8_t control = track ? track->controlAdr : disc_->tracks().back().controlAdr;
-    return catalogFrame(control, toBcd(frame % kFramesPerSecond));
+  const uint64_t slot = subcodeFrameIndex(0) % kCatalogEvery;
+  const Track* track = disc_->trackAt(frame);
+  const uint8_t aframe = toBcd(frame % kFramesPerSecond);
+  if (!disc_->catalog().empty() && slot == kCatalogEvery - 1) {
+    return catalogFrame(track ? track->controlAdr : disc_->tracks().back().controlAdr, aframe);
   }
+  if (track && !track->isrc.empty() && slot == kIsrcSlot) return isrcFrame(*track, aframe);
   return positionFrame(frame);
 }
 

@@ -271,3 +271,40 @@ TEST_F(AudioFixture, SpinDownCostsASpinUpAtTheNextMovement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QChannelIsrc, TrackWithAnIsrcSendsAdr3FramesNowAndThen) {
+  sim::DiscLayout l;
+  l.tracks = {{true, 4500, 0, "USRC17607839"}};
+  sim::MachineConfig c;
+  c.disc = std::make_shared<sim::GeneratedDisc>(l);
+  sim::Machine m(c);
+  CardHost host(m);
+  std::vector<uint8_t> isrc;
+  for (int i = 0; i < 40 && isrc.empty(); ++i) {
+    auto e = host.run({0xB0}, true, 10);
+    if ((e.reply[0] & 0x0F) == 3) isrc = e.reply;
+    m.clock().advance(13'000'000);
+  }
+  ASSERT_EQ(isrc.size(), 10u);
+  // U S R C 1 in 6-bit code: 25h 23h 22h 13h 01h, then 7607839 in BCD.
+  EXPECT_EQ((std::vector<uint8_t>(isrc.begin() + 1, isrc.begin() + 9)),
+            (std::vector<uint8_t>{0x96, 0x38, 0x93, 0x04, 0x76, 0x07, 0x83, 0x90}))
+      << hex(isrc);
+}
+
+TEST(QChannelSpindle, SubcodeCannotBeReadUntilTheDiscIsUpToSpeed) {
+  sim::MachineConfig c;
+  c.disc = sim::GeneratedDisc::audioDisc(2, 4500);
+  sim::Machine m(c);
+  CardHost host(m);
+  m.clock().advance(2 * kSecond);
+  ASSERT_EQ(host.simple(0x50), 0x00);
+  const uint64_t t0 = host.nowNs();
+  auto e = host.run({0xB0}, true, 10);
+  ASSERT_EQ(e.completion, 0x00);
+  EXPECT_GE(host.nowNs() - t0, m.drive().timing().spinUpNs);
+}
+
+}  // namespace

@@ -191,6 +191,16 @@ TEST_F(ReadFixture, StalledReadDeliversNothingMoreUntilTheNextCommand) {
   EXPECT_EQ(host.query(0x20).has_value(), true);
 }
 
+TEST_F(ReadFixture, OpeningTheTrayDuringAReadEndsItNotReady) {
+  ASSERT_EQ(host.sendCommand(readPacket(0x61, 150, 5)), Answer::accepted);
+  ASSERT_EQ(awaitSector(), true);
+  takeSector(2048);
+  ASSERT_TRUE(m.openTray());
+  EXPECT_EQ(awaitSector(), false);
+  EXPECT_EQ(statusByte, 0x31);
+  EXPECT_EQ(host.query(0x21), 0x14);
+}
+
 TEST_F(ReadFixture, ClearingTheDataPathAbandonsTheRead) {
   ASSERT_EQ(host.sendCommand(readPacket(0x61, 150, 5)), Answer::accepted);
   ASSERT_EQ(awaitSector(), true);

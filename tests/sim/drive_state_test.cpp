@@ -63,6 +63,14 @@ TEST_F(DriveFixture, TrayTravelTakesTimeAndClosingOnADiscSetsChanged) {
   EXPECT_EQ(closed & (st::kNoDisc | st::kDiscChanged), st::kDiscChanged) << std::hex << int(closed);
 }
 
+TEST_F(DriveFixture, ALockedOpenTrayStillTakesADisc) {
+  ASSERT_EQ(host.simple(0x90), 0x00);
+  ASSERT_EQ(host.query(0x31), 0x01);
+  EXPECT_TRUE(m.swapDisc(sim::GeneratedDisc::dataDisc(5)));
+  EXPECT_EQ(m.drive().trayState(), sim::TrayState::closed);
+  EXPECT_FALSE(m.openTray());
+}
+
 TEST_F(DriveFixture, ClosingAnEmptyTrayAnswersNoDisc) {
   ASSERT_TRUE(m.removeDisc());
   EXPECT_EQ(host.simple(0x91), static_cast<uint8_t>(sim::DriveError::noDisc));
