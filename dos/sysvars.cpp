@@ -23,11 +23,13 @@ void writeSysvars(sim::Memory& memory, const SysvarsLayout& layout, const PcDesc
   memory.write16(lol + layout.cds_pointer_offset, layout.cds_array.offset);
   memory.write16(lol + layout.cds_pointer_offset + 2, layout.cds_array.segment);
   memory.write8(lol + layout.lastdrive_offset, pc.lastdrive_count);
-  uint8_t block_devices = 0;
-  for (const DriveDescription& d : pc.drives)
-    if (d.in_use && !d.host_folder.empty()) ++block_devices;
-  // The block-device count sits just before LASTDRIVE in every version with a CDS.
-  memory.write8(lol + layout.lastdrive_offset - 1, block_devices);
+  if (layout.lastdrive_offset == 0x21) {
+    // From DOS 3.1 on the number of block devices sits just before LASTDRIVE.
+    uint8_t block_devices = 0;
+    for (const DriveDescription& d : pc.drives)
+      if (d.in_use && !d.host_folder.empty()) ++block_devices;
+    memory.write8(lol + 0x20, block_devices);
+  }
 
   for (uint8_t drive = 0; drive < pc.lastdrive_count; ++drive) {
     const uint32_t entry = layout.cds_array.linear() + uint32_t{drive} * layout.cds_entry_bytes;

@@ -25,16 +25,19 @@ TEST_P(CdsLayout, EntriesAreWhereTheVersionPutsThem) {
   TempPc pc;
   pc.folder("a");
   pc.folder("c");
+  pc.folder("d");
   dos::Machine& m = pc.boot(std::string("[dos]\nversion = \"") + l.version +
                             "\"\nlastdrive = \"F\"\nin_use = [\"F\"]\n"
-                            "[drives.A]\nfolder = \"a\"\n[drives.C]\nfolder = \"c\"\n");
+                            "[drives.A]\nfolder = \"a\"\n[drives.C]\nfolder = \"c\"\n[drives.D]\nfolder = \"d\"\n");
   const sim::Memory& mem = m.memory();
   const uint32_t lol = m.listOfLists().linear();
   const dos::FarAddress cds{mem.read16(lol + l.cds_pointer_offset), mem.read16(lol + l.cds_pointer_offset + 2)};
   EXPECT_FALSE(cds.isNone());
+  EXPECT_EQ(cds.segment, m.sysvars().cds_array.segment);
+  EXPECT_EQ(cds.offset, m.sysvars().cds_array.offset);
   EXPECT_EQ(mem.read8(lol + l.lastdrive_offset), 6);
 
-  const bool in_use[6] = {true, false, true, false, false, true};
+  const bool in_use[6] = {true, false, true, true, false, true};
   for (uint16_t drive = 0; drive < 6; ++drive) {
     const uint32_t entry = cds.linear() + drive * l.entry_bytes;
     EXPECT_EQ(mem.read16(entry + 0x43) != 0, in_use[drive]) << "drive " << char('A' + drive);

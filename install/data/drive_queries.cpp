@@ -1,0 +1,109 @@
+#include "install/data/drive_queries.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "dos/machine.h"
+#include "sim/memory.h"
+
+namespace {
+
+enum class CdsState { unknown, usable, unusable };
+
+struct CdsCache {
+  CdsState ok = CdsState::unknown;
+  dos::FarAddress dir;
+  uint8_t lastdrv = 0;
+  uint16_t currdir_size = 81;
+};
+CdsCache cache;
+
+// Every text _dos_availLastDrive hands out, kept until the program ends.
+std::vector<std::unique_ptr<char[]>> avail_texts;
+
+void learnCds() {
+  dos::Machine& m = dos::machine();
+  const dos::DosVersion v = m.version();
+  if (v.major < 3) {
+    cache.ok = CdsState::unusable;
+    return;
+  }
+  const bool dos30 = v.major == 3 && v.minor == 0;
+  const uint16_t pointer_at = dos30 ? 0x17 : 0x16;
+  const uint16_t lastdrive_at = dos30 ? 0x1B : 0x21;
+  const dos::FarAddress lol = m.listOfLists();
+  const sim::Memory& mem = m.memory();
+  cache.lastdrv = mem.read8(lol.plus(lastdrive_at).linear());
+  cache.dir.offset = mem.read16(lol.plus(pointer_at).linear());
+  cache.dir.segment = mem.read16(lol.plus(static_cast<uint16_t>(pointer_at + 2)).linear());
+  cache.ok = cache.dir.isNone() ? CdsState::unusable : CdsState::usable;
+  cache.currdir_size = v.major >= 4 ? 88 : 81;
+}
+
+}  // namespace
+
+void resetDriveQueries() { cache = CdsCache{}; }
+
+CDS* currdir(uint16_t drive) {
+  if (cache.ok == CdsState::unknown) learnCds();
+  if (cache.ok != CdsState::usable || drive >= cache.lastdrv) return nullptr;
+  const uint32_t entry = cache.dir.linear() + uint32_t{drive} * cache.currdir_size;
+  // A pointer near the top of the first megabyte would run the entry off
+  // its end; on DOS that reads wrapped-round memory, here it is refused.
+  if (entry + sizeof(CDS) > sim::kMemoryBytes) return nullptr;
+  return reinterpret_cast<CDS*>(dos::machine().memory().data() + entry);
+}
+
+int _dos_lastdrive(char* dosLastdrive, char* valLastdrive) {
+  dos::Machine& m = dos::machine();
+  const uint8_t n = m.selectDrive(m.currentDrive());
+  int in_use = 0;
+  for (uint16_t drive = 0; drive < n; ++drive) {
+    const CDS* entry = currdir(drive);
+    if (entry == nullptr) return 0;
+    if (entry->flags != 0) ++in_use;
+  }
+  *dosLastdrive = static_cast<char>(64 + n);
+  *valLastdrive = static_cast<char>(64 + in_use);
+  return 1;
+}
+
+char* _dos_availLastDrive(char* dosLastdrive, char* valLastdrive) {
+  avail_texts.push_back(std::make_unique<char[]>(27));
+  char* text = avail_texts.back().get();
+  std::memset(text, ' ', 26);
+  text[26] = '\0';
+  char dos_letter = 0, val_letter = 0;
+  if (!_dos_lastdrive(&dos_letter, &val_letter)) {
+    dos::Machine& m = dos::machine();
+    dos_letter = static_cast<char>(64 + m.selectDrive(m.currentDrive()));
+    val_letter = dos_letter;
+  }
+  int free_count = dos_letter - val_letter;
+  if (free_count < 0) free_count = 0;
+  for (int i = 0; i < free_count && i < 26; ++i) text[i] = static_cast<char>(val_letter + 1 + i);
+  text[free_count < 26 ? free_count : 26] = '\0';
+  *dosLastdrive = dos_letter;
+  *valLastdrive = val_letter;
+  return text;
+}
+
+bool queryFreeSpace(int drive, dfree* out) {
+  if (drive < 0 || drive > 26) {
+    *out = dfree{0, 0, 0, 0xFFFF};
+    return false;
+  }
+  const dos::FreeSpace fs = dos::machine().freeSpace(static_cast<uint8_t>(drive));
+  *out = dfree{fs.available_clusters, fs.total_clusters, fs.bytes_per_sector, fs.sectors_per_cluster};
+  return fs.valid();
+}
+
+void _dos_freeDiskSpace(int drive, uint32_t* freediskspace) {
+  dfree space{};
+  if (!queryFreeSpace(drive, &space)) {
+    *freediskspace = 0;
+    return;
+  }
+  *freediskspace = uint32_t{space.df_avail} * space.df_sclus * space.df_bsec;
+}
