@@ -2,10 +2,13 @@
 
 #include <sstream>
 
+#include "tools/file_commands.h"
+
 namespace tools {
 
 std::vector<Command> allCommands() {
   std::vector<Command> all = coreCommands();
+  for (const Command& c : fileCommands()) all.push_back(c);
   return all;
 }
 

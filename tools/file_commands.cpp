@@ -1,0 +1,203 @@
+#include "tools/file_commands.h"
+
+#include <fstream>
+#include <ostream>
+
+#include "driver/platform/host_client.h"
+#include "sim/memory.h"
+#include "tools/hex_text.h"
+#include "tools/iso9660_walk.h"
+#include "tools/session.h"
+
+namespace tools {
+
+namespace {
+
+using hostplatform::Addressing;
+using hostplatform::ReadMode;
+
+// Where the tool's reads land: above the driver, below the client's own
+// packets at 9000:0000.
+constexpr platform::FarPtr kReadBuffer = {0x0000, 0x1000};
+constexpr uint32_t kReadBufferBytes = 0x80000;
+constexpr uint16_t kDone = 0x0100;
+
+struct ReadArgs {
+  uint32_t start = 0;
+  uint32_t count = 0;
+  Addressing addressing = Addressing::hsg;
+  ReadMode mode = ReadMode::cooked;
+  std::string outPath;
+};
+
+// "MM:SS:FF" as a Red Book address; each part below 256.
+bool parseRedBook(const std::string& text, uint32_t& value) {
+  size_t a = text.find(':');
+  size_t b = a == std::string::npos ? a : text.find(':', a + 1);
+  if (b == std::string::npos) return false;
+  auto m = parseDecimal(text.substr(0, a), 255);
+  auto s = parseDecimal(text.substr(a + 1, b - a - 1), 255);
+  auto f = parseDecimal(text.substr(b + 1), 255);
+  if (!m || !s || !f) return false;
+  value = *m << 16 | *s << 8 | *f;
+  return true;
+}
+
+// START [COUNT] [hsg|redbook] [cooked|raw] [--out FILE], in any order after
+// the numbers.
+CommandResult parseReadArgs(const Words& args, bool withCount, bool withMode, bool withOut, ReadArgs& r) {
+  size_t numbers = withCount ? 2 : 1;
+  if (args.size() < numbers) return CommandResult::failure(withCount ? "missing START and COUNT" : "missing START");
+  for (size_t i = numbers; i < args.size(); ++i) {
+    const std::string& w = args[i];
+    if (w == "hsg") {
+      r.addressing = Addressing::hsg;
+    } else if (w == "redbook") {
+      r.addressing = Addressing::redBook;
+    } else if (withMode && w == "cooked") {
+      r.mode = ReadMode::cooked;
+    } else if (withMode && w == "raw") {
+      r.mode = ReadMode::raw;
+    } else if (withOut && w == "--out" && i + 1 < args.size()) {
+      r.outPath = args[++i];
+    } else {
+      return CommandResult::failure("'" + w + "' is not understood here");
+    }
+  }
+  if (r.addressing == Addressing::redBook) {
+    if (!parseRedBook(args[0], r.start))
+      return CommandResult::failure("a Red Book START is MM:SS:FF, e.g. 00:02:16");
+  } else {
+    auto v = parseDecimal(args[0], 0xFFFFFFFF);
+    if (!v) return CommandResult::failure("an HSG START is a decimal sector number");
+    r.start = *v;
+  }
+  if (withCount) {
+    auto c = parseDecimal(args[1], 0xFFFF);
+    if (!c) return CommandResult::failure("COUNT is a decimal number of sectors, at most 65535");
+    r.count = *c;
+  }
+  return CommandResult::success();
+}
+
+uint32_t sectorBytes(ReadMode mode) { return mode == ReadMode::raw ? 2352 : 2048; }
+
+std::vector<uint8_t> bufferBytes(Session& s, uint32_t count) {
+  std::vector<uint8_t> bytes(count);
+  s.pc().memory().readBlock(sim::linearAddress(kReadBuffer.segment, kReadBuffer.offset), bytes.data(), count);
+  return bytes;
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+CommandResult readCommand(Session& s, const Words& args, std::ostream& out) {
+  ReadArgs r;
+  CommandResult parsed = parseReadArgs(args, true, true, true, r);
+  if (!parsed.ok) return parsed;
+  if (r.outPath.empty()) return CommandResult::failure("read needs --out FILE for the data");
+  const uint32_t bytes = r.count * sectorBytes(r.mode);
+  if (bytes > kReadBufferBytes)
+    return CommandResult::failure("at most " + std::to_string(kReadBufferBytes / sectorBytes(r.mode)) +
+                                  " sectors fit the buffer of one request");
+  uint16_t status = s.client().readLong(r.start, static_cast<uint16_t>(r.count), kReadBuffer, r.addressing, r.mode);
+  out << statusText(status) << "\n";
+  // Only a completed read has data to keep.
+  if (status == kDone) {
+    std::string error;
+    if (!writeFile(r.outPath, bufferBytes(s, bytes), error)) return CommandResult::failure(error);
+  }
+  return CommandResult::success();
+}
+
+CommandResult seekCommand(Session& s, const Words& args, std::ostream& out) {
+  ReadArgs r;
+  CommandResult parsed = parseReadArgs(args, false, false, false, r);
+  if (!parsed.ok) return parsed;
+  out << statusText(s.client().seek(r.start, r.addressing)) << "\n";
+  return CommandResult::success();
+}
+
+CommandResult prefetchCommand(Session& s, const Words& args, std::ostream& out) {
+  ReadArgs r;
+  CommandResult parsed = parseReadArgs(args, true, true, false, r);
+  if (!parsed.ok) return parsed;
+  out << statusText(s.client().readLongPrefetch(r.start, static_cast<uint16_t>(r.count), r.addressing, r.mode))
+      << "\n";
+  return CommandResult::success();
+}
+
+Iso9660Walk walkerFor(Session& s) {
+  return Iso9660Walk([&s](uint32_t first, uint32_t count, uint8_t* dst, std::string& error) {
+    uint16_t status = s.client().readLong(first, static_cast<uint16_t>(count), kReadBuffer);
+    if (status != kDone) {
+      error = "READ LONG of " + std::to_string(count) + " sectors at " + std::to_string(first) + ": " +
+              statusText(status);
+      return false;
+    }
+    std::vector<uint8_t> bytes = bufferBytes(s, count * kIsoSectorBytes);
+    std::copy(bytes.begin(), bytes.end(), dst);
+    return true;
+  });
+}
+
+void printEntry(const IsoEntry& e, std::ostream& out) {
+  std::string size = e.directory ? "<DIR>" : std::to_string(e.sizeBytes);
+  if (size.size() < 10) size.insert(0, 10 - size.size(), ' ');
+  out << size << "  " << formatIsoDate(e.recorded) << "  " << e.name << "\n";
+}
+
+CommandResult lsCommand(Session& s, const Words& args, std::ostream& out) {
+  if (args.size() > 1) return CommandResult::failure("ls takes one PATH");
+  Iso9660Walk walk = walkerFor(s);
+  IsoListing listing = walk.list(args.empty() ? "/" : args[0]);
+  if (!listing.ok) return CommandResult::failure(listing.error);
+  if (!listing.self.directory) {
+    printEntry(listing.self, out);
+    return CommandResult::success();
+  }
+  for (const IsoEntry& e : listing.entries) printEntry(e, out);
+  return CommandResult::success();
+}
+
+CommandResult catCommand(Session& s, const Words& args, std::ostream& out) {
+  std::string outPath;
+  if (args.size() == 3 && args[1] == "--out") {
+    outPath = args[2];
+  } else if (args.size() != 1) {
+    return CommandResult::failure("cat takes one PATH");
+  }
+  Iso9660Walk walk = walkerFor(s);
+  IsoFileData file = walk.read(args[0]);
+  if (!file.ok) return CommandResult::failure(file.error);
+  if (!outPath.empty()) {
+    std::string error;
+    if (!writeFile(outPath, file.bytes, error)) return CommandResult::failure(error);
+    return CommandResult::success();
+  }
+  out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+  return CommandResult::success();
+}
+
+}  // namespace
+
+std::vector<Command> fileCommands() {
+  return {
+      {"read", "START COUNT [hsg|redbook] [cooked|raw] --out FILE", "READ LONG into FILE; prints the status",
+       readCommand},
+      {"seek", "START [hsg|redbook]", "SEEK; prints the status", seekCommand},
+      {"prefetch", "START COUNT [hsg|redbook] [cooked|raw]", "READ LONG PREFETCH; prints the status",
+       prefetchCommand},
+      {"ls", "[PATH]", "list an ISO 9660 directory (size, date, name) by READ LONG", lsCommand},
+      {"cat", "PATH [--out FILE]", "print an ISO 9660 file read by READ LONG", catCommand},
+  };
+}
+
+}  // namespace tools

@@ -1,0 +1,79 @@
+// Finding files on an ISO 9660 data disc the way the DOS CD-ROM extension
+// program does: the primary volume descriptor at sector 16, the root
+// directory record in it, directory extents read sector by sector, and a
+// file's extent read whole. Every sector comes from a SectorSource, which
+// cdrom-sim backs with READ LONG requests to the driver.
+//
+// The layouts are those of ECMA-119 (ISO 9660): volume descriptors 8.4,
+// directory records 9.1, recording dates 9.1.5. Names are the plain ISO
+// names, without the ";1" version; comparisons ignore case, as DOS does.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+constexpr uint32_t kIsoSectorBytes = 2048;
+
+// Reads `count` cooked sectors from HSG sector `first` into `dst`; on
+// failure says why in `error`.
+using SectorSource = std::function<bool(uint32_t first, uint32_t count, uint8_t* dst, std::string& error)>;
+
+struct IsoDate {
+  uint16_t year = 0;
+  uint8_t month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  int8_t gmtOffsetQuarterHours = 0;
+};
+
+struct IsoEntry {
+  std::string name;  // without ";1"
+  bool directory = false;
+  uint32_t extentSector = 0;
+  uint32_t sizeBytes = 0;
+  IsoDate recorded;
+};
+
+struct [[nodiscard]] IsoListing {
+  bool ok = false;
+  std::string error;
+  IsoEntry self;  // the path itself (a directory, or a file)
+  std::vector<IsoEntry> entries;  // when self is a directory
+};
+
+struct [[nodiscard]] IsoFileData {
+  bool ok = false;
+  std::string error;
+  IsoEntry entry;
+  std::vector<uint8_t> bytes;
+};
+
+class Iso9660Walk {
+ public:
+  // Largest run of sectors asked for in one read, as the extension
+  // program's sector buffers allow.
+  static constexpr uint32_t kSectorsPerRead = 32;
+
+  explicit Iso9660Walk(SectorSource source) : source_(std::move(source)) {}
+
+  IsoListing list(const std::string& path);
+  IsoFileData read(const std::string& path);
+  const std::string& volumeId() const { return volume_id_; }
+
+ private:
+  bool mount(std::string& error);
+  bool readDirectory(const IsoEntry& dir, std::vector<IsoEntry>& entries, std::string& error);
+  bool find(const std::string& path, IsoEntry& found, std::string& error);
+  bool readExtent(uint32_t first, uint32_t sizeBytes, std::vector<uint8_t>& out, std::string& error);
+
+  SectorSource source_;
+  bool mounted_ = false;
+  IsoEntry root_;
+  std::string volume_id_;
+};
+
+std::string formatIsoDate(const IsoDate& d);  // "1993-04-01 12:30:00"
+
+}  // namespace tools
