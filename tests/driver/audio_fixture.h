@@ -43,6 +43,9 @@ inline uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 inline uint32_t redBook(uint8_t minute, uint8_t second, uint8_t frame) {
   return static_cast<uint32_t>(minute) << 16 | static_cast<uint32_t>(second) << 8 | frame;
 }
+inline uint32_t redBookOfFrame(uint32_t absoluteFrame) {
+  return redBook(static_cast<uint8_t>(absoluteFrame / 4500), absoluteFrame / 75 % 60, absoluteFrame % 75);
+}
 inline std::string redBookText(uint32_t rb) {
   char text[16];
   std::snprintf(text, sizeof text, "%02u:%02u:%02u", (rb >> 16) & 0xFF, (rb >> 8) & 0xFF, rb & 0xFF);

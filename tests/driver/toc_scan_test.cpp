@@ -8,10 +8,6 @@
 namespace audiotest {
 namespace {
 
-uint32_t redBookOfFrame(uint32_t absoluteFrame) {
-  return redBook(static_cast<uint8_t>(absoluteFrame / 4500), absoluteFrame / 75 % 60, absoluteFrame % 75);
-}
-
 class TocScan : public DriverOnMachine {
  protected:
   // Every track the driver reports matches the disc's own layout.

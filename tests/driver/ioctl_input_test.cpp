@@ -1,0 +1,212 @@
+// IOCTL INPUT functions through the driver's entries, against the drive
+// model: what each writes into its control block and the status it ends
+// with.
+#include <gtest/gtest.h>
+
+#include "audio_fixture.h"
+
+namespace audiotest {
+namespace {
+
+class IoctlInput : public DriverOnMachine {
+ protected:
+  void SetUp() override { boot(sim::GeneratedDisc::audioDisc(3, 60 * 75)); }
+  uint32_t deviceStatusWord() {
+    hostplatform::IoctlAnswer a = deviceStatus();
+    EXPECT_EQ(a.status, 0x0100) << statusHex(a.status);
+    return le32(a.block, 1);
+  }
+};
+
+TEST_F(IoctlInput, DeviceStatusWithTheDoorClosedAndLocked) {
+  ASSERT_EQ(out(1, {1}).status, 0x0100);
+  EXPECT_EQ(deviceStatusWord(), 0x00000794u);
+}
+
+TEST_F(IoctlInput, DeviceStatusWithTheDoorClosedAndUnlocked) { EXPECT_EQ(deviceStatusWord(), 0x00000796u); }
+
+TEST_F(IoctlInput, DeviceStatusWithTheDoorOpenAndUnlocked) {
+  ASSERT_EQ(out(0).status, 0x0100);
+  waitSeconds(2);
+  state().mediaChangedReport = 0;
+  EXPECT_EQ(deviceStatusWord(), 0x00000F97u);
+  EXPECT_EQ(state().mediaChangedReport, 1) << "an open door counts as a change for Media Changed";
+}
+
+TEST_F(IoctlInput, DeviceStatusWithNoDiscPendingTakesTheDoorBitsFromTheLockQueryOnly) {
+  boot(nullptr);
+  ASSERT_EQ(mediaChanged().block[1], 0xFF);
+  ASSERT_EQ(client().playAudio(0, 75), 0x8102) << "fails with code 14h left pending";
+  ASSERT_EQ(state().mediaChangedReport, 0);
+  EXPECT_EQ(deviceStatusWord(), 0x00000F96u) << "no disc and unlocked; no door-open bit";
+  EXPECT_EQ(state().mediaChangedReport, 0);
+}
+
+TEST_F(IoctlInput, DeviceStatusWithADeadDriveIsNotReadyAndWritesNothing) {
+  drive().faults().deadDrive = true;
+  hostplatform::IoctlAnswer a = in(6, 5, {0xAA, 0xAA, 0xAA, 0xAA});
+  EXPECT_EQ(a.status, 0x8102);
+  EXPECT_EQ(hex(a.block), "06 AA AA AA AA ");
+}
+
+TEST_F(IoctlInput, MediaChangedIsReportedOncePerChange) {
+  EXPECT_EQ(mediaChanged().block[1], 0xFF) << "right after load";
+  EXPECT_EQ(mediaChanged().block[1], 1);
+  ASSERT_TRUE(machine().swapDisc(sim::GeneratedDisc::audioDisc(5, 60 * 75)));
+  waitSeconds(2);
+  EXPECT_EQ(mediaChanged().block[1], 0xFF) << "after a new disc";
+  EXPECT_EQ(mediaChanged().block[1], 1);
+  drive().faults().deadDrive = true;
+  hostplatform::IoctlAnswer a = mediaChanged();
+  EXPECT_EQ(a.status, 0x0100);
+  EXPECT_EQ(a.block[1], 0) << "don't know";
+}
+
+TEST_F(IoctlInput, SectorSizeByReadMode) {
+  const struct {
+    uint8_t mode;
+    const char* size;
+  } cases[] = {{0, "00 08 "}, {1, "30 09 "}, {7, "00 00 "}};
+  for (const auto& c : cases) {
+    hostplatform::IoctlAnswer a = in(7, 4, {c.mode, 0xEE, 0xEE});
+    EXPECT_EQ(a.status, 0x0100) << "mode " << int(c.mode);
+    EXPECT_EQ(hex({a.block.begin() + 2, a.block.end()}), c.size) << "mode " << int(c.mode);
+  }
+}
+
+TEST_F(IoctlInput, UnservedCodesAreUnknown) {
+  for (uint8_t code : {2, 3, 13, 16, 255}) {
+    hostplatform::IoctlAnswer a = in(code, 11);
+    EXPECT_EQ(a.status, 0x8103) << "code " << int(code);
+    EXPECT_EQ(hex(a.block), hex(std::vector<uint8_t>{code, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})) << "code " << int(code);
+  }
+}
+
+TEST_F(IoctlInput, QChannelInfoConvertsPositionTimesToBinary) {
+  // Track 3 starts at 05:02:10; the head is put at 05:12:30, 00:10:20 into it.
+  sim::DiscLayout layout;
+  for (uint32_t length : {10000u, 12510u, 3000u}) {
+    sim::TrackLayout t;
+    t.audio = true;
+    t.length_frames = length;
+    layout.tracks.push_back(t);
+  }
+  boot(std::make_shared<sim::GeneratedDisc>(layout));
+  ASSERT_EQ(drive().disc()->tracks()[2].index1Frame, 22660u);
+  ASSERT_EQ(client().seek(23430 - 150), 0x0100);
+  waitSeconds(1);
+  hostplatform::IoctlAnswer a = qChannel();
+  EXPECT_EQ(a.status, 0x0100);
+  EXPECT_EQ(hex(a.block), "0C 01 03 01 00 0A 14 00 05 0C 1E ");
+}
+
+TEST_F(IoctlInput, QChannelInfoSkipsCatalogueFrames) {
+  boot(sim::GeneratedDisc::audioDisc(3, 60 * 75, "4006381333931"));
+  ASSERT_EQ(client().playAudio(0, 60 * 75), 0x0300);
+  for (int i = 0; i < 30; ++i) {
+    hostplatform::IoctlAnswer a = qChannel();
+    ASSERT_EQ(a.status, 0x0300) << "while playing";
+    EXPECT_EQ(a.block[1] & 0x0F, 1) << "frame " << i << ": " << hex(a.block);
+    waitSeconds(0.05);
+  }
+}
+
+TEST_F(IoctlInput, UpcIsNotFoundAfter300FramesWithoutACatalogue) {
+  resetCommandCount();
+  hostplatform::IoctlAnswer a = upc();
+  EXPECT_EQ(a.status, 0x8108);
+  EXPECT_EQ(driveCommands(), 302u) << "status, start-TOC-read and 300 Q reads";
+  EXPECT_FALSE(sent(0x80)) << "no stop after a failed search";
+  EXPECT_EQ(hex(a.block), "0E 00 00 00 00 00 00 00 00 00 00 ");
+}
+
+TEST_F(IoctlInput, UpcIsTheCatalogueFrameAsRead) {
+  boot(sim::GeneratedDisc::audioDisc(3, 60 * 75, "4006381333931"));
+  resetCommandCount();
+  hostplatform::IoctlAnswer a = upc();
+  ASSERT_EQ(a.status, 0x0100);
+  EXPECT_EQ(a.block[1] & 0x0F, 2);
+  EXPECT_EQ(hex({a.block.begin() + 2, a.block.begin() + 10}), "40 06 38 13 33 93 10 00 ");
+  EXPECT_EQ(commandBytes().back(), 0x80) << "the lead-in read is stopped";
+}
+
+TEST_F(IoctlInput, UpcOnAnEmptyDriveIsNotReady) {
+  boot(nullptr);
+  EXPECT_EQ(upc().status, 0x8102);
+}
+
+TEST_F(IoctlInput, LocationOfHeadInTheLeadInIsSectorZero) {
+  ASSERT_EQ(upc().status, 0x8108);  // leaves the drive reading its lead-in
+  hostplatform::IoctlAnswer hsg = headLocation(0);
+  EXPECT_EQ(hsg.status, 0x0100);
+  EXPECT_EQ(le32(hsg.block, 2), 0u);
+  hostplatform::IoctlAnswer rb = headLocation(1);
+  EXPECT_EQ(redBookText(le32(rb.block, 2)), "00:02:00");
+  hostplatform::IoctlAnswer bad = in(1, 6, {2, 0xAA, 0xAA, 0xAA, 0xAA});
+  EXPECT_EQ(bad.status, 0x8103);
+  EXPECT_EQ(hex(bad.block), "01 02 AA AA AA AA ");
+}
+
+TEST_F(IoctlInput, LocationOfHeadWhilePlaying) {
+  ASSERT_EQ(client().playAudio(0, 60 * 75), 0x0300);
+  waitSeconds(4);
+  hostplatform::IoctlAnswer a = headLocation(0);
+  EXPECT_EQ(a.status, 0x0300);
+  EXPECT_NEAR(static_cast<double>(le32(a.block, 2)), 300.0, 3.0);
+}
+
+TEST_F(IoctlInput, AudioChannelInfoReadsVolumesBackFromTheMuteMask) {
+  EXPECT_EQ(hex(in(4, 9).block), "04 00 FF 01 FF 02 00 03 00 ");
+  ASSERT_EQ(out(3, {0, 0x80, 1, 0x00, 2, 0, 3, 0}).status, 0x0100);
+  EXPECT_EQ(hex(in(4, 9).block), "04 00 FF 01 00 02 00 03 00 ");
+  ASSERT_EQ(out(3, {0, 0x40, 1, 0x40, 2, 0, 3, 0}).status, 0x0100);
+  EXPECT_EQ(hex(in(4, 9).block), "04 00 FF 01 FF 02 00 03 00 ") << "a volume of 40h reads back as FFh";
+}
+
+TEST_F(IoctlInput, ReadDriveBytesGivesTheIdentification) {
+  drive().setIdentification({'V', 'E', 'L', 'M', 'O', 'R', 'A', ' '});
+  hostplatform::IoctlAnswer a = in(5, 130);
+  EXPECT_EQ(a.status, 0x0100);
+  EXPECT_EQ(hex({a.block.begin(), a.block.begin() + 10}), "05 08 56 45 4C 4D 4F 52 41 20 ");
+}
+
+TEST_F(IoctlInput, ReadDriveBytesNeverWritesPastTheControlBlock) {
+  drive().setIdentification(std::vector<uint8_t>(200, 0x41));
+  std::vector<uint8_t> fill(139, 0xEE);
+  hostplatform::IoctlAnswer a = in(5, 140, fill);
+  EXPECT_EQ(a.status, 0x0100);
+  EXPECT_EQ(a.block[1], 127) << "the length byte tells what was stored";
+  for (size_t i = 2; i < 129; ++i) ASSERT_EQ(a.block[i], 0x41) << "byte " << i;
+  for (size_t i = 129; i < 140; ++i) EXPECT_EQ(a.block[i], 0xEE) << "byte " << i << " is past the reply";
+  EXPECT_EQ(deviceStatus().status, 0x0100) << "the drive was left with nothing half sent";
+}
+
+TEST_F(IoctlInput, ReadDriveBytesFailureGivesLengthZero) {
+  drive().faults().failCommand = 0x40;
+  hostplatform::IoctlAnswer a = in(5, 130, {0x33});
+  EXPECT_EQ(a.status, 0x0100);
+  EXPECT_EQ(a.block[1], 0);
+}
+
+TEST_F(IoctlInput, AudioStatusWhilePausedGivesThePausedRange) {
+  ASSERT_EQ(client().playAudio(0, 750), 0x0300);
+  hostplatform::IoctlAnswer playing = audioStatus();
+  EXPECT_EQ(playing.status, 0x0300);
+  EXPECT_EQ(hex({playing.block.begin() + 1, playing.block.begin() + 3}), "00 00 ");
+  waitSeconds(2);
+  ASSERT_EQ(client().stopAudio(), 0x0100);
+  hostplatform::IoctlAnswer paused = audioStatus();
+  EXPECT_EQ(paused.status, 0x0100);
+  EXPECT_EQ(hex({paused.block.begin() + 1, paused.block.begin() + 3}), "01 00 ");
+  EXPECT_EQ(redBookText(le32(paused.block, 3)), redBookText(redBookOfFrame(state().audioStart + 150)));
+  EXPECT_EQ(redBookText(le32(paused.block, 7)), "00:12:00");
+}
+
+TEST_F(IoctlInput, AudioStatusWithNothingPlayedIsTenZeroBytes) {
+  hostplatform::IoctlAnswer a = in(15, 11, std::vector<uint8_t>(10, 0xAA));
+  EXPECT_EQ(a.status, 0x0100);
+  EXPECT_EQ(hex(a.block), "0F 00 00 00 00 00 00 00 00 00 00 ");
+}
+
+}  // namespace
+}  // namespace audiotest
