@@ -228,6 +228,11 @@ void CdDrive::execute() {
       if (mode_ == HeadMode::playing) {
         playPositionUpdate(now());
         mode_ = HeadMode::paused;
+      } else if (mode_ == HeadMode::leadIn) {
+        // Done with the table of contents, the pickup parks at the start of
+        // the first track, as drives of the time do after loading a disc.
+        endHeadActivity();
+        head_frame_ = disc_ && !disc_->tracks().empty() ? disc_->tracks().front().index1Frame : 150;
       } else {
         if (mode_ == HeadMode::seeking && after_seek_ != AfterSeek::idle) after_seek_ = AfterSeek::idle;
         if (mode_ != HeadMode::seeking) endHeadActivity();

@@ -240,9 +240,11 @@ TEST_F(AudioFixture, LeadInDeliversEveryTableOfContentsRecordInTurn) {
   auto at = std::find(cycle.begin(), cycle.end(), order[0]) - cycle.begin();
   for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], cycle[(at + i) % 6]) << i;
 
-  // 80h leaves the lead-in.
+  // 80h leaves the lead-in, and the pickup rests at the first track's start.
   ASSERT_EQ(host.simple(0x80), 0x00);
-  EXPECT_NE(positionQ()[1], 0x00);
+  auto f = positionQ();
+  EXPECT_EQ((std::vector<uint8_t>{f[1], f[2], f[7], f[8], f[9]}), (std::vector<uint8_t>{0x01, 0x01, 0x00, 0x02, 0x00}))
+      << hex(f);
 }
 
 TEST_F(AudioFixture, ScrambledLeadInStillDeliversEveryRecordButOutOfOrder) {
