@@ -1,0 +1,142 @@
+// A small ISO 9660 disc made by genisoimage from a folder of files written
+// by the test, and a cdrom-sim session with that disc in the drive. The
+// same image is read independently with isoinfo, which the driver's view is
+// held against.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sim/disc_image.h"
+#include "tools/commands.h"
+#include "tools/session.h"
+
+namespace filetest {
+
+inline bool haveProgram(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline std::vector<uint8_t> slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Standard output of a shell command, as bytes.
+inline std::vector<uint8_t> commandOutput(const std::string& command) {
+  std::vector<uint8_t> out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.insert(out.end(), buf, buf + n);
+  pclose(p);
+  return out;
+}
+
+struct DiscFile {
+  std::string path;  // inside the disc, upper case 8.3 names
+  std::vector<uint8_t> bytes;
+};
+
+// Sizes around the sector and request boundaries: empty, one byte, one
+// sector exactly, one over, and more than one request of 32 sectors.
+inline std::vector<DiscFile> sampleFiles() {
+  auto bytes = [](size_t n, uint32_t seed) {
+    std::vector<uint8_t> b(n);
+    uint32_t x = seed;
+    for (auto& v : b) {
+      x = x * 1103515245u + 12345u;
+      v = static_cast<uint8_t>(x >> 16);
+    }
+    return b;
+  };
+  std::string readme = "This disc was made for a test.\r\n";
+  return {
+      {"README.TXT", std::vector<uint8_t>(readme.begin(), readme.end())},
+      {"EMPTY.DAT", {}},
+      {"ONE.BIN", bytes(1, 1)},
+      {"SECTOR.BIN", bytes(2048, 2)},
+      {"OVER.BIN", bytes(2049, 3)},
+      {"BIG.BIN", bytes(200 * 1024 + 77, 4)},
+      {"DOCS/GUIDE.TXT", bytes(5000, 5)},
+      {"DOCS/DEEP/LAST.DAT", bytes(70000, 6)},
+  };
+}
+
+class IsoDiscTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!haveProgram("genisoimage") || !haveProgram("isoinfo")) GTEST_SKIP() << "genisoimage is not installed";
+    char pattern[] = "/tmp/file-test-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    files_ = sampleFiles();
+    for (const DiscFile& f : files_) {
+      std::string full = folder_ + "/tree/" + f.path;
+      std::string dir = full.substr(0, full.find_last_of('/'));
+      ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+      std::ofstream(full, std::ios::binary).write(reinterpret_cast<const char*>(f.bytes.data()),
+                                                  static_cast<std::streamsize>(f.bytes.size()));
+    }
+    image_ = folder_ + "/disc.iso";
+    std::string make = "genisoimage -quiet -V FILETEST -o '" + image_ + "' '" + folder_ + "/tree'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+  }
+  void TearDown() override {
+    session_.reset();
+    if (!folder_.empty()) (void)std::system(("rm -rf '" + folder_ + "'").c_str());
+  }
+
+  // A session with the disc in the drive; `switches` follow the driver's
+  // name on the DEVICE= line, `cardDma` is the card's DMA jumper.
+  void startSession(const std::string& switches = "", int cardDma = 3) {
+    tools::SessionOptions options;
+    options.deviceLine = "C:\\CDROM\\VEL001.SYS " + switches;
+    options.machine.dmaChannel = cardDma;
+    options.machine.timingInstant = true;
+    sim::DiscOpenResult disc = sim::openDiscImage(image_);
+    ASSERT_TRUE(disc.ok()) << disc.error;
+    options.machine.disc = std::move(disc.disc);
+    session_ = std::make_unique<tools::Session>(options);
+    (void)session_->start();
+    ASSERT_TRUE(session_->driverStayed());
+  }
+
+  struct Run {
+    bool ok;
+    std::string out;
+    std::string error;
+  };
+  Run run(const tools::Words& words) {
+    std::ostringstream out;
+    tools::CommandResult r = tools::runCommand(*session_, words, out);
+    return Run{r.ok, out.str(), r.error};
+  }
+
+  // What isoinfo extracts for a path on the disc.
+  std::vector<uint8_t> isoinfoExtract(const std::string& path) {
+    return commandOutput("isoinfo -i '" + image_ + "' -x '/" + path + ";1'");
+  }
+  std::string scratch(const std::string& name) const { return folder_ + "/" + name; }
+  uint64_t imageSectors() const {
+    std::ifstream in(image_, std::ios::binary | std::ios::ate);
+    return static_cast<uint64_t>(in.tellg()) / 2048;
+  }
+
+  std::string folder_;
+  std::string image_;
+  std::vector<DiscFile> files_;
+  std::unique_ptr<tools::Session> session_;
+};
+
+}  // namespace filetest
