@@ -1,0 +1,67 @@
+// The bundled demo PC starts and gives the installer what it reads first.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "dos/program_start.h"
+#include "install/app/globals.h"
+#include "install/data/drive_queries.h"
+#include "install/data/install_dat.h"
+
+namespace {
+
+std::string demoDescription() {
+  const char* source = std::getenv("CDROM_SOURCE_DIR");
+  return std::string(source != nullptr ? source : ".") + "/install/demo/pc.toml";
+}
+
+TEST(DemoPc, StartsAsTheInstallerOnTheFloppy) {
+  std::string pc = demoDescription();
+  char* argv[] = {const_cast<char*>("install"), const_cast<char*>("--pc"), pc.data(), nullptr};
+  dos::ProgramStart start = dos::startProgram(3, argv);
+  ASSERT_TRUE(start.ok()) << start.error;
+  ASSERT_EQ(start.argc(), 1);
+  EXPECT_STREQ(start.argv[0], "A:\\INSTALL.EXE");
+  EXPECT_EQ(start.argv[1], nullptr);
+  EXPECT_EQ(dos::machine().currentDrive(), 2);
+  ASSERT_TRUE(dos::machine().description().card.has_value());
+  EXPECT_EQ(dos::machine().description().card->port, 0x300);
+  EXPECT_EQ(dos::machine().description().card->access, dos::CardAccess::direct);
+
+  std::strcpy(src_drive, "A:");
+  std::strcpy(src_dir, "\\");
+  destPath[0] = '\0';
+  totFileSize = 0;
+  ASSERT_EQ(readFileDat(), 1);
+  EXPECT_STREQ(destPath, "C:\\CDROM");
+  ASSERT_EQ(datLineCount, 3);
+  EXPECT_STREQ(datLines[0]->filename, "VEL001.SYS");
+  EXPECT_STREQ(datLines[1]->filename, "MSCDEX.EXE");
+  EXPECT_GT(totFileSize, 1u) << "every listed file is on the floppy";
+  deleteFileDat();
+
+  resetDriveQueries();
+  char dos_letter = 0, val_letter = 0;
+  EXPECT_STREQ(_dos_availLastDrive(&dos_letter, &val_letter), "DE");
+  EXPECT_EQ(dos_letter, 'E');
+  EXPECT_EQ(val_letter, 'C');
+  uint32_t free_bytes = 0;
+  _dos_freeDiskSpace(3, &free_bytes);
+  EXPECT_GT(free_bytes, tgtMinSize);
+  resetDriveQueries();
+  dos::boot(nullptr);
+}
+
+TEST(DemoPc, WithoutADescriptionNothingStarts) {
+  char* argv[] = {const_cast<char*>("install"), nullptr};
+  const char* saved = std::getenv("CDROM_DOS_PC");
+  ::unsetenv("CDROM_DOS_PC");
+  dos::ProgramStart start = dos::startProgram(1, argv);
+  EXPECT_FALSE(start.ok());
+  EXPECT_NE(start.error.find("--pc"), std::string::npos);
+  if (saved != nullptr) ::setenv("CDROM_DOS_PC", saved, 1);
+}
+
+}  // namespace
