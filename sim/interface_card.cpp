@@ -1,10 +1,18 @@
 #include "sim/interface_card.h"
 
+#include <stdexcept>
+
 #include "sim/cd_drive.h"
 
 namespace sim {
 
-InterfaceCard::InterfaceCard(CdDrive& drive, CardConfig config) : drive_(drive), config_(config) {}
+InterfaceCard::InterfaceCard(CdDrive& drive, CardConfig config) : drive_(drive), config_(config) {
+  // The jumpers offer nothing else: a base on a 4-port boundary, and one of
+  // the seven DMA channels a card can use (4 cascades the first 8237).
+  if (config_.basePort % 4 != 0) throw std::invalid_argument("card base port must be a multiple of 4");
+  if (config_.dmaChannel < 0 || config_.dmaChannel > 7 || config_.dmaChannel == 4)
+    throw std::invalid_argument("card DMA channel must be 0-3 or 5-7");
+}
 
 InterfaceCard::Register InterfaceCard::decode(Port port, bool write) const {
   const unsigned offset = port & 3u;  // the base is a multiple of 4

@@ -50,6 +50,7 @@ struct CardConfig {
 
 class InterfaceCard final : public IoDevice, public DmaDevice {
  public:
+  // Throws std::invalid_argument for a setting the jumpers cannot make.
   InterfaceCard(CdDrive& drive, CardConfig config);
 
   const CardConfig& config() const { return config_; }

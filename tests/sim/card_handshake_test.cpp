@@ -109,6 +109,15 @@ TEST(CardHandshake, AbsentCardFloatsEverywhere) {
   EXPECT_EQ(m.card(), nullptr);
 }
 
+TEST(CardHandshake, JumpersOfferOnlyRealSettings) {
+  sim::MachineConfig c;
+  c.basePort = 0x302;
+  EXPECT_THROW(sim::Machine{c}, std::invalid_argument);
+  c.basePort = 0x300;
+  c.dmaChannel = 4;
+  EXPECT_THROW(sim::Machine{c}, std::invalid_argument);
+}
+
 TEST(CardHandshake, TenBitDecodingAnswersAtAliases) {
   sim::MachineConfig c = configFor(sim::AccessMode::direct);
   c.decodes10BitAddresses = true;
