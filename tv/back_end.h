@@ -1,0 +1,26 @@
+// The seam between the views and the outside: views draw cells into a back
+// buffer; a back end shows that buffer and supplies key events. One back end
+// drives a terminal through ncurses, the other is read by tests.
+#pragma once
+
+#include "tv/event.h"
+#include "tv/geometry.h"
+#include "tv/screen_cell.h"
+
+class TBackEnd {
+ public:
+  virtual ~TBackEnd() = default;
+
+  virtual TPoint screenSize() const = 0;
+  // Show the buffer; the cursor is drawn at the given cell when visible.
+  virtual void flush(const TScreenBuffer& buffer, TPoint cursor, bool cursorVisible) = 0;
+  // Wait up to timeout_ms for an event; false when none came. A change of
+  // the screen size arrives as the broadcast cmScreenChanged.
+  virtual bool pollEvent(TEvent& event, int timeout_ms) = 0;
+  // True when no input can ever come again (a script that has run out):
+  // modal loops then end instead of waiting forever.
+  virtual bool inputExhausted() const { return false; }
+  virtual void delay_ms(unsigned ms) = 0;
+  // Give the terminal back (before a program prints to it again).
+  virtual void suspend() {}
+};

@@ -1,0 +1,27 @@
+// The terminal back end: shows the back buffer through ncurses (CP437
+// cells as their Unicode forms, the 16 text-mode colours as the terminal's)
+// and reads keys, turning escape sequences, ESC-prefixed Alt keys and
+// function keys into PC key codes.
+#pragma once
+
+#include "tv/back_end.h"
+
+class TNcursesBackEnd : public TBackEnd {
+ public:
+  TNcursesBackEnd();
+  ~TNcursesBackEnd() override;
+
+  TPoint screenSize() const override;
+  void flush(const TScreenBuffer& buffer, TPoint cursor, bool cursorVisible) override;
+  bool pollEvent(TEvent& event, int timeout_ms) override;
+  void delay_ms(unsigned ms) override;
+  void suspend() override;
+
+ private:
+  short pairFor(uint8_t attr);
+  bool translate(int status, unsigned key, TEvent& event);
+  bool active_ = false;
+  bool manyColours_ = false;
+  short pairs_[256] = {};
+  short nextPair_ = 1;
+};

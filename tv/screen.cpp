@@ -1,0 +1,138 @@
+#include "tv/screen.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "tv/group.h"
+#include "tv/ncurses_back_end.h"
+
+namespace {
+
+struct ScreenState {
+  TBackEnd* backEnd = nullptr;
+  std::unique_ptr<TBackEnd> owned;
+  TScreenBuffer buffer;
+  TView* root = nullptr;
+  int lockCount = 0;
+  bool dirty = true;
+  bool painting = false;
+};
+
+ScreenState& screen() {
+  static ScreenState s;
+  return s;
+}
+
+// The focused view at the end of the chain of current views.
+TView* focusedLeaf(TView* root) {
+  TView* v = root;
+  while (auto* g = dynamic_cast<TGroup*>(v)) {
+    if (g->current == nullptr) break;
+    v = g->current;
+  }
+  return v;
+}
+
+void paint() {
+  ScreenState& s = screen();
+  s.dirty = false;
+  if (s.root == nullptr) return;
+  // Views that ask for a redraw while drawing are already being drawn.
+  s.painting = true;
+  s.buffer.clear();
+  paintView(s.root);
+  s.painting = false;
+}
+
+void show() {
+  ScreenState& s = screen();
+  TPoint cursor{0, 0};
+  bool visible = false;
+  if (s.root != nullptr) {
+    TView* leaf = focusedLeaf(s.root);
+    if (leaf != nullptr && (leaf->state & sfCursorVis) && (leaf->state & sfFocused) &&
+        leaf->exposed()) {
+      cursor = leaf->makeGlobal(leaf->cursor);
+      visible = leaf->screenClip().contains(cursor);
+    }
+  }
+  TScreen::backEnd().flush(s.buffer, cursor, visible);
+}
+
+}  // namespace
+
+void TScreen::setBackEnd(TBackEnd* backEnd) {
+  ScreenState& s = screen();
+  if (s.owned && s.owned.get() != backEnd) s.owned.reset();
+  s.backEnd = backEnd;
+  if (backEnd != nullptr) {
+    const TPoint size = backEnd->screenSize();
+    s.buffer.resize(size.x, size.y);
+  }
+}
+
+TBackEnd& TScreen::backEnd() {
+  ScreenState& s = screen();
+  if (s.backEnd == nullptr) {
+    s.owned = std::make_unique<TNcursesBackEnd>();
+    s.backEnd = s.owned.get();
+    const TPoint size = s.backEnd->screenSize();
+    s.buffer.resize(size.x, size.y);
+  }
+  return *s.backEnd;
+}
+
+bool TScreen::hasBackEnd() { return screen().backEnd != nullptr; }
+
+TScreenBuffer& TScreen::buffer() { return screen().buffer; }
+
+void TScreen::setRoot(TView* root) {
+  screen().root = root;
+  screen().dirty = true;
+}
+
+TView* TScreen::root() { return screen().root; }
+
+void TScreen::requestUpdate() {
+  ScreenState& s = screen();
+  if (s.painting) return;
+  s.dirty = true;
+  if (s.lockCount == 0 && s.root != nullptr) update();
+}
+
+void TScreen::lockUpdates() { ++screen().lockCount; }
+
+void TScreen::unlockUpdates(bool paintNow) {
+  ScreenState& s = screen();
+  if (s.lockCount > 0) --s.lockCount;
+  if (!paintNow) {
+    s.dirty = true;
+    return;
+  }
+  if (s.lockCount == 0 && s.dirty && s.root != nullptr) update();
+}
+
+void TScreen::update() {
+  ScreenState& s = screen();
+  if (s.root == nullptr) return;
+  if (s.dirty) paint();
+  show();
+}
+
+void TScreen::shutDown() {
+  ScreenState& s = screen();
+  s.root = nullptr;
+  s.backEnd = nullptr;
+  s.owned.reset();
+  s.lockCount = 0;
+  s.dirty = true;
+}
+
+void delay_ms(unsigned ms) {
+  if (TScreen::hasBackEnd()) {
+    TScreen::backEnd().delay_ms(ms);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
