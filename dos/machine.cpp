@@ -50,12 +50,18 @@ DosError fromErrno(int e) {
   }
 }
 
-Machine empty_machine;
 Machine* booted = nullptr;
+
+// Built on first use, so that a call made while other files' globals are
+// still being constructed finds it ready.
+Machine& emptyMachine() {
+  static Machine empty;
+  return empty;
+}
 
 }  // namespace
 
-Machine& machine() { return booted != nullptr ? *booted : empty_machine; }
+Machine& machine() { return booted != nullptr ? *booted : emptyMachine(); }
 void boot(Machine* m) { booted = m; }
 
 Machine::Machine() : Machine(PcDescription{}) {}
