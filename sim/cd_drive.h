@@ -11,6 +11,12 @@
 //
 // Where the host protocol leaves the drive's behaviour open, this model does
 // what drives of the period did; each such choice is noted where it is made.
+// The main ones: 50h spins the disc down; 28h/29h answer the speed factor
+// (1 or 2); a reset restarts the controller but keeps the door lock and the
+// speed; 82h with no held play fails with 10h; a play may not start inside a
+// data track and stops at the lead-out; after a table-of-contents read the
+// pickup parks at the first track; the spindle goes to standby after three
+// idle minutes.
 #pragma once
 
 #include <array>

@@ -12,6 +12,20 @@
 
 #include "sim/machine.h"
 
+namespace sim {
+
+inline std::ostream& operator<<(std::ostream& os, HeadMode m) {
+  const char* names[] = {"idle", "seeking", "playing", "paused", "reading", "leadIn"};
+  return os << names[static_cast<int>(m)];
+}
+
+inline std::ostream& operator<<(std::ostream& os, TrayState t) {
+  const char* names[] = {"closed", "opening", "open", "closing"};
+  return os << names[static_cast<int>(t)];
+}
+
+}  // namespace sim
+
 namespace simtest {
 
 enum class Answer { accepted, refused, noAnswer };
