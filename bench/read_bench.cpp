@@ -1,0 +1,140 @@
+// Reading a 64 MiB data disc image through the driver, as the CD-ROM
+// extension program does (READ LONG of 32 cooked sectors a request), by
+// programmed I/O and by DMA, against reading the same file with plain
+// buffered reads in the same run. The drive's timing model is instant, so
+// what is measured is the host time of the simulated path: the request
+// layer, the port protocol, the card and drive model and the image file.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/platform/host_client.h"
+#include "driver/platform/host_driver.h"
+#include "sim/disc_image.h"
+#include "sim/machine.h"
+
+namespace {
+
+constexpr uint32_t kImageSectors = 64u * 1024 * 1024 / 2048;
+constexpr uint16_t kSectorsPerRequest = 32;
+constexpr platform::FarPtr kBuffer = {0x0000, 0x1000};
+
+// The image, written once per run.
+const std::string& imagePath() {
+  static std::string path = [] {
+    std::string p = "/tmp/read-bench-" + std::to_string(getpid()) + ".iso";
+    std::ofstream out(p, std::ios::binary);
+    std::vector<char> sector(2048);
+    uint32_t x = 12345;
+    for (uint32_t s = 0; s < kImageSectors; ++s) {
+      for (auto& b : sector) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<char>(x >> 16);
+      }
+      out.write(sector.data(), static_cast<std::streamsize>(sector.size()));
+    }
+    std::atexit([] { std::remove(imagePath().c_str()); });
+    return p;
+  }();
+  return path;
+}
+
+void BM_PlainBufferedRead(benchmark::State& state) {
+  std::vector<char> buffer(kSectorsPerRequest * 2048);
+  for (auto _ : state) {
+    FILE* f = std::fopen(imagePath().c_str(), "rb");
+    size_t total = 0, n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) total += n;
+    std::fclose(f);
+    benchmark::DoNotOptimize(total);
+    if (total != kImageSectors * 2048ull) state.SkipWithError("short read");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kImageSectors * 2048);
+}
+
+struct DriverOnPc {
+  std::unique_ptr<sim::Machine> machine;
+  std::unique_ptr<hostplatform::LoadedDriver> driver;
+  std::unique_ptr<hostplatform::RequestClient> client;
+};
+
+DriverOnPc loadDriver(const std::string& switches, int cardDma) {
+  sim::DiscOpenResult disc = sim::openDiscImage(imagePath());
+  sim::MachineConfig config;
+  config.timingInstant = true;
+  config.dmaChannel = cardDma;
+  config.disc = std::move(disc.disc);
+  DriverOnPc d;
+  d.machine = std::make_unique<sim::Machine>(config);
+  d.driver = std::make_unique<hostplatform::LoadedDriver>(d.machine->pc());
+  d.client = std::make_unique<hostplatform::RequestClient>(*d.driver);
+  (void)d.client->init("C:\\CDROM\\VEL001.SYS " + switches);
+  return d;
+}
+
+void readWholeDisc(benchmark::State& state, const std::string& switches, int cardDma) {
+  DriverOnPc d = loadDriver(switches, cardDma);
+  for (auto _ : state) {
+    for (uint32_t s = 0; s < kImageSectors; s += kSectorsPerRequest) {
+      uint16_t status = d.client->readLong(s, kSectorsPerRequest, kBuffer);
+      if (status != 0x0100) {
+        state.SkipWithError("READ LONG failed");
+        return;
+      }
+    }
+    benchmark::DoNotOptimize(d.machine->pc().memory().data()[0x10000]);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kImageSectors * 2048);
+}
+
+void BM_DriverReadLongPio(benchmark::State& state) { readWholeDisc(state, "/X:S", 3); }
+void BM_DriverReadLongDma8(benchmark::State& state) { readWholeDisc(state, "/X:1", 1); }
+void BM_DriverReadLongDma16(benchmark::State& state) { readWholeDisc(state, "/X:5", 5); }
+
+BENCHMARK(BM_PlainBufferedRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DriverReadLongPio)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DriverReadLongDma8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DriverReadLongDma16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The console report, and after it each driver path as a multiple of the
+// plain read measured in the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
+        ms_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto plain = ms_.find("BM_PlainBufferedRead/real_time");
+    if (plain == ms_.end() || plain->second <= 0) return;
+    std::printf("\nDriver path against the plain buffered read of the same 64 MiB (target: within 3x):\n");
+    for (const auto& [name, ms] : ms_) {
+      if (name == plain->first) continue;
+      std::printf("  %-34s %8.1f ms  %5.2fx\n", name.c_str(), ms, ms / plain->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> ms_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
