@@ -60,7 +60,10 @@ void CdDrive::loadSector() {
   } else if (frame >= disc_->leadOutFrame()) {
     status = pending = DriveError::beyondDisc;
   } else {
-    const SectorKind kind = disc_->readSector(frame, sector_.data());
+    // A cooked read needs only the user bytes; the image can skip building
+    // the EDC and parity for them.
+    const SectorKind kind = read_raw_ ? disc_->readSector(frame, sector_.data())
+                                      : disc_->readUserData(frame, sector_.data() + kCookedFirst);
     const Track* track = disc_->trackAt(frame);
     if (kind == SectorKind::leadOut) {
       status = pending = DriveError::beyondDisc;

@@ -101,4 +101,17 @@ bool InterfaceCard::dmaRequest() const {
 
 uint16_t InterfaceCard::dmaRead(bool word) { return word ? drive_.readSectorWord() : drive_.readSectorByte(); }
 
+uint32_t InterfaceCard::dmaReadBlock(uint8_t* dst, uint32_t maxBytes, bool word) {
+  uint32_t moved = 0;
+  while (dmaRequest()) {
+    uint32_t want = maxBytes - moved;
+    if (word) want &= ~1u;
+    if (want == 0) break;
+    uint32_t n = drive_.readSectorBlock(dst + moved, want);
+    if (n == 0) break;
+    moved += n;
+  }
+  return moved;
+}
+
 }  // namespace sim

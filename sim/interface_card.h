@@ -62,6 +62,10 @@ class InterfaceCard final : public IoDevice, public DmaDevice {
 
   bool dmaRequest() const override;
   uint16_t dmaRead(bool word) override;
+  // Whole runs of the sector FIFO at once, as cycle-by-cycle transfers
+  // would move them (sectors are an even number of bytes, so a word never
+  // straddles two).
+  uint32_t dmaReadBlock(uint8_t* dst, uint32_t maxBytes, bool word) override;
 
  private:
   enum class Register { data, status, control, index, none };
