@@ -17,19 +17,6 @@ constexpr uint8_t kCommandReadRaw = 0x62;
 constexpr uint32_t kDmaPageBytes = 0x10000;
 constexpr uint32_t kTerminalCountPolls = 65536;
 
-// A status byte offered instead of sector data ends the read; its high
-// nibble says why.
-uint8_t failureOfStatusByte(uint8_t status) {
-  switch (status >> 4) {
-    case 2:
-      return errDataError;
-    case 3:
-      return errNoResponse;
-    default:
-      return errDriveError;
-  }
-}
-
 void writeSyncField(platform::FarPtr at) {
   for (uint16_t i = 0; i < kSyncBytes; ++i) {
     const bool edge = (i == 0 || i == kSyncBytes - 1);
@@ -53,6 +40,17 @@ void advanceBuffer(DriveControlBlock& block, uint16_t sector_bytes) {
 }
 
 }  // namespace
+
+uint8_t failureOfStatusByte(uint8_t status) {
+  switch (status >> 4) {
+    case 2:
+      return errDataError;
+    case 3:
+      return errNoResponse;
+    default:
+      return errDriveError;
+  }
+}
 
 uint8_t readSectors(SectorForm form) {
   DriveControlBlock& block = controlBlock();

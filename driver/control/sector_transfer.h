@@ -23,6 +23,11 @@ enum class SectorForm : uint8_t { cooked, raw };
 // copies; answers 0 or a failure code.
 uint8_t readSectors(SectorForm form);
 
+// The failure code of a read that the drive ended with `status` in place of
+// a sector: its high nibble gives the class (1 drive error, 2 data error,
+// 3 not ready); any other value is taken as a drive error.
+uint8_t failureOfStatusByte(uint8_t status);
+
 enum class [[nodiscard]] TransferOutcome : uint8_t { done, failed };
 
 // Moves one sector to the block's current buffer address.

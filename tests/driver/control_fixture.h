@@ -63,6 +63,7 @@ inline std::vector<std::string> foldedTrace(const std::vector<sim::IoAccess>& tr
 struct TimedAccess {
   sim::IoAccess access;
   uint64_t tick = 0;  // ticks since the machine started, midnight ignored
+  bool interruptsEnabled = true;
 };
 
 inline sim::MachineConfig withDataDisc(sim::AccessMode mode = sim::AccessMode::direct, sim::Port base = 0x300) {
@@ -89,7 +90,7 @@ class ControlTest : public ::testing::Test {
     driver_ = std::make_unique<hostplatform::LoadedDriver>(machine_->pc());
     driver_->activate();
     machine_->bus().setTrace([this](const sim::IoAccess& a) {
-      if (recording_) trace_.push_back({a, machine_->clock().elapsedTicks()});
+      if (recording_) trace_.push_back({a, machine_->clock().elapsedTicks(), machine_->pc().interruptsEnabled()});
     });
   }
 
