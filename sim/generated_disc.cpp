@@ -96,6 +96,17 @@ SectorKind GeneratedDisc::readSector(uint32_t frame, uint8_t* raw2352) const {
   return SectorKind::audio;
 }
 
+SectorKind GeneratedDisc::readUserData(uint32_t frame, uint8_t* user2048) const {
+  const Track* track = frame < lead_out_ ? trackAt(frame) : nullptr;
+  if (!track || track->audio()) return Disc::readUserData(frame, user2048);
+  if (frame < track->index1Frame) {
+    std::memset(user2048, 0, kCookedSectorBytes);
+    return SectorKind::pregap;
+  }
+  userBytes(frame, user2048);
+  return SectorKind::mode1;
+}
+
 std::string GeneratedDisc::description() const {
   return "generated disc, " + std::to_string(tracks_.size()) + " track(s), lead-out at frame " +
          std::to_string(lead_out_);

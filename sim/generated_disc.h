@@ -50,6 +50,7 @@ class GeneratedDisc final : public Disc {
   std::string catalog() const override { return catalog_; }
   uint8_t discType() const override { return disc_type_; }
   SectorKind readSector(uint32_t frame, uint8_t* raw2352) const override;
+  SectorKind readUserData(uint32_t frame, uint8_t* user2048) const override;
   std::string description() const override;
 
  private:

@@ -293,3 +293,19 @@ TEST(CardDma, InstantTimingReadsWithoutMechanicalDelays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeneratedDiscSectors, UserDataMatchesTheRawSectorItComesFrom) {
+  auto disc = sim::GeneratedDisc::mixedDisc(300, 1, 300);
+  for (uint32_t frame : {0u, 149u, 150u, 151u, 449u}) {
+    SCOPED_TRACE(frame);
+    uint8_t raw[2352], user[2048];
+    const sim::SectorKind a = disc->readSector(frame, raw);
+    const sim::SectorKind b = disc->readUserData(frame, user);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(std::memcmp(raw + 16, user, 2048), 0);
+  }
+}
+
+}  // namespace
