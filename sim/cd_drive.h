@@ -141,7 +141,7 @@ class CdDrive {
   std::array<uint8_t, 10> currentQFrame();
 
  private:
-  enum class Reception { command, parameters, controlStringCount, controlString, ignoring };
+  enum class Reception { command, parameters, controlStringCount, controlString };
   enum class AfterSeek { idle, play, read, leadIn };
   struct OutByte {
     uint8_t value;

@@ -75,8 +75,6 @@ void CdDrive::writeByte(uint8_t value) {
     case Reception::controlString:
       receiveControlStringByte(value);
       break;
-    case Reception::ignoring:
-      break;
   }
 }
 
