@@ -80,7 +80,7 @@ TEST_F(PathConfinement, BadNamesAreRefused) {
     dos::DosError error;
   };
   const Case cases[] = {
-      {std::string("C:\\CONFIG.SYS\0\\..\\x", 21), dos::DosError::pathNotFound},
+      {std::string("C:\\CONFIG.SYS\0\\..\\x", sizeof("C:\\CONFIG.SYS\0\\..\\x") - 1), dos::DosError::pathNotFound},
       {"C:\\*.SYS", dos::DosError::pathNotFound},
       {"C:\\CON", dos::DosError::accessDenied},
       {"C:\\NUL.TXT", dos::DosError::accessDenied},

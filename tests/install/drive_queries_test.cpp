@@ -65,8 +65,10 @@ TEST_P(DriveQueries, EntriesAreSpacedAsTheVersionSpacesThem) {
   const ptrdiff_t spacing = reinterpret_cast<char*>(currdir(1)) - reinterpret_cast<char*>(currdir(0));
   EXPECT_EQ(spacing, version[0] >= '4' ? 88 : 81);
   EXPECT_STREQ(currdir(2)->current_path, "C:\\");
-  EXPECT_NE(currdir(2)->flags, 0);
-  EXPECT_EQ(currdir(3)->flags, 0);
+  const uint16_t c_flags = currdir(2)->flags;  // a copy: the field is packed, unaligned
+  const uint16_t d_flags = currdir(3)->flags;
+  EXPECT_NE(c_flags, 0);
+  EXPECT_EQ(d_flags, 0);
   EXPECT_EQ(currdir(5), nullptr) << "F lies past LASTDRIVE";
   EXPECT_EQ(reinterpret_cast<uint8_t*>(currdir(0)), m.memory().data() + m.sysvars().cds_array.linear());
 }
