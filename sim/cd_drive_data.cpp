@@ -73,6 +73,9 @@ void CdDrive::loadSector() {
       status = pending = DriveError::uncorrectable;
     }
   }
+  if (faults_.statusInPlaceOfSector && read_delivered_ == faults_.statusAfterSectors) {
+    status = pending = static_cast<DriveError>(*faults_.statusInPlaceOfSector);
+  }
   if (status != DriveError::none) {
     error_ = pending;
     send(static_cast<uint8_t>(status), next_sector_ns_);

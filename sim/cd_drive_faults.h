@@ -33,6 +33,10 @@ struct DriveFaults {
   uint32_t cutReplyAfterBytes = 0;
   // A read stalls after delivering this many sectors: nothing more arrives.
   std::optional<uint32_t> stopAfterSectors;
+  // After so many sectors of a read, this status byte comes in place of the
+  // next sector (and stays pending as the error code), whatever it says.
+  std::optional<uint8_t> statusInPlaceOfSector;
+  uint32_t statusAfterSectors = 0;
   // This absolute frame cannot be corrected: a read answers status 21h there.
   std::optional<uint32_t> unreadableFrame;
   // Lead-in frames come out of order and with repeats, as from a drive whose

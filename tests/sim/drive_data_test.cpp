@@ -147,6 +147,11 @@ TEST_F(ReadFixture, UndeliverableSectorsGiveAStatusByteAndAPendingCode) {
       {"unreadable second sector", 400, 3, 1, 0x21, 0x21,
        [](sim::Machine& mm) { mm.drive().faults().unreadableFrame = 401; }},
       {"no disc", 400, 1, 0, 0x31, 0x14, [](sim::Machine& mm) { mm.removeDisc(); mm.closeTray(); }},
+      {"injected status byte", 400, 3, 2, 0x35, 0x35,
+       [](sim::Machine& mm) {
+         mm.drive().faults().statusInPlaceOfSector = 0x35;
+         mm.drive().faults().statusAfterSectors = 2;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
