@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The installer, full screen in this terminal, on a scratch copy of the
+# bundled demo PC (it rewrites C:\CONFIG.SYS and C:\AUTOEXEC.BAT and copies
+# to C:\CDROM, so the committed PC stays as it is).
+#   scripts/demo-install.sh [A:\INSTALL.EXE]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=build/install/install
+if [ ! -x "$program" ]; then
+  echo "$program is not built: run ./run demo install, or cmake --build build --target install_program" >&2
+  exit 1
+fi
+scratch=scratch/demo-pc
+rm -rf "$scratch"
+mkdir -p scratch
+cp -r install/demo "$scratch"
+echo "The demo PC is in $scratch (floppy A: and hard disk C:)."
+"$program" --pc "$scratch/pc.toml" "$@"
+echo "C:\\CONFIG.SYS and C:\\AUTOEXEC.BAT of the demo PC are now in $scratch/hdd."
