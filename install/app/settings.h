@@ -16,7 +16,8 @@ extern uint16_t set_interface;     // 0: own card, 1: Panasonic-type; read by no
 
 // The dialog's controls transfer their data in insertion order, straight
 // into and out of this record, so its layout is the controls' data sizes
-// back to back: three 128-byte input lines, two radio-button words.
+// back to back: three input lines of 127 characters (128 bytes with the
+// terminator), then two radio-button words.
 struct data_dialogBaseIOAddr {
   char data_baseIOAddr[128];
   char data_driveLetter[128];
