@@ -69,6 +69,12 @@ PreparedRead prepareReadRequest(uint16_t unaddressable) {
   p.read.raw = mode == kReadRaw;
   uint32_t start = requestDword(kStartSector);
   if (requestByte(kAddressingMode) == kAddressingRedBook) {
+    // The drive gets only the minute's low byte; a minute of 256 or more
+    // would read a sector of the first minutes instead.
+    if (start >> 24) {
+      p.status = unaddressable;
+      return p;
+    }
     p.read.start = start;
   } else {
     if (!fitsDriveAddress(start)) {

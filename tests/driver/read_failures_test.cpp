@@ -71,6 +71,7 @@ TEST_F(ScriptedReadTest, RefusalsBeforeTheDriveIsAsked) {
       {"minute 100", 0x00640000, Addressing::redBook, "0x810B"},
       {"HSG whose minute needs 9 bits", 1151850, Addressing::hsg, "0x810B"},
       {"HSG that wraps 32 bits", 0xFFFFFF00, Addressing::hsg, "0x810B"},
+      {"Red Book minute 256", 0x01000200, Addressing::redBook, "0x810B"},
   };
   for (const Case& c : cases) {
     card.received.clear();
