@@ -5,7 +5,7 @@
 # position at each step. Virtual time moves only with `wait`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-sim=build/tools/cdrom-sim
+sim=${CDROM_SIM:-build/tools/cdrom-sim}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -41,14 +41,11 @@ toc
 upc
 play 2
 wait 3
-status
 pause
-status
 wait 5
 status
 resume
 wait 2
-status
 stop
 status
 CMDS

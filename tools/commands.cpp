@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "tools/audio_commands.h"
 #include "tools/file_commands.h"
 
 namespace tools {
@@ -9,6 +10,7 @@ namespace tools {
 std::vector<Command> allCommands() {
   std::vector<Command> all = coreCommands();
   for (const Command& c : fileCommands()) all.push_back(c);
+  for (const Command& c : audioCommands()) all.push_back(c);
   return all;
 }
 

@@ -233,7 +233,10 @@ void audioStatusInfo(FarPtr block) {
   } else if ((poll.status & kStatusActivityMask) == kActivityPlaying) {
     r.audioState = audioPlaying;
     s = audioPlaying;
-  } else if ((poll.status & kStatusActivityMask) == kActivityPaused) {
+  } else if ((poll.status & kStatusActivityMask) == kActivityPaused && r.audioState == audioPaused) {
+    // The drive also holds its position after a pause the driver has since
+    // forgotten (a second STOP AUDIO, a failed resume); that is no pause a
+    // RESUME AUDIO could continue, so it is not reported as one.
     s = audioPaused;
   }
   if ((s & 3) == 0) {

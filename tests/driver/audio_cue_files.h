@@ -49,8 +49,8 @@ inline std::string writeCueBin(const std::filesystem::path& dir, const std::stri
   std::vector<uint8_t> sector(kRawSectorBytes);
   for (size_t i = 0; i < disc.tracks.size(); ++i) {
     const CueTrackSpec& t = disc.tracks[i];
-    char number[4];
-    std::snprintf(number, sizeof number, "%02zu", i + 1);
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", static_cast<int>(i + 1) % 100);
     cue << "  TRACK " << number << (t.data ? " MODE1/2352\n" : " AUDIO\n");
     if (t.pregapFrames > 0) cue << "    INDEX 00 " << msfText(fileFrame) << "\n";
     cue << "    INDEX 01 " << msfText(fileFrame + t.pregapFrames) << "\n";

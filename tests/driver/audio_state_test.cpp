@@ -14,7 +14,7 @@ class AudioState;
 
 enum class From { stopped, playing, paused };
 constexpr uint32_t kPlayStart = 0;
-constexpr uint32_t kPlayEnd = 1500;  // 20 seconds
+constexpr uint32_t kPlaySectors = 1500;  // 20 seconds
 
 struct Transition {
   const char* row;
@@ -31,9 +31,11 @@ class AudioState : public DriverOnMachine, public ::testing::WithParamInterface<
   void reach(From from) {
     boot(sim::GeneratedDisc::mixedDisc(3000, 2, 60 * 75));
     if (from == From::stopped) return;
-    ASSERT_EQ(client().playAudio(audioStart(), kPlayEnd), 0x0300);
+    ASSERT_EQ(client().playAudio(audioStart(), kPlaySectors), 0x0300);
     waitSeconds(2);
-    if (from == From::paused) ASSERT_EQ(client().stopAudio(), 0x0100);
+    if (from == From::paused) {
+      ASSERT_EQ(client().stopAudio(), 0x0100);
+    }
   }
   // First audio sector: after the data track and the audio track's pregap.
   static uint32_t audioStart() { return 3000 + 150 + kPlayStart; }

@@ -202,6 +202,18 @@ TEST_F(IoctlInput, AudioStatusWhilePausedGivesThePausedRange) {
   EXPECT_EQ(redBookText(le32(paused.block, 7)), "00:12:00");
 }
 
+TEST_F(IoctlInput, AudioStatusAfterTheSecondStopReportsNoPause) {
+  ASSERT_EQ(client().playAudio(0, 750), 0x0300);
+  waitSeconds(1);
+  ASSERT_EQ(client().stopAudio(), 0x0100);
+  ASSERT_EQ(client().stopAudio(), 0x0100);
+  ASSERT_EQ(drive().headMode(), sim::HeadMode::paused) << "the drive still holds its position";
+  hostplatform::IoctlAnswer a = audioStatus();
+  EXPECT_EQ(a.status, 0x0100);
+  EXPECT_EQ(hex(a.block), "0F 00 00 00 00 00 00 00 00 00 00 ") << "nothing a RESUME could continue";
+  EXPECT_EQ(client().resumeAudio(), 0x810C);
+}
+
 TEST_F(IoctlInput, AudioStatusWithNothingPlayedIsTenZeroBytes) {
   hostplatform::IoctlAnswer a = in(15, 11, std::vector<uint8_t>(10, 0xAA));
   EXPECT_EQ(a.status, 0x0100);
