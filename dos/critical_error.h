@@ -54,7 +54,11 @@ using CriticalErrorHandler = int (*)(int errval, int ax, int bp, int si);
 void harderr(CriticalErrorHandler handler);
 
 // Called by the handler: ends the critical error, and the DOS call that hit it
-// fails with `result` as its error value.
+// fails with `result` as its error value. On DOS hardretn does not return;
+// here it does, and the handler then returns (its return value no longer
+// matters). A handler that returns without calling it answers as an
+// interrupt 24h handler does: kCriticalRetry repeats the access, anything
+// else fails the call.
 void hardretn(int result);
 
 // How one critical error was settled.
