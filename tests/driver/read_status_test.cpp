@@ -77,12 +77,16 @@ TEST_F(StatusPollTest, MediaChangeRecordedByBothPolls) {
     driver::StatusPoll a = driver::pollDriveStatus();
     EXPECT_TRUE(a.ok());
     EXPECT_EQ(changeRecorded(), c.byDrivePoll) << "20h answered " << int(c.status);
-    if (!c.byDrivePoll) EXPECT_FALSE(anyFlagSet());
+    if (!c.byDrivePoll) {
+      EXPECT_FALSE(anyFlagSet());
+    }
     settleFlags();
     driver::StatusPoll b = driver::pollDeviceStatus();
     EXPECT_TRUE(b.ok());
     EXPECT_EQ(changeRecorded(), c.byDevicePoll) << "22h answered " << int(c.status);
-    if (!c.byDevicePoll) EXPECT_FALSE(anyFlagSet());
+    if (!c.byDevicePoll) {
+      EXPECT_FALSE(anyFlagSet());
+    }
   }
 }
 
@@ -103,7 +107,9 @@ TEST_F(StatusPollTest, HeadPositionFromTheQFrame) {
     card.qFrame = c.frame;
     driver::HeadPosition p = driver::readHeadPosition();
     EXPECT_EQ(p.ok, c.ok) << c.where;
-    if (c.ok) EXPECT_EQ(p.hsg, c.hsg) << c.where;
+    if (c.ok) {
+      EXPECT_EQ(p.hsg, c.hsg) << c.where;
+    }
   }
 }
 
