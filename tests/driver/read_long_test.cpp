@@ -2,6 +2,8 @@
 // its buffer, in HSG and Red Book addressing, by programmed I/O.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "read_fixture.h"
 #include "sim/cd_sector.h"
 
@@ -88,6 +90,51 @@ TEST_F(ReadTest, AReadEndsAPausedPlay) {
   image().request.audioState = driver::audioPaused;
   EXPECT_EQ(hex16(client().readLong(16, 1, kBuffer)), "0x0100");
   EXPECT_EQ(image().request.audioState, driver::audioStopped);
+}
+
+}  // namespace
+}  // namespace readtest
+
+namespace readtest {
+namespace {
+
+// A disc with a data track and an audio track after it, for reads that
+// meet the driver's own audio play.
+class ReadWithAudioTest : public ReadTest {
+ protected:
+  void SetUp() override {
+    user_ = patternedSectors(64);
+    folder_.write("data.bin", user_);
+    folder_.write("audio.bin", std::vector<uint8_t>(300 * 2352, 0x11));
+    std::ofstream(folder_.path() + "/mixed.cue") << "FILE data.bin BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
+                                                    "FILE audio.bin BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n";
+    ReadSetup setup;
+    setup.imagePath = folder_.path() + "/mixed.cue";
+    start(setup);
+  }
+  // HSG of the audio track's first frame: right after the 64 data sectors.
+  static constexpr uint32_t kAudioHsg = 64;
+};
+
+TEST_F(ReadWithAudioTest, ReadDuringTheDriversOwnPlayIsRefusedUntilThePlayEnds) {
+  ASSERT_EQ(hex16(client().playAudio(kAudioHsg, 150)), "0x0300");
+  fillMemory(0x50000, 2048, 0xEE);
+  EXPECT_EQ(hex16(client().readLong(16, 1, kBuffer)), "0x830C");
+  EXPECT_EQ(memory(kBuffer, 16), std::vector<uint8_t>(16, 0xEE)) << "nothing read";
+  // Two seconds of audio later the drive has stopped by itself.
+  machine().clock().advance(3'000'000'000ull);
+  EXPECT_EQ(hex16(client().readLong(16, 1, kBuffer)), "0x0100");
+  EXPECT_EQ(image().request.audioState, driver::audioStopped);
+  EXPECT_EQ(memory(kBuffer, 2048), userSector(16));
+}
+
+TEST_F(ReadWithAudioTest, ReadAfterAPauseEndsThePlayForGood) {
+  ASSERT_EQ(hex16(client().playAudio(kAudioHsg, 200)), "0x0300");
+  ASSERT_EQ(hex16(client().stopAudio()), "0x0100");
+  ASSERT_EQ(image().request.audioState, driver::audioPaused);
+  EXPECT_EQ(hex16(client().readLong(16, 1, kBuffer)), "0x0100");
+  EXPECT_EQ(memory(kBuffer, 2048), userSector(16));
+  EXPECT_EQ(hex16(client().resumeAudio()), "0x810C");
 }
 
 }  // namespace
