@@ -39,6 +39,16 @@ TEST_F(TocScan, TwelveTrackDiscIsReadWholeAndTheDriveStopped) {
   EXPECT_EQ(drive().headMode(), sim::HeadMode::idle) << "the scan ends with a stop";
 }
 
+TEST_F(TocScan, TwelveTrackDiscIsCheckedForCompletionFromItsSixteenthRecord) {
+  // The lead-in runs track 1..12, A0h, A1h, A2h. A2h makes the target 15
+  // records; the table is complete from then on, but the check only runs at
+  // the 16th record, track 1 come round again, which is the last frame read.
+  boot(sim::GeneratedDisc::audioDisc(12, 20 * 75));
+  ASSERT_EQ(diskInfo().status, 0x0100);
+  EXPECT_EQ(state().qBuffer[2], 0x01) << hex({state().qBuffer, state().qBuffer + 10});
+  EXPECT_EQ(state().qBuffer[1], 0x00) << "still in the lead-in";
+}
+
 TEST_F(TocScan, LaterQueriesAreAnsweredFromTheTableWithStatusQueriesOnly) {
   boot(sim::GeneratedDisc::audioDisc(12, 20 * 75));
   ASSERT_EQ(diskInfo().status, 0x0100);
