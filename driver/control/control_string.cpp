@@ -26,7 +26,7 @@ bool pauseAfter(uint32_t bytes_written) {
 ServiceResult writeControlStringService() {
   if (!simpleExchange(cmdWriteControlString).ok()) return failure(errNoResponse);
   const CompletionResult ready = awaitCompletion();
-  if (ready.outcome != Completion::success) return failure(errDriveError, ready.code);
+  if (ready.outcome != CompletionOutcome::success) return failure(errDriveError, ready.code);
 
   const DriveControlBlock& block = controlBlock();
   const platform::FarPtr buffer = platform::farPtr(block.bufferSegment, block.bufferOffset);

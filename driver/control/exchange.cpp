@@ -7,11 +7,11 @@ namespace driver {
 
 ServiceResult completionResult(CompletionResult completion, uint8_t no_answer_error) {
   switch (completion.outcome) {
-    case Completion::success:
+    case CompletionOutcome::success:
       return success(kResultDone);
-    case Completion::driveError:
+    case CompletionOutcome::driveError:
       return failure(errDriveError, completion.code);
-    case Completion::noAnswer:
+    case CompletionOutcome::noAnswer:
       break;
   }
   return failure(no_answer_error);

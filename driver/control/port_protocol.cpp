@@ -72,10 +72,10 @@ SendOutcome sendCommand(uint8_t length_bytes) {
 
 CompletionResult awaitCompletion() {
   Deadline completion(kCompletionTicks);
-  if (!awaitByte(completion)) return {Completion::noAnswer, 0};
+  if (!awaitByte(completion)) return {CompletionOutcome::noAnswer, 0};
   uint8_t code = readData();
-  if (code != 0) return {Completion::driveError, code};
-  return {Completion::success, 0};
+  if (code != 0) return {CompletionOutcome::driveError, code};
+  return {CompletionOutcome::success, 0};
 }
 
 ReplyOutcome readReply(uint16_t count_bytes, platform::FarPtr buffer) {

@@ -45,9 +45,9 @@ uint16_t selectDataForRead();
 uint16_t selectDataForWrite();
 
 enum class [[nodiscard]] SendOutcome : uint8_t { accepted, refused, noAnswer };
-enum class Completion : uint8_t { success, driveError, noAnswer };
+enum class CompletionOutcome : uint8_t { success, driveError, noAnswer };
 struct [[nodiscard]] CompletionResult {
-  Completion outcome;
+  CompletionOutcome outcome;
   uint8_t code;  // the drive's completion byte; 0 when none came
 };
 enum class [[nodiscard]] ReplyOutcome : uint8_t { done, noAnswer };
