@@ -109,6 +109,38 @@ TEST_F(ControlReadTest, CommandCarriesTheAddressInBcdAndTheCountMostSignificantF
   EXPECT_EQ(hexBytes(writesTo(0x302)), "08 04 04 ");
 }
 
+TEST_F(ControlReadTest, ProgrammedIoMovesEachSectorWithOneBlockInputInEitherAccessMode) {
+  struct Case {
+    sim::AccessMode mode;
+    std::vector<std::string> perSector;  // the selection and the block input
+  };
+  const Case cases[] = {
+      {sim::AccessMode::direct, {"insb 300 x2048"}},
+      {sim::AccessMode::indexedFirst, {"out 303 00", "insb 300 x2048"}},
+      {sim::AccessMode::indexedSecond, {"out 303 00", "insb 300 x2048"}},
+  };
+  for (const Case& c : cases) {
+    start(withDataDisc(c.mode));
+    setBasePort(0x300);
+    detectAndSettle();
+
+    Outcome got = callOutcome(svcReadCooked, readArgs({0, 0x5000}, 2));
+
+    ASSERT_EQ(got.error, errNone) << got;
+    const std::vector<std::string> t = protocolTrace();
+    int blocks = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i].rfind("insb", 0) != 0) continue;
+      ++blocks;
+      ASSERT_GE(i + 1, c.perSector.size());
+      EXPECT_EQ(std::vector<std::string>(t.begin() + (i + 1 - c.perSector.size()), t.begin() + i + 1), c.perSector)
+          << formatTrace(trace()).substr(0, 3000);
+    }
+    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(memoryBytes(0x50800, 2048), userSector(kFirstFrame + 1));
+  }
+}
+
 TEST_F(ControlReadTest, RawSectorsGetTheSyncFieldFromTheLayerAndTheRestFromTheDrive) {
   startOn(-1);
   fillMemory(0x50000, 2 * 2352 + 1, 0xEE);
