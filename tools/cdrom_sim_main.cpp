@@ -27,7 +27,8 @@ void usage(std::ostream& out) {
          "  --mode S|P1|P2    the card's register access: direct, or indexed in the first or second layout\n"
          "  --line TEXT       the text after DEVICE= (default C:\\CDROM\\VEL001.SYS)\n"
          "  --no-card         no interface card in the machine\n"
-         "  --card-dma N      the DMA channel the card is jumpered to (0-3, 5-7; default 3)\n"
+         "  --card-dma N      the DMA channel the card is jumpered to (0-3, 5-7; default: the\n"
+         "                    channel of /X: in the --line text, else 3)\n"
          "  --disc IMAGE      a disc in the drive (.iso, or .cue with its BIN files)\n"
          "  --fault F         inject a drive fault; F is one of:\n";
   tools::printFaultHelp(out);
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   tools::SessionOptions options;
   std::vector<std::string> commandWords;
   std::string discPath;
+  bool cardDmaGiven = false;
 
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
       auto ch = v ? tools::parseDecimal(v, 7) : std::nullopt;
       if (!ch || *ch == 4) return fail("--card-dma takes a channel 0-3 or 5-7");
       options.machine.dmaChannel = static_cast<uint8_t>(*ch);
+      cardDmaGiven = true;
     } else if (a == "--disc") {
       const char* v = value("disc");
       if (!v) return fail("--disc needs an image file");
@@ -89,6 +92,18 @@ int main(int argc, char** argv) {
       return fail("unknown option '" + a + "' (--help lists them)");
     } else {
       commandWords.push_back(a);
+    }
+  }
+
+  // A person choosing DMA with /X: means the card to be jumpered to that
+  // channel too; the last /X: counts, as the driver reads it.
+  if (!cardDmaGiven) {
+    for (size_t at = options.deviceLine.find('/'); at != std::string::npos; at = options.deviceLine.find('/', at + 1)) {
+      if (at + 3 < options.deviceLine.size() && (options.deviceLine[at + 1] == 'X' || options.deviceLine[at + 1] == 'x') &&
+          options.deviceLine[at + 2] == ':') {
+        char c = options.deviceLine[at + 3];
+        if ((c >= '0' && c <= '3') || (c >= '5' && c <= '7')) options.machine.dmaChannel = c - '0';
+      }
     }
   }
 
