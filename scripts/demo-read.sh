@@ -29,7 +29,7 @@ CMDS
 
 echo
 echo "== The same disc by DMA on channel 5; the file's bytes compared with the image's"
-"$sim" --disc "$work/demo.iso" --card-dma 5 --line 'C:\CDROM\VEL001.SYS /D:KORVEX1 /X:5' \
+"$sim" --disc "$work/demo.iso" --line 'C:\CDROM\VEL001.SYS /D:KORVEX1 /X:5' \
   cat /DOCS/DATA.BIN --out "$work/data.out" >/dev/null
 if cmp -s "$work/data.out" "$work/tree/DOCS/DATA.BIN"; then
   echo "DATA.BIN: 150000 bytes, identical to the file put on the disc"
