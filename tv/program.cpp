@@ -61,7 +61,7 @@ TProgram::TProgram() : TGroup(screenRect()) {
 
 TProgram::~TProgram() {
   // The terminal is given back here, so that text output works again.
-  TScreen::shutDown();
+  TScreen::endProgram();
   application = nullptr;
   statusLine = nullptr;
   menuBar = nullptr;

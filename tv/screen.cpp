@@ -120,6 +120,17 @@ void TScreen::update() {
   show();
 }
 
+void TScreen::endProgram() {
+  ScreenState& s = screen();
+  s.root = nullptr;
+  s.lockCount = 0;
+  s.dirty = true;
+  if (s.owned) {
+    s.backEnd = nullptr;
+    s.owned.reset();
+  }
+}
+
 void TScreen::shutDown() {
   ScreenState& s = screen();
   s.root = nullptr;

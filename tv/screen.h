@@ -30,7 +30,10 @@ class TScreen {
   // Repaint if something asked for it, and show the buffer.
   static void update();
 
-  // Forget the back end and its terminal (end of program or of a test).
+  // The program is gone: nothing is painted any more, and a terminal back
+  // end made here is given back (a back end set from outside stays set).
+  static void endProgram();
+  // Forget the back end and its terminal (end of a test).
   static void shutDown();
 };
 
