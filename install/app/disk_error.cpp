@@ -36,7 +36,7 @@ void composeDiskErrorText(int errval, int ax, char* out, size_t size) {
   const int drive = ax & 0xFF;
   const char* what = code < 16 ? errMsgDisk[code] : "Unknown error";
   const char letter = drive < 26 ? static_cast<char>('A' + drive) : '?';
-  snprintf(out, size, "%s on drive %c:\n\nCorrect the problem, then\nchoose OK to try again.", what,
+  snprintf(out, size, "%s on drive %c:\n\nFix the drive, then\nchoose OK to retry.", what,
            letter);
 }
 
