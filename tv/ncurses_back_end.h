@@ -19,7 +19,6 @@ class TNcursesBackEnd : public TBackEnd {
 
  private:
   short pairFor(uint8_t attr);
-  bool translate(int status, unsigned key, TEvent& event);
   bool active_ = false;
   bool manyColours_ = false;
   short pairs_[256] = {};
