@@ -5,7 +5,7 @@
 #   scripts/demo-install.sh [A:\INSTALL.EXE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=build/install/install
+program=${INSTALL_PROGRAM:-build/install/install}
 if [ ! -x "$program" ]; then
   echo "$program is not built: run ./run demo install, or cmake --build build --target install_program" >&2
   exit 1
