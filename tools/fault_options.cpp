@@ -20,6 +20,7 @@ const FaultName kFaults[] = {
     {"fail", "CMD[:CODE]", "command CMD completes with error CODE (hex, default 10)"},
     {"cut-reply", "CMD:N", "the reply of command CMD stops after N bytes"},
     {"stop-after", "N", "a read delivers N sectors, then nothing more"},
+    {"status-byte", "BYTE[:N]", "after N sectors (default 0) a read gets status BYTE (hex) in place of data"},
     {"unreadable", "FRAME", "the sector at absolute frame FRAME (decimal) cannot be corrected"},
     {"scramble-lead-in", "", "lead-in Q frames arrive out of order and repeated"},
     {"play-does-not-start", "", "play commands complete but the drive never plays"},
@@ -37,10 +38,10 @@ bool command(const std::string& text, uint8_t& out, std::string& error) {
 
 }  // namespace
 
-bool applyFault(const std::string& spec, sim::DriveFaults& f, std::string& error) {
-  size_t eq = spec.find('=');
-  std::string name = spec.substr(0, eq);
-  std::string value = eq == std::string::npos ? "" : spec.substr(eq + 1);
+bool applyFault(const std::string& option, sim::DriveFaults& f, std::string& error) {
+  size_t eq = option.find('=');
+  std::string name = option.substr(0, eq);
+  std::string value = eq == std::string::npos ? "" : option.substr(eq + 1);
   std::string first = value.substr(0, value.find(':'));
   std::string second = value.find(':') == std::string::npos ? "" : value.substr(value.find(':') + 1);
   uint8_t cmd = 0;
@@ -92,6 +93,15 @@ bool applyFault(const std::string& spec, sim::DriveFaults& f, std::string& error
       return false;
     }
     f.stopAfterSectors = *n;
+  } else if (name == "status-byte") {
+    auto status = needValue() ? parseHex(first, 0xFF) : std::nullopt;
+    auto after = second.empty() ? std::optional<uint32_t>(0) : parseDecimal(second, 65535);
+    if (!status || !after) {
+      if (error.empty()) error = "--fault status-byte=BYTE[:N] needs a hex status byte and a sector count";
+      return false;
+    }
+    f.statusInPlaceOfSector = static_cast<uint8_t>(*status);
+    f.statusAfterSectors = *after;
   } else if (name == "unreadable") {
     auto n = needValue() ? parseDecimal(value, 450000) : std::nullopt;
     if (!n) {

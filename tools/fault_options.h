@@ -9,7 +9,7 @@
 namespace tools {
 
 // False, with the reason in `error`, for a name or value it does not know.
-bool applyFault(const std::string& spec, sim::DriveFaults& faults, std::string& error);
+bool applyFault(const std::string& option, sim::DriveFaults& faults, std::string& error);
 void printFaultHelp(std::ostream& out);
 
 }  // namespace tools
