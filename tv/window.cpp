@@ -159,7 +159,14 @@ void TWindow::handleEvent(TEvent& event) {
         break;
     }
   } else if (event.what == evKeyDown) {
-    if (event.keyDown.keyCode == kbTab) {
+    // The window keys work even where the status line does not name them.
+    if (event.keyDown.keyCode == kbF5 && (flags & wfZoom)) {
+      clearEvent(event);
+      zoom();
+    } else if (event.keyDown.keyCode == kbCtrlF5 && (flags & (wfMove | wfGrow))) {
+      clearEvent(event);
+      dragFromKeyboard();
+    } else if (event.keyDown.keyCode == kbTab) {
       focusNext(true);
       clearEvent(event);
     } else if (event.keyDown.keyCode == kbShiftTab) {

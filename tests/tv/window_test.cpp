@@ -47,6 +47,19 @@ TEST_F(WindowTest, KeyboardMoveAndResize) {
   EXPECT_EQ(w->getBounds(), TRect(6, 3, 47, 13));
 }
 
+TEST_F(WindowTest, F5ZoomsAndCtrlF5MovesWithoutStatusLineItems) {
+  auto* w = new TWindow(TRect(5, 2, 45, 12), "T", 1);
+  TProgram::deskTop->insert(w);
+  screen.pushKey(kbF5);
+  screen.pushCall([&] { EXPECT_EQ(w->getBounds(), TRect(0, 0, 80, 23)); });
+  screen.pushKey(kbF5);
+  screen.pushKey(kbCtrlF5);
+  screen.pushKey(kbLeft);
+  screen.pushKey(kbEnter);
+  app.run();
+  EXPECT_EQ(w->getBounds(), TRect(4, 2, 44, 12));
+}
+
 TEST_F(WindowTest, EscDuringMoveRestores) {
   auto* w = new TWindow(TRect(5, 2, 45, 12), "T", 1);
   TProgram::deskTop->insert(w);
