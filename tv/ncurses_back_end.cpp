@@ -65,6 +65,9 @@ TPoint TNcursesBackEnd::screenSize() const {
 short TNcursesBackEnd::pairFor(uint8_t attr) {
   // Bright backgrounds need 16 colours; otherwise they show as normal ones.
   const uint8_t key = manyColours_ ? attr : (attr & 0x77);
+  // With eight colours there are 64 combinations but only 63 free pairs:
+  // light grey on black is pair 0, the terminal's own.
+  if (!manyColours_ && key == 0x07) return 0;
   if (pairs_[key] != 0) return pairs_[key];
   if (nextPair_ >= COLOR_PAIRS) return 0;
   const TerminalColour c = terminalColour(attr, manyColours_);
