@@ -76,6 +76,9 @@ TEST_F(TmuxInstall, IntroBoxAnsweredThenAltXQuits) {
   EXPECT_NE(s.find(" ≡  Install  Options"), std::string::npos) << s;
   EXPECT_NE(s.find("F10 Menu  Alt-X Exit  Alt-F3 Close"), std::string::npos) << s;
   EXPECT_NE(s.find("╔"), std::string::npos) << "frame in its Unicode form\n" << s;
+  // The status line's key texts in red on grey (palette entry 4, 0x74).
+  const std::string coloured = run(tmux_ + "capture-pane -e -p -t " + session_);
+  EXPECT_NE(coloured.find("31mF10"), std::string::npos) << coloured;
 
   keys("Enter");
   s = waitFor("Express Install");
