@@ -100,6 +100,35 @@ TEST_F(IoctlInput, QChannelInfoConvertsPositionTimesToBinary) {
   EXPECT_EQ(hex(a.block), "0C 01 03 01 00 0A 14 00 05 0C 1E ");
 }
 
+TEST_F(IoctlInput, QChannelInfoPassesIsrcFramesOnUnconverted) {
+  sim::DiscLayout layout;
+  sim::TrackLayout t;
+  t.audio = true;
+  t.length_frames = 60 * 75;
+  t.isrc = "USRC17607839";
+  layout.tracks.push_back(t);
+  boot(std::make_shared<sim::GeneratedDisc>(layout));
+  ASSERT_EQ(client().seek(255 - 150), 0x0100);  // absolute 00:03:30, frame 30
+  waitSeconds(1);
+  bool sawIsrc = false;
+  bool sawPosition = false;
+  for (int i = 0; i < 40 && !(sawIsrc && sawPosition); ++i) {
+    hostplatform::IoctlAnswer a = qChannel();
+    ASSERT_EQ(a.status, 0x0100);
+    if ((a.block[1] & 0x0F) == 3) {
+      sawIsrc = true;
+      EXPECT_EQ(a.block[10], 0x30) << "AFRAME as read: " << hex(a.block);
+    } else {
+      sawPosition = true;
+      EXPECT_EQ(a.block[1] & 0x0F, 1) << hex(a.block);
+      EXPECT_EQ(a.block[10], 30) << "AFRAME in binary: " << hex(a.block);
+    }
+    waitSeconds(0.03);
+  }
+  EXPECT_TRUE(sawIsrc);
+  EXPECT_TRUE(sawPosition);
+}
+
 TEST_F(IoctlInput, QChannelInfoSkipsCatalogueFrames) {
   boot(sim::GeneratedDisc::audioDisc(3, 60 * 75, "4006381333931"));
   ASSERT_EQ(client().playAudio(0, 60 * 75), 0x0300);
