@@ -1,10 +1,10 @@
 // Building and answering from the cached table of contents.
 //
 // A scan reads lead-in Q frames until every record the first-track and
-// last-track records promise is in the table. Its length is bounded by three
-// counts: 900 reads without a new POINT end an attempt, 250 stored records
-// without a complete table end an attempt, and three failed attempts end the
-// scan. Records found in an earlier attempt stay in the table and count.
+// last-track records promise is in the table. Reads without a new POINT
+// (900) end an attempt, and so does a table whose first and last track
+// numbers are no track range at all; three failed attempts end the scan.
+// Records found in an earlier attempt stay in the table and count.
 #include "driver/request/toc.h"
 
 #include "driver/control/drive_service.h"
@@ -20,6 +20,7 @@ namespace {
 constexpr uint16_t kNoProgressReads = 900;
 constexpr uint8_t kScanAttempts = 3;
 constexpr uint16_t kRecordsPerAttempt = 250;
+constexpr uint16_t kStoresPerAttempt = 4000;  // some forty passes of the largest lead-in
 constexpr uint16_t kInitialItemTarget = 150;  // more than any disc holds
 constexpr uint16_t kTocFixedRecords = 4;      // last - first + 1 tracks, plus A0h-A2h
 
@@ -46,9 +47,9 @@ void clearTable() {
   for (int i = 0; i < kTocEntries; ++i) tocEntry(i)[kQPoint] = 0;
 }
 
-// The first and last track numbers the A0h and A1h records give. A table
-// whose numbers are not BCD, or not 1 <= first <= last <= 99, names entries
-// outside the table; such a table never counts as complete.
+// The first and last track numbers the A0h and A1h records give. Numbers
+// that are not BCD, or not 1 <= first <= last <= 99, would name entries
+// outside the table: the attempt that meets them fails instead.
 struct TrackRange {
   bool valid;
   uint8_t first;
@@ -77,7 +78,7 @@ int entryForPoint(uint8_t point) {
   return track.value + kTocTrackEntryBase;
 }
 
-enum class Completion : uint8_t { complete, incomplete, stopFailed };
+enum class Completion : uint8_t { complete, incomplete, noTrackRange, stopFailed };
 
 Completion checkCompletion() {
   if (!isPresent(kTocFirstTrackEntry) || !isPresent(kTocLastTrackEntry) || !isPresent(kTocLeadOutEntry)) {
@@ -86,7 +87,7 @@ Completion checkCompletion() {
   // CD-I: the drive is left running, as it is about to be read from.
   if (tocEntry(kTocFirstTrackEntry)[kQPsec] == kDiscTypeCdi) return Completion::complete;
   TrackRange range = recordedTrackRange();
-  if (!range.valid) return Completion::incomplete;
+  if (!range.valid) return Completion::noTrackRange;
   for (int t = range.first; t <= range.last; ++t) {
     if (!isPresent(t + kTocTrackEntryBase)) return Completion::incomplete;
   }
@@ -103,7 +104,8 @@ Attempt runAttempt(uint16_t& itemTarget) {
   args.buffer = platform::farPointerTo(q);
 
   uint8_t lastPoint = kNoPoint;
-  uint16_t storedRecords = 0;
+  uint16_t itemCount = 0;      // records stored in this attempt, counted up to the target
+  uint16_t storedRecords = 0;  // every record stored in this attempt
   uint16_t budget = kNoProgressReads;
   for (;;) {
     if (!DriveService(svcReadQChannel, args).ok()) return Attempt::scanFailed;
@@ -117,15 +119,19 @@ Attempt runAttempt(uint16_t& itemTarget) {
     // Frames of the program area (TNO not 0) are never stored.
     int entry = q[kQTno] == 0 ? entryForPoint(q[kQPoint]) : -1;
     if (entry >= 0) {
+      // Only a real track range sets the target: numbers that are not BCD,
+      // or a last track before the first, would give a target the item
+      // count never reaches (last - first + 4 wraps in 16 bits), and the
+      // completion check would never run.
       if (q[kQPoint] == kPointLeadOut && isPresent(kTocFirstTrackEntry) && isPresent(kTocLastTrackEntry)) {
-        itemTarget = static_cast<uint16_t>(entryPmin(kTocLastTrackEntry) - entryPmin(kTocFirstTrackEntry) +
-                                           kTocFixedRecords);
+        TrackRange range = recordedTrackRange();
+        if (range.valid) itemTarget = static_cast<uint16_t>(range.last - range.first + kTocFixedRecords);
       }
       uint8_t* e = tocEntry(entry);
       for (int i = 0; i < kQFrameBytes; ++i) e[i] = q[i];
-      bool belowTarget = storedRecords < itemTarget;
-      ++storedRecords;
-      if (belowTarget) {
+      if (storedRecords < kStoresPerAttempt) ++storedRecords;
+      if (itemCount < itemTarget) {
+        ++itemCount;
         budget = kNoProgressReads;
         continue;
       }
@@ -136,13 +142,16 @@ Attempt runAttempt(uint16_t& itemTarget) {
         return Attempt::complete;
       case Completion::stopFailed:
         return Attempt::scanFailed;
+      case Completion::noTrackRange:
+        return Attempt::failed;
       case Completion::incomplete:
         break;
     }
-    // Counting every stored record, not only those below the target, is what
-    // ends an attempt on a drive that keeps cycling a lead-in with a record
-    // missing; the item target alone would let it run for ever.
-    if (storedRecords >= kRecordsPerAttempt) return Attempt::failed;
+    if (itemCount >= kRecordsPerAttempt) return Attempt::failed;
+    // A drive that keeps cycling a lead-in in which a promised record never
+    // turns up would otherwise hold the machine for ever: each new POINT
+    // refills the no-progress budget.
+    if (storedRecords >= kStoresPerAttempt) return Attempt::failed;
     budget = kNoProgressReads;
   }
 }

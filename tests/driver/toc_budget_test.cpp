@@ -110,8 +110,18 @@ TEST_F(TocBudget, RecordsWithPointZeroOrNotBcdAreNeverKept) {
   }
 }
 
-// Both tables below never become complete while the drive cycles its
-// lead-in for ever: the 250 records stored per attempt end each attempt.
+TEST_F(TocBudget, PromisedTrackThatNeverComesEndsTheScan) {
+  // Tracks 1-4 promised, track 3 missing: every new POINT refills the
+  // no-progress budget, so only the count of stored records ends an attempt.
+  boot(std::make_shared<OddDisc>(std::vector<uint8_t>{1, 2, 4}));
+  resetCommandCount();
+  EXPECT_EQ(diskInfo().status, 0x8102);
+  EXPECT_FALSE(sent(0x80)) << "no stop after a failed scan";
+  EXPECT_EQ(state().tocState, 0xFF);
+}
+
+// Neither table below names a range of tracks: the attempts fail at their
+// first completion check, and nothing outside the table is read.
 TEST_F(TocBudget, LastTrackBeforeFirstNeverCompletesAndNeverReadsOutsideTheTable) {
   // The A0h record says 3, the A1h record 1: no range of tracks to wait for.
   boot(std::make_shared<OddDisc>(std::vector<uint8_t>{3, 2, 1}));
@@ -119,7 +129,7 @@ TEST_F(TocBudget, LastTrackBeforeFirstNeverCompletesAndNeverReadsOutsideTheTable
   EXPECT_EQ(trackInfo(2).status, 0x8102);
 }
 
-TEST_F(TocBudget, TrackNumbersAboveNinetyNineAreAnIncompleteTable) {
+TEST_F(TocBudget, TrackNumbersAboveNinetyNineAreNoTrackRange) {
   // Tracks 100 and 101 come out as POINT A0h and A1h with PMIN 00, and the
   // real A0h and A1h records carry PMIN A0h and A1h: never a track range.
   boot(std::make_shared<OddDisc>(std::vector<uint8_t>{100, 101}));

@@ -81,6 +81,17 @@ TEST_F(TocScan, ScrambledLeadInStillCompletes) {
   expectTocOf(*disc);
 }
 
+TEST_F(TocScan, ScrambledLeadInOfNinetyNineTracksCompletes) {
+  auto disc = sim::GeneratedDisc::audioDisc(99, 4 * 75);
+  boot(disc);
+  drive().faults().scrambleLeadIn = true;
+  resetCommandCount();
+  ASSERT_EQ(diskInfo().status, 0x0100);
+  std::printf("[ info ] the scan of a 99-track disc with a scrambled lead-in took %llu drive commands\n",
+              static_cast<unsigned long long>(driveCommands()));
+  expectTocOf(*disc);
+}
+
 TEST_F(TocScan, MixedDiscReportsDataAndAudioTracks) {
   auto disc = sim::GeneratedDisc::mixedDisc(3000, 4, 10 * 75);
   boot(disc);
