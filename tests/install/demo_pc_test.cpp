@@ -13,8 +13,7 @@
 namespace {
 
 std::string demoDescription() {
-  const char* source = std::getenv("CDROM_SOURCE_DIR");
-  return std::string(source != nullptr ? source : ".") + "/install/demo/pc.toml";
+  return std::string(CDROM_SOURCE_DIR) + "/install/demo/pc.toml";
 }
 
 TEST(DemoPc, StartsAsTheInstallerOnTheFloppy) {
