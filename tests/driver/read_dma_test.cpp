@@ -76,6 +76,7 @@ TEST_F(ReadTest, SixteenBitChannelWithAnOddBufferFallsBackToProgrammedIo) {
   EXPECT_EQ(memory(0x50001, 2048), userSector(16));
   EXPECT_EQ(memory(0x50801, 2048), userSector(17));
   EXPECT_EQ(image().control.pioFallback, 1);
+  EXPECT_EQ(machine().card()->controlValue(), 0x04) << "programmed I/O chosen for the whole read";
 }
 
 TEST_F(ReadTest, DmaReadsOfManySectorsMatchTheImage) {

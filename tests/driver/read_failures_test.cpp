@@ -48,7 +48,9 @@ TEST_F(ScriptedReadTest, DriveThatStopsAfterTwoOfThreeSectors) {
   for (uint32_t i = 0; i < 3 * 2048; ++i) pc.memory().write8(0x50000 + i, 0xEE);
   uint64_t before = pc.clock().elapsedTicks();
   EXPECT_EQ(hex16(client.readLong(16, 3, kBuffer)), "0x8102");
-  EXPECT_GE(pc.clock().elapsedTicks() - before, 364u) << "the wait for the third sector ran out";
+  uint64_t waited = pc.clock().elapsedTicks() - before;
+  EXPECT_GE(waited, 364u) << "the wait for the third sector ran out";
+  EXPECT_LT(waited, 370u) << "and gave up as soon as it did";
   EXPECT_NE(pc.memory().read8(0x50000 + 2048 + 2047), 0xEE) << "the second sector stays in the buffer";
   EXPECT_EQ(pc.memory().read8(0x50000 + 2 * 2048), 0xEE) << "nothing of the third";
 }
