@@ -161,7 +161,8 @@ void CdDrive::execute() {
       return;
     case 0x30:
     case 0x31:
-      locked_ = command_ == 0x31;
+      // A jammed lock solenoid: the door stays locked whatever is asked.
+      locked_ = command_ == 0x31 || (locked_ && faults_.lockJammed);
       [[fallthrough]];
     case 0x32:
       reply = locked_ ? 0x01 : 0x00;

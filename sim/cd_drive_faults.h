@@ -42,6 +42,8 @@ struct DriveFaults {
   // Lead-in frames come out of order and with repeats, as from a drive whose
   // subcode reader loses sync (every record still turns up now and then).
   bool scrambleLeadIn = false;
+  // Once locked, the door stays locked: 30h answers with bit 0 still set.
+  bool lockJammed = false;
   // A0h/A2h complete with 00h, but the drive never starts playing.
   bool playDoesNotStart = false;
 };

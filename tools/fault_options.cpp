@@ -24,6 +24,7 @@ const FaultName kFaults[] = {
     {"unreadable", "FRAME", "the sector at absolute frame FRAME (decimal) cannot be corrected"},
     {"scramble-lead-in", "", "lead-in Q frames arrive out of order and repeated"},
     {"play-does-not-start", "", "play commands complete but the drive never plays"},
+    {"lock-jammed", "", "once locked, the door cannot be unlocked"},
 };
 
 bool command(const std::string& text, uint8_t& out, std::string& error) {
@@ -113,6 +114,8 @@ bool applyFault(const std::string& option, sim::DriveFaults& f, std::string& err
     f.scrambleLeadIn = true;
   } else if (name == "play-does-not-start") {
     f.playDoesNotStart = true;
+  } else if (name == "lock-jammed") {
+    f.lockJammed = true;
   } else {
     error = "unknown fault '" + name + "' (--help lists them)";
     return false;

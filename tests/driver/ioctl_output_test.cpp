@@ -85,6 +85,15 @@ TEST_F(IoctlOutput, EjectUnlocksAndOpensTheTray) {
   EXPECT_EQ(drive().trayState(), sim::TrayState::open);
 }
 
+TEST_F(IoctlOutput, EjectOfADoorThatStaysLockedIsAnInvalidDiskChange) {
+  ASSERT_EQ(out(1, {1}).status, 0x0100);
+  drive().faults().lockJammed = true;
+  resetCommandCount();
+  EXPECT_EQ(out(0).status, 0x810F);
+  EXPECT_EQ(hex(commandBytes()), "20 30 ") << "the tray is not asked to open";
+  EXPECT_EQ(drive().trayState(), sim::TrayState::closed);
+}
+
 TEST_F(IoctlOutput, EjectThatTheDriveRefusesIsNotReady) {
   drive().faults().failCommand = 0x90;
   EXPECT_EQ(out(0).status, 0x8102);
