@@ -78,7 +78,7 @@ void initialise() {
   speed.subFunction = initState().speed == 1 ? 0 : 1;
   if (!DriveService(svcSetSpeed, speed).ok()) return abandon();
 
-  answer(kBreakOffset);
+  answer(platform::residentBreakOffset());
 
   ServiceArgs id = {};
   id.buffer = platform::farPointerTo(initState().identification);

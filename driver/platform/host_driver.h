@@ -19,12 +19,15 @@ constexpr uint16_t kDefaultLoadSegment = 0x0A00;
 class LoadedDriver {
  public:
   explicit LoadedDriver(sim::Pc& pc, uint16_t loadSegment = kDefaultLoadSegment);
+  virtual ~LoadedDriver() = default;
 
   // Point the driver code at this machine (done by every call below).
   void activate();
 
-  void strategy(platform::FarPtr request);
-  void interrupt();
+  // Virtual so that the driver file run on an emulated processor
+  // (realmode_driver.h) takes the same requests.
+  virtual void strategy(platform::FarPtr request);
+  virtual void interrupt();
   // Strategy, then interrupt, as DOS calls them for every request.
   void call(platform::FarPtr request);
 

@@ -1,6 +1,7 @@
 #include "driver/platform/host_platform.h"
 
 #include "driver/platform/platform.h"
+#include "driver/image.h"
 #include "sim/pc.h"
 
 namespace hostplatform {
@@ -69,5 +70,8 @@ FarPtr farPointerTo(const void* insideImage) {
   auto offset = static_cast<const uint8_t*>(insideImage) - static_cast<const uint8_t*>(imageBase());
   return farPtr(g_segment, static_cast<uint16_t>(offset));
 }
+// The code runs from the host program, not from the image: only the
+// records before the initialisation record stay.
+uint16_t residentBreakOffset() { return driver::kBreakOffset; }
 
 }  // namespace platform

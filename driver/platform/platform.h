@@ -68,5 +68,8 @@ void poke32(FarPtr p, uint32_t value);
 uint16_t driverSegment();
 void* imageBase();
 FarPtr farPointerTo(const void* insideImage);
+// Offset of the first byte DOS may take back after INIT: everything before it
+// (the image's records and, in a real-mode file, the resident code) stays.
+uint16_t residentBreakOffset();
 
 }  // namespace platform
