@@ -36,7 +36,7 @@ FILE "tones.bin" BINARY
 CUE
 
 echo "== An audio disc of three generated tones (catalogue number 4006381333931)"
-"$sim" --disc "$work/tones.cue" <<'CMDS'
+"$sim" --echo --disc "$work/tones.cue" <<'CMDS'
 toc
 upc
 play 2

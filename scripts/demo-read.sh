@@ -21,7 +21,7 @@ head -c 150000 /dev/urandom >"$work/tree/DOCS/DATA.BIN"
 genisoimage -quiet -V VELMORA_DEMO -o "$work/demo.iso" "$work/tree"
 
 echo "== A data disc made with genisoimage ($(($(stat -c %s "$work/demo.iso") / 2048)) sectors), listed and read by programmed I/O"
-"$sim" --disc "$work/demo.iso" --line 'C:\CDROM\VEL001.SYS /D:KORVEX1 /X:S /V' <<'CMDS'
+"$sim" --echo --disc "$work/demo.iso" --line 'C:\CDROM\VEL001.SYS /D:KORVEX1 /X:S /V' <<'CMDS'
 ls /
 ls /DOCS
 cat /README.TXT

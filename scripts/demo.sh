@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 sim=build/tools/cdrom-sim
 
-echo "== The driver loaded with DEVICE=C:\\CDROM\\VEL001.SYS /D:KORVEX1 /P:300 /V"
-"$sim" --line 'C:\CDROM\VEL001.SYS /D:KORVEX1 /P:300 /V' <<'CMDS'
+echo "== The driver loaded with DEVICE=C:\\CDROM\\VEL001.SYS /D:KORVEX1 /P:300 /V (the drive is empty)"
+"$sim" --echo --line 'C:\CDROM\VEL001.SYS /D:KORVEX1 /P:300 /V' <<'CMDS'
 request 0D
 ioctl-in 00 00000000
 ioctl-in 06 00000000
@@ -17,7 +17,7 @@ CMDS
 
 echo
 echo "== The same card jumpered for indexed access (second layout); the protocol traced"
-"$sim" --mode P2 --line 'C:\CDROM\VEL001.SYS /P:300 /V' <<'CMDS'
+"$sim" --echo --mode P2 --line 'C:\CDROM\VEL001.SYS /P:300 /V' <<'CMDS'
 trace on
 ioctl-in 06 00000000
 CMDS

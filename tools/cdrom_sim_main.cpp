@@ -30,6 +30,7 @@ void usage(std::ostream& out) {
          "  --card-dma N      the DMA channel the card is jumpered to (0-3, 5-7; default: the\n"
          "                    channel of /X: in the --line text, else 3)\n"
          "  --disc IMAGE      a disc in the drive (.iso, or .cue with its BIN files)\n"
+         "  --echo            print each command (after \"> \") before its answer\n"
          "  --fault F         inject a drive fault; F is one of:\n";
   tools::printFaultHelp(out);
   out << "Commands (as arguments, or one per line on standard input):\n";
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   tools::SessionOptions options;
   std::vector<std::string> commandWords;
   std::string discPath;
+  bool echo = false;
   bool cardDmaGiven = false;
 
   for (int i = 1; i < argc; ++i) {
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
       const char* v = value("line");
       if (!v) return fail("--line needs the text after DEVICE=");
       options.deviceLine = v;
+    } else if (a == "--echo") {
+      echo = true;
     } else if (a == "--no-card") {
       options.machine.cardPresent = false;
     } else if (a == "--card-dma") {
@@ -121,6 +125,11 @@ int main(int argc, char** argv) {
   }
 
   auto run = [&](const tools::Words& words) {
+    if (echo) {
+      std::cout << ">";
+      for (const std::string& w : words) std::cout << " " << w;
+      std::cout << "\n";
+    }
     tools::CommandResult r = tools::runCommand(session, words, std::cout);
     std::cout << std::flush;
     if (!r.ok) std::cerr << "cdrom-sim: " << r.error << "\n";

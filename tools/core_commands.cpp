@@ -1,5 +1,6 @@
 // Commands that speak the device driver interface at its lowest level: a
 // request by command code, IOCTL control blocks as bytes, the port trace.
+#include <algorithm>
 #include <ostream>
 
 #include "tools/commands.h"
@@ -31,9 +32,9 @@ CommandResult ioctl(Session& s, const Words& args, std::ostream& out, bool input
   auto bytes = parseHexBytes(joined(args, 1));
   if (!bytes) return CommandResult::failure("the control-block bytes must be pairs of hex digits");
   if (bytes->size() > 0x2FF) return CommandResult::failure("a control block of at most 767 bytes");
-  std::vector<uint8_t> block;
-  block.push_back(static_cast<uint8_t>(*code));
-  block.insert(block.end(), bytes->begin(), bytes->end());
+  std::vector<uint8_t> block(1 + bytes->size());
+  block[0] = static_cast<uint8_t>(*code);
+  std::copy(bytes->begin(), bytes->end(), block.begin() + 1);
   hostplatform::IoctlAnswer a = input ? s.client().ioctlInput(block) : s.client().ioctlOutput(block);
   out << statusText(a.status) << " block=" << hexBytes(a.block) << "\n";
   return CommandResult::success();

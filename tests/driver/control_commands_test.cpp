@@ -73,7 +73,9 @@ TEST_F(ControlCommandTest, AddressesAndTracksGoOutInPackedBcd) {
 
     EXPECT_EQ(got, c.outcome) << c.name;
     EXPECT_EQ(sent(), c.sent) << c.name;
-    if (!c.buffer.empty()) EXPECT_EQ(hexBytes(memoryBytes(kBuffer, 6)), hexBytes(c.buffer)) << c.name << ": caller's bytes";
+    if (!c.buffer.empty()) {
+      EXPECT_EQ(hexBytes(memoryBytes(kBuffer, 6)), hexBytes(c.buffer)) << c.name << ": caller's bytes";
+    }
   }
 }
 

@@ -51,14 +51,14 @@ TEST_F(DispatchTest, OpenAndCloseCountWithoutChecks) {
 }
 
 TEST_F(DispatchTest, IoctlCodesPastTheirRangeAreRefusedAndTheBlockIsUntouched) {
-  const std::vector<uint8_t> tail(8, 0xAA);
+  const std::vector<uint8_t> tail(8);
   struct Case {
     bool input;
     uint8_t code;
   } cases[] = {{true, 16}, {true, 255}, {false, 6}, {false, 200}};
   for (const Case& c : cases) {
-    std::vector<uint8_t> block{c.code};
-    block.insert(block.end(), tail.begin(), tail.end());
+    std::vector<uint8_t> block(1 + tail.size(), 0xAA);
+    block[0] = c.code;
     hostplatform::IoctlAnswer a = c.input ? rig.client.ioctlInput(block) : rig.client.ioctlOutput(block);
     EXPECT_EQ(hex4(a.status), "8103") << (c.input ? "input " : "output ") << int(c.code);
     EXPECT_EQ(a.block, block);
