@@ -1,0 +1,138 @@
+// VEL001.SYS on the emulated processor against the host build of the same
+// sources, request by request on two PCs built alike: the same report, the
+// same status words, the same bytes, the same port accesses.
+#include <gtest/gtest.h>
+
+#include "driver/image.h"
+#include "realmode_rig.h"
+
+namespace drivertest {
+namespace {
+
+using hostplatform::FarPtr;
+
+constexpr const char* kVerboseLine = "C:\\CDROM\\VEL001.SYS /D:KORVEX1 /V";
+constexpr FarPtr kBuffer = {0x0000, 0x5000};
+
+std::vector<uint8_t> bytesAt(OnePc& pc, FarPtr at, size_t n) {
+  std::vector<uint8_t> out(n);
+  pc.memory().readBlock(sim::linearAddress(at.segment, at.offset), out.data(), n);
+  return out;
+}
+
+TEST_F(RealModeTest, InitPrintsTheHostBuildsReportAndKeepsTheResidentCode) {
+  start();
+  hostplatform::InitAnswer f = file().client().init(kVerboseLine);
+  hostplatform::InitAnswer h = host().client().init(kVerboseLine);
+  const std::string report = file().takeConsole();
+  EXPECT_EQ(report, host().takeConsole());
+  EXPECT_NE(report.find("  Device Name        : KORVEX1\r\n  Transfer Mode      : Programmed I/O "), std::string::npos)
+      << report;
+  EXPECT_EQ(std::string(file().driver().image().header.name, 8), "KORVEX1 ");
+
+  auto s = readDriverSymbols();
+  EXPECT_EQ(hex(f.breakAddress.segment), hex(file().driver().segment()));
+  EXPECT_EQ(hex(f.breakAddress.offset), hex(s["realmode_resident_end"].offset)) << "past the resident code";
+  EXPECT_GT(f.breakAddress.offset, h.breakAddress.offset) << "the host build keeps only its records";
+  EXPECT_EQ(f.units, 0);
+  EXPECT_EQ(file().client().packetByte(0x16), 0);
+  EXPECT_EQ(f.status, 0) << "INIT stores no status word";
+  EXPECT_EQ(file().trace, host().trace) << "the same port accesses in the same order";
+}
+
+TEST_F(RealModeTest, WithoutACardNothingIsKept) {
+  sim::MachineConfig noCard = dataDiscMachine();
+  noCard.cardPresent = false;
+  start(noCard);
+  hostplatform::InitAnswer f = file().client().init(kVerboseLine);
+  const std::string report = file().takeConsole();
+  host().client().init(kVerboseLine);
+  EXPECT_EQ(report, host().takeConsole());
+  EXPECT_NE(report.find("\r\n  Drive not ready, aborting installation\r\n"), std::string::npos) << report;
+  EXPECT_EQ(hex(f.breakAddress.segment) + ":" + hex(f.breakAddress.offset), hex(file().driver().segment()) + ":0000");
+}
+
+class RealModeInitialised : public RealModeTest {
+ protected:
+  void SetUp() override {
+    RealModeTest::SetUp();
+    start();
+    file().client().init(kVerboseLine);
+    host().client().init(kVerboseLine);
+    file().takeConsole();
+    host().takeConsole();
+  }
+};
+
+TEST_F(RealModeInitialised, UnknownAndUnsupportedCommandsAnswer8103) {
+  for (uint8_t code : {0x01, 0x02, 0x04, 0x07, 0x0F, 0x10, 0x11, 0x7F, 0x81, 0x86, 0x87, 0x8A, 0xFF}) {
+    EXPECT_EQ(hex(file().client().request(code)), "8103") << "command " << hex(code, 2);
+  }
+}
+
+TEST_F(RealModeInitialised, ASecondInitIsRefusedAndChangesNothing) {
+  const driver::DriverImage before = file().driver().image();
+  hostplatform::InitAnswer again = file().client().init("C:\\CDROM\\VEL001.SYS /D:OTHER /P:0340");
+  EXPECT_EQ(hex(again.status), "8103");
+  EXPECT_EQ(file().takeConsole(), "");
+  EXPECT_EQ(std::string(file().driver().image().header.name, 8), "KORVEX1 ");
+  EXPECT_EQ(file().driver().image().control.basePort, before.control.basePort);
+}
+
+TEST_F(RealModeInitialised, OpenAndDeviceStatusAsTheHostBuild) {
+  EXPECT_EQ(hex(file().client().request(hostplatform::cmdDeviceOpen)), "0100");
+  EXPECT_EQ(file().driver().image().request.openCount, 1);
+  hostplatform::IoctlAnswer f = file().client().ioctlInput({0x06, 0, 0, 0, 0});
+  hostplatform::IoctlAnswer h = host().client().ioctlInput({0x06, 0, 0, 0, 0});
+  EXPECT_EQ(hex(f.status), hex(h.status));
+  EXPECT_EQ(f.block, h.block);
+  EXPECT_EQ(hex(f.status), "0100");
+}
+
+TEST_F(RealModeInitialised, ReadLongGivesTheDiscsBytes) {
+  struct Case {
+    const char* what;
+    uint32_t start;
+    uint16_t count;
+    hostplatform::ReadMode mode;
+    FarPtr buffer;
+  } const cases[] = {
+      {"one cooked sector", 16, 1, hostplatform::ReadMode::cooked, kBuffer},
+      {"three cooked sectors across a segment end", 20, 3, hostplatform::ReadMode::cooked, FarPtr{0xF000, 0x2000}},
+      {"two raw sectors", 30, 2, hostplatform::ReadMode::raw, kBuffer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t sectorBytes = c.mode == hostplatform::ReadMode::raw ? 2352 : 2048;
+    file().trace.clear();
+    host().trace.clear();
+    EXPECT_EQ(hex(file().client().readLong(c.start, c.count, c.buffer, hostplatform::Addressing::hsg, c.mode)), "0100");
+    EXPECT_EQ(hex(host().client().readLong(c.start, c.count, c.buffer, hostplatform::Addressing::hsg, c.mode)), "0100");
+    std::vector<uint8_t> got = bytesAt(file(), c.buffer, sectorBytes * c.count);
+    EXPECT_TRUE(got == bytesAt(host(), c.buffer, sectorBytes * c.count)) << "bytes differ from the host build's";
+    EXPECT_TRUE(portCycles(file().trace) == portCycles(host().trace)) << "the same port cycles";
+    if (c.mode == hostplatform::ReadMode::cooked) {
+      std::vector<uint8_t> want(2048);
+      sim::GeneratedDisc::userBytes(c.start + 150, want.data());
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin())) << "first sector is not HSG " << c.start;
+    }
+  }
+}
+
+TEST(RealModeDma, ReadLongByDmaAsTheHostBuild) {
+  sim::MachineConfig config = dataDiscMachine();
+  config.dmaChannel = 5;
+  OnePc file(config, true), host(config, false);
+  const std::string line = "C:\\CDROM\\VEL001.SYS /X:5 /V";
+  file.client().init(line);
+  host.client().init(line);
+  EXPECT_EQ(file.takeConsole(), host.takeConsole());
+  EXPECT_EQ(hex(file.client().readLong(40, 2, kBuffer)), "0100");
+  EXPECT_EQ(hex(host.client().readLong(40, 2, kBuffer)), "0100");
+  EXPECT_TRUE(bytesAt(file, kBuffer, 4096) == bytesAt(host, kBuffer, 4096));
+  EXPECT_EQ(file.trace, host.trace);
+  EXPECT_TRUE(file.binary()->failedCalls().empty());
+}
+
+}  // namespace
+}  // namespace drivertest
