@@ -14,6 +14,12 @@ scratch=scratch/demo-pc
 rm -rf "$scratch"
 mkdir -p scratch
 cp -r install/demo "$scratch"
+# The driver file the installer copies: the built VEL001.SYS over the
+# placeholder, when it has been built.
+driver_file=${DRIVER_FILE:-build/driver/VEL001.SYS}
+if [ -f "$driver_file" ]; then
+  cp "$driver_file" "$scratch/floppy/VEL001.SYS"
+fi
 echo "The demo PC is in $scratch (floppy A: and hard disk C:)."
 "$program" --pc "$scratch/pc.toml" "$@"
 echo "C:\\CONFIG.SYS and C:\\AUTOEXEC.BAT of the demo PC are now in $scratch/hdd."
