@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/platform/realmode_driver.h"
 #include "sim/disc_image.h"
 #include "tools/commands.h"
 #include "tools/fault_options.h"
@@ -30,6 +31,8 @@ void usage(std::ostream& out) {
          "  --card-dma N      the DMA channel the card is jumpered to (0-3, 5-7; default: the\n"
          "                    channel of /X: in the --line text, else 3)\n"
          "  --disc IMAGE      a disc in the drive (.iso, or .cue with its BIN files)\n"
+         "  --binary FILE     run this driver file (VEL001.SYS) on an emulated real-mode processor\n"
+         "                    instead of the host build of the driver\n"
          "  --echo            print each command (after \"> \") before its answer\n"
          "  --fault F         inject a drive fault; F is one of:\n";
   tools::printFaultHelp(out);
@@ -87,6 +90,12 @@ int main(int argc, char** argv) {
       const char* v = value("disc");
       if (!v) return fail("--disc needs an image file");
       discPath = v;
+    } else if (a == "--binary") {
+      const char* v = value("binary");
+      if (!v) return fail("--binary needs a driver file");
+      hostplatform::DriverFile file = hostplatform::readDriverFile(v);
+      if (!file.ok()) return fail(file.error);
+      options.driverFile = std::move(file.bytes);
     } else if (a == "--fault") {
       const char* v = value("fault");
       std::string error;

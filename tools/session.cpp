@@ -1,11 +1,15 @@
 #include "tools/session.h"
 
+#include "driver/platform/realmode_driver.h"
+
 namespace tools {
 
 Session::Session(const SessionOptions& options)
     : machine_(std::make_unique<sim::Machine>(options.machine)),
-      driver_(machine_->pc()),
-      client_(driver_),
+      driver_(options.driverFile.empty()
+                  ? std::make_unique<hostplatform::LoadedDriver>(machine_->pc())
+                  : std::make_unique<hostplatform::BinaryDriver>(machine_->pc(), options.driverFile)),
+      client_(*driver_),
       deviceLine_(options.deviceLine) {
   machine_->drive().faults() = options.faults;
 }
@@ -14,7 +18,7 @@ std::string Session::start() {
   pc().takeConsole();
   hostplatform::InitAnswer a = client_.init(deviceLine_);
   // DOS keeps the driver only when the break address lies past its start.
-  stayed_ = a.breakAddress.segment != driver_.segment() || a.breakAddress.offset != 0;
+  stayed_ = a.breakAddress.segment != driver_->segment() || a.breakAddress.offset != 0;
   return pc().takeConsole();
 }
 

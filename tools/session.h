@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "driver/platform/host_client.h"
 #include "driver/platform/host_driver.h"
@@ -18,6 +19,9 @@ struct SessionOptions {
   sim::MachineConfig machine;
   sim::DriveFaults faults;
   std::string deviceLine = "C:\\CDROM\\VEL001.SYS";
+  // A driver file (VEL001.SYS) to load and run on the emulated processor;
+  // empty: the host build of the driver.
+  std::vector<uint8_t> driverFile;
 };
 
 class Session {
@@ -30,7 +34,7 @@ class Session {
 
   sim::Machine& machine() { return *machine_; }
   sim::Pc& pc() { return machine_->pc(); }
-  hostplatform::LoadedDriver& driver() { return driver_; }
+  hostplatform::LoadedDriver& driver() { return *driver_; }
   hostplatform::RequestClient& client() { return client_; }
 
   // Port trace to `out` (nullptr: off).
@@ -38,7 +42,7 @@ class Session {
 
  private:
   std::unique_ptr<sim::Machine> machine_;
-  hostplatform::LoadedDriver driver_;
+  std::unique_ptr<hostplatform::LoadedDriver> driver_;
   hostplatform::RequestClient client_;
   std::string deviceLine_;
   bool stayed_ = false;

@@ -1,0 +1,75 @@
+// cdrom-sim --binary: the built VEL001.SYS run on the emulated processor
+// answers a script exactly as the host build of the driver does.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct SimRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+SimRun cdromSim(const std::string& args, const std::string& input) {
+  static int runs = 0;
+  std::string stem = ::testing::TempDir() + "cdrom_sim_binary_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
+  std::string in = stem + ".in", out = stem + ".out", err = stem + ".err";
+  std::ofstream(in) << input;
+  std::string cmd = std::string(CDROM_BINARY_DIR) + "/tools/cdrom-sim " + args + " <" + in + " >" + out + " 2>" + err;
+  int status = std::system(cmd.c_str());
+  SimRun r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = slurp(out);
+  r.err = slurp(err);
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  return r;
+}
+
+const std::string kDriverFile = std::string(CDROM_BINARY_DIR) + "/driver/VEL001.SYS";
+
+TEST(CdromSimBinary, TheFileAnswersAsTheHostBuild) {
+  const std::string options = "--line 'C:\\CDROM\\VEL001.SYS /D:KORVEX1 /V'";
+  const std::string script =
+      "request 0D\n"
+      "ioctl-in 06 00000000\n"
+      "ioctl-in 07 01 0000\n"
+      "request 81\n"
+      "trace on\n"
+      "request 89\n"
+      "request 00\n";
+  SimRun host = cdromSim(options, script);
+  SimRun file = cdromSim("--binary " + kDriverFile + " " + options, script);
+  EXPECT_EQ(host.exitCode, 0) << host.err;
+  EXPECT_EQ(file.exitCode, 0) << file.err;
+  EXPECT_EQ(file.err, "");
+  EXPECT_EQ(file.out, host.out);
+  EXPECT_NE(file.out.find("  Device Name        : KORVEX1"), std::string::npos) << file.out;
+}
+
+TEST(CdromSimBinary, AFileThatCannotBeReadIsABadOption) {
+  SimRun r = cdromSim("--binary /nonexistent/VEL001.SYS", "");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("cannot open /nonexistent/VEL001.SYS"), std::string::npos) << r.err;
+  SimRun none = cdromSim("--binary", "");
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_NE(none.err.find("--binary needs a driver file"), std::string::npos) << none.err;
+}
+
+}  // namespace
