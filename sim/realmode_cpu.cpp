@@ -12,6 +12,7 @@ namespace sim {
 namespace {
 
 constexpr uint32_t kBiosPageBytes = 0x1000;
+constexpr uint32_t kHighMemoryBytes = 0x10000;  // FFFF:0000 reaches 64 KB past the megabyte
 constexpr uint32_t kIntDos = 0x21;
 constexpr uint8_t kDosDisplayChar = 0x02;
 // The return address holds an INT 3: the interrupt hook sees it arrive
@@ -150,9 +151,15 @@ RealModeCpu::RealModeCpu(Pc& pc) : pc_(pc) {
     return;
   }
   uc_ = uc;
-  err = uc_mmio_map(uc, 0, kBiosPageBytes, &Hooks::biosPageRead, this, &Hooks::biosPageWrite, this);
-  if (err == UC_ERR_OK)
-    err = uc_mem_map_ptr(uc, kBiosPageBytes, kMemoryBytes - kBiosPageBytes, UC_PROT_ALL, pc_.memory().data() + kBiosPageBytes);
+  // The megabyte, and once more above it: with A20 off, FFFF:0010 and up
+  // wrap to the bottom of memory, as sim::linearAddress has it.
+  for (uint32_t base : {0u, kMemoryBytes}) {
+    if (err == UC_ERR_OK)
+      err = uc_mmio_map(uc, base, kBiosPageBytes, &Hooks::biosPageRead, this, &Hooks::biosPageWrite, this);
+    const uint32_t rest = (base == 0 ? kMemoryBytes : kHighMemoryBytes) - kBiosPageBytes;
+    if (err == UC_ERR_OK)
+      err = uc_mem_map_ptr(uc, base + kBiosPageBytes, rest, UC_PROT_ALL, pc_.memory().data() + kBiosPageBytes);
+  }
   if (err != UC_ERR_OK) {
     open_error_ = std::string("uc_mem_map_ptr: ") + uc_strerror(err);
     return;
