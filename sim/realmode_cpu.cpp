@@ -15,8 +15,8 @@ constexpr uint32_t kBiosPageBytes = 0x1000;
 constexpr uint32_t kHighMemoryBytes = 0x10000;  // FFFF:0000 reaches 64 KB past the megabyte
 constexpr uint32_t kIntDos = 0x21;
 constexpr uint8_t kDosDisplayChar = 0x02;
-// The return address holds an INT 3: the interrupt hook sees it arrive
-// (uc_emu_start's own end address proved unreliable across calls).
+// The return address holds an INT 3: arriving there is one event the
+// interrupt hook tells apart from every other way the processor can stop.
 constexpr uint32_t kIntBreakpoint = 3;
 constexpr uint8_t kInt3 = 0xCC;
 constexpr uint8_t kHlt = 0xF4;
@@ -165,11 +165,16 @@ RealModeCpu::RealModeCpu(Pc& pc) : pc_(pc) {
     return;
   }
   uc_hook h;
-  uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::portIn), this, 1, 0, UC_X86_INS_IN);
-  uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::portOut), this, 1, 0, UC_X86_INS_OUT);
-  uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Hooks::interrupt), this, 1, 0);
-  uc_hook_add(uc, &h, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(&Hooks::invalidInstruction), this, 1, 0);
-  uc_hook_add(uc, &h, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(&Hooks::invalidMemory), this, 1, 0);
+  const uc_err hooks[] = {
+      uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::portIn), this, 1, 0, UC_X86_INS_IN),
+      uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::portOut), this, 1, 0, UC_X86_INS_OUT),
+      uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Hooks::interrupt), this, 1, 0),
+      uc_hook_add(uc, &h, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(&Hooks::invalidInstruction), this, 1, 0),
+      uc_hook_add(uc, &h, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(&Hooks::invalidMemory), this, 1, 0),
+  };
+  for (uc_err e : hooks) {
+    if (e != UC_ERR_OK && open_error_.empty()) open_error_ = std::string("uc_hook_add: ") + uc_strerror(e);
+  }
 }
 
 RealModeCpu::~RealModeCpu() {
