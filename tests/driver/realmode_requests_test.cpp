@@ -3,6 +3,8 @@
 // same status words, the same bytes, the same port accesses.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "driver/image.h"
 #include "realmode_rig.h"
 
@@ -117,6 +119,58 @@ TEST_F(RealModeInitialised, ReadLongGivesTheDiscsBytes) {
       EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin())) << "first sector is not HSG " << c.start;
     }
   }
+}
+
+TEST_F(RealModeTest, IoctlInputAndAudioPlayAsTheHostBuild) {
+  sim::MachineConfig config;
+  config.disc = sim::GeneratedDisc::audioDisc(3, 4500, "0123456789012");
+  start(config);
+  file().client().init(kVerboseLine);
+  host().client().init(kVerboseLine);
+  EXPECT_EQ(file().takeConsole(), host().takeConsole());
+  const std::vector<std::vector<uint8_t>> blocks = {
+      {0x00, 0, 0, 0, 0},                         // device header address
+      {0x01, 0, 0, 0, 0, 0},                      // location of head
+      {0x04, 0, 0, 0, 0, 0, 0, 0, 0},             // audio channel info
+      {0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},    // drive bytes
+      {0x07, 0, 0, 0},                            // sector size
+      {0x08, 0, 0, 0, 0},                         // volume size
+      {0x09, 0},                                  // media changed
+      {0x0A, 0, 0, 0, 0, 0, 0},                   // audio disc info
+      {0x0B, 2, 0, 0, 0, 0, 0},                   // audio track 2
+      {0x0C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},       // Q channel
+      {0x0E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},       // UPC code
+      {0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},       // audio status
+      {0x10, 0},                                  // beyond the table
+  };
+  for (const auto& block : blocks) {
+    SCOPED_TRACE("IOCTL input " + hex(block[0], 2));
+    hostplatform::IoctlAnswer f = file().client().ioctlInput(block);
+    hostplatform::IoctlAnswer h = host().client().ioctlInput(block);
+    EXPECT_EQ(hex(f.status), hex(h.status));
+    if (block[0] == 0x00) {
+      // The far address of the device header: each driver's own segment.
+      EXPECT_EQ(f.block[3] | (f.block[4] << 8), file().driver().segment());
+      EXPECT_EQ(f.block[1] | (f.block[2] << 8), 0);
+    } else {
+      EXPECT_EQ(f.block, h.block);
+    }
+  }
+  struct Step {
+    const char* what;
+    std::function<uint16_t(hostplatform::RequestClient&)> act;
+  } const steps[] = {
+      {"play", [](hostplatform::RequestClient& c) { return c.playAudio(4500 + 150, 600); }},
+      {"Q channel while playing", [](hostplatform::RequestClient& c) { return c.ioctlInput({0x0C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).status; }},
+      {"read refused while playing", [](hostplatform::RequestClient& c) { return c.readLong(16, 1, kBuffer); }},
+      {"pause", [](hostplatform::RequestClient& c) { return c.stopAudio(); }},
+      {"resume", [](hostplatform::RequestClient& c) { return c.resumeAudio(); }},
+      {"stop and pause", [](hostplatform::RequestClient& c) { return c.stopAudio(); }},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(hex(step.act(file().client())), hex(step.act(host().client()))) << step.what;
+  }
+  EXPECT_TRUE(portCycles(file().trace) == portCycles(host().trace)) << "the same port cycles";
 }
 
 TEST(RealModeDma, ReadLongByDmaAsTheHostBuild) {
