@@ -15,6 +15,18 @@ request 81
 request 00
 CMDS
 
+if [ -f build/driver/VEL001.SYS ]; then
+  echo
+  echo "== The same requests to the DOS driver file build/driver/VEL001.SYS, on an emulated real-mode x86"
+  "$sim" --echo --binary build/driver/VEL001.SYS --line 'C:\CDROM\VEL001.SYS /D:KORVEX1 /P:300 /V' <<'CMDS'
+request 0D
+ioctl-in 00 00000000
+ioctl-in 06 00000000
+request 81
+request 00
+CMDS
+fi
+
 echo
 echo "== The same card jumpered for indexed access (second layout); the protocol traced"
 "$sim" --echo --mode P2 --line 'C:\CDROM\VEL001.SYS /P:300 /V' <<'CMDS'
