@@ -68,7 +68,9 @@ class RealModeCpu {
   void codeChanged(uint32_t linear, uint32_t bytes);
 
   // Wall-clock limit of one call, a guard against a callee that never
-  // returns (the emulated code's own time is virtual and unlimited).
+  // returns (the emulated code's own time is virtual and unlimited). 0, the
+  // default, is none: Unicorn starts a timer thread for every call that has
+  // one, which costs more than a short request itself.
   void setWatchdogMs(uint32_t ms) { watchdog_ms_ = ms; }
 
   // Hooks call back into these.
@@ -85,7 +87,7 @@ class RealModeCpu {
   std::string fault_;
   CpuStop fault_stop_ = CpuStop::returned;
   bool returned_ = false;
-  uint32_t watchdog_ms_ = 120000;
+  uint32_t watchdog_ms_ = 0;
   std::string open_error_;
 };
 
