@@ -10,7 +10,12 @@ ENTRY(realmodeStrategy)
 SECTIONS
 {
   . = 0;
-  .image : { KEEP(*(.image)) }
+  .image : {
+    KEEP(*(.image))
+    /* The interrupt stub's save area, written at every call, in the
+     * records' page rather than next to code. */
+    *(.bss.realmode_save)
+  }
   ASSERT(. <= 0x1000, "the image records reach into the entry stubs")
 
   .entry 0x1000 : {
@@ -29,7 +34,11 @@ SECTIONS
   }
   realmode_resident_end = .;
 
-  .init : {
+  /* The initialisation part starts on a page of its own. It costs DOS
+   * nothing (it lies behind the break), and an emulator that watches pages
+   * holding translated code for writes then never finds the stack's pushes
+   * in a page with code. */
+  .init ALIGN(4096) : {
     *(.text .text.* .rodata .rodata.* .data .data.*)
     *(.bss .bss.* COMMON)
     /* Keep the file ending in initialised bytes, so that a flat copy holds

@@ -28,10 +28,10 @@ __attribute__((section(".image"), used)) driver::DriverImage realmodeImage = kIm
 
 // The stub's own save area and the private stack; resident, zero at load.
 extern "C" {
-__attribute__((used)) uint16_t realmode_caller_flags;
-__attribute__((used)) uint16_t realmode_caller_ss;
-__attribute__((used)) uint32_t realmode_caller_esp;
-__attribute__((used)) uint32_t realmode_caller_eax;
+__attribute__((section(".bss.realmode_save"), used)) uint16_t realmode_caller_flags;
+__attribute__((section(".bss.realmode_save"), used)) uint16_t realmode_caller_ss;
+__attribute__((section(".bss.realmode_save"), used)) uint32_t realmode_caller_esp;
+__attribute__((section(".bss.realmode_save"), used)) uint32_t realmode_caller_eax;
 __attribute__((section(".bss.realmode_stack"), aligned(16), used)) uint8_t realmode_stack[kStackBytes];
 }
 

@@ -173,6 +173,32 @@ TEST_F(RealModeTest, IoctlInputAndAudioPlayAsTheHostBuild) {
   EXPECT_TRUE(portCycles(file().trace) == portCycles(host().trace)) << "the same port cycles";
 }
 
+TEST_F(RealModeInitialised, IoctlOutputAsTheHostBuild) {
+  const std::vector<std::vector<uint8_t>> blocks = {
+      {0x01, 1},                                   // lock the door
+      {0x00},                                      // eject, refused while locked
+      {0x01, 0},                                   // unlock
+      {0x03, 0, 0xFF, 1, 0x80, 2, 0, 3, 0},        // audio channels
+      {0x04, 10, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},  // control string of 10, paced after the 6th
+      {0x02},                                      // reset
+      {0x00},                                      // eject
+      {0x05},                                      // close the tray
+      {0x06},                                      // beyond the table
+  };
+  for (const auto& block : blocks) {
+    SCOPED_TRACE("IOCTL output " + hex(block[0], 2));
+    hostplatform::IoctlAnswer f = file().client().ioctlOutput(block);
+    hostplatform::IoctlAnswer h = host().client().ioctlOutput(block);
+    EXPECT_EQ(hex(f.status), hex(h.status));
+    EXPECT_EQ(f.block, h.block);
+  }
+  EXPECT_TRUE(portCycles(file().trace) == portCycles(host().trace)) << "the same port cycles";
+  const driver::RequestState& f = file().driver().image().request;
+  const driver::RequestState& h = host().driver().image().request;
+  EXPECT_TRUE(std::equal(f.audioChannelTable, f.audioChannelTable + 8, h.audioChannelTable));
+  EXPECT_EQ(f.muteMask, h.muteMask);
+}
+
 TEST(RealModeDma, ReadLongByDmaAsTheHostBuild) {
   sim::MachineConfig config = dataDiscMachine();
   config.dmaChannel = 5;
