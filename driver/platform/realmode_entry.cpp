@@ -36,7 +36,7 @@ __attribute__((section(".bss.realmode_stack"), aligned(16), used)) uint8_t realm
 }
 
 // DOS: far call with ES:BX = the request header. Keeps the address and
-// returns; no register but the flags' reserved bits changes.
+// returns; it changes no register and no flag.
 extern "C" __attribute__((naked, section(".text.realmode_strategy"), used)) void realmodeStrategy() {
   asm volatile(
       ".code16\n\t"
