@@ -5,6 +5,8 @@
 // initialisation part can be overwritten by DOS without harm.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "realmode_rig.h"
 
 namespace drivertest {
