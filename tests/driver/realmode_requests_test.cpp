@@ -199,6 +199,24 @@ TEST_F(RealModeInitialised, IoctlOutputAsTheHostBuild) {
   EXPECT_EQ(f.muteMask, h.muteMask);
 }
 
+TEST(RealModeLoad, AnySegmentDosChoosesWorks) {
+  // DOS loads each driver at the paragraph after the one before it.
+  sim::Machine machine(dataDiscMachine());
+  hostplatform::BinaryDriver driver(machine.pc(), builtDriverFile(), 0x0C37);
+  hostplatform::RequestClient client(driver);
+  hostplatform::InitAnswer a = client.init(kVerboseLine);
+  EXPECT_NE(machine.pc().takeConsole().find("  Drive Version      : "), std::string::npos);
+  EXPECT_EQ(hex(a.breakAddress.segment), "0C37");
+  hostplatform::IoctlAnswer header = client.ioctlInput({0x00, 0, 0, 0, 0});
+  EXPECT_EQ(hex(header.block[3] | (header.block[4] << 8)), "0C37") << "the device header's segment is CS";
+  EXPECT_EQ(hex(client.readLong(16, 1, kBuffer)), "0100");
+  std::vector<uint8_t> want(2048), got(2048);
+  sim::GeneratedDisc::userBytes(16 + 150, want.data());
+  machine.pc().memory().readBlock(sim::linearAddress(kBuffer.segment, kBuffer.offset), got.data(), got.size());
+  EXPECT_TRUE(want == got);
+  for (const sim::FarCallResult& r : driver.failedCalls()) ADD_FAILURE() << r;
+}
+
 TEST(RealModeDma, ReadLongByDmaAsTheHostBuild) {
   sim::MachineConfig config = dataDiscMachine();
   config.dmaChannel = 5;
