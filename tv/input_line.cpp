@@ -12,6 +12,7 @@ TInputLine::TInputLine(const TRect& bounds, int aMaxLen)
   options |= ofSelectable | ofFirstClick;
 }
 
+// 1 passive, 2 active, 3 selected text, 4 arrows.
 TPalette& TInputLine::getPalette() const {
   static TPalette palette("\x13\x13\x14\x15", 4);
   return palette;
@@ -25,12 +26,12 @@ void TInputLine::draw() {
   const int n = std::min<int>(inner, static_cast<int>(data.size()) - firstPos);
   if (n > 0) b.moveBuf(1, data.data() + firstPos, color, n);
   // Arrows show that the text goes on beyond the edges.
-  if (firstPos > 0) b.moveChar(0, '\x11', mapColor(3), 1);
-  if (static_cast<int>(data.size()) - firstPos > inner) b.moveChar(size.x - 1, '\x10', mapColor(3), 1);
+  if (firstPos > 0) b.moveChar(0, '\x11', mapColor(4), 1);
+  if (static_cast<int>(data.size()) - firstPos > inner) b.moveChar(size.x - 1, '\x10', mapColor(4), 1);
   if ((state & sfFocused) && hasSelection()) {
     const int from = std::max(selStart - firstPos, 0);
     const int to = std::min(selEnd - firstPos, inner);
-    for (int i = from; i < to; ++i) b.putAttribute(1 + i, mapColor(4));
+    for (int i = from; i < to; ++i) b.putAttribute(1 + i, mapColor(3));
   }
   writeLine(0, 0, size.x, size.y, b);
   cursor = {curPos - firstPos + 1, 0};

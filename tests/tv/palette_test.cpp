@@ -72,3 +72,32 @@ TEST_F(PaletteTest, DrawnCellsCarryTheResolvedAttributes) {
   EXPECT_EQ(screen.cell(5, 10).ch, 0xB0);
   EXPECT_EQ(screen.cell(0, 0).attr, 0x82) << "menu bar";
 }
+
+// An input line's entries: 1 passive, 2 active, 3 selected text, 4 arrows
+// (dialog entries 19 to 21, application entries 50 to 52).
+TEST_F(PaletteTest, InputLineShowsSelectedTextAndArrowsInTheirOwnEntries) {
+  TNumberedApp app;
+  auto* dialog = new TDialog(TRect(0, 0, 40, 8), "D");
+  auto* line = new TInputLine(TRect(2, 2, 8, 3), 20);  // four cells of text
+  dialog->insert(line);
+  char rec[21] = "0123456789";
+  line->setData(rec);  // the whole text is selected, its end in view
+  line->select();
+  // The dialog lies at (0, 0) of the desktop, which starts on screen row 1.
+  screen.pushCall([&] {
+    EXPECT_EQ(screen.cell(3, 3).ch, '7') << shown();
+    EXPECT_EQ(screen.cell(3, 3).attr, 0x80 + 51) << "selected text" << shown();
+    EXPECT_EQ(screen.cell(2, 3).ch, 0x11) << "left arrow: the text goes on" << shown();
+    EXPECT_EQ(screen.cell(2, 3).attr, 0x80 + 52) << "arrow" << shown();
+  });
+  screen.pushKey(kbHome);
+  screen.pushCall([&] {
+    EXPECT_EQ(screen.cell(3, 3).ch, '0') << shown();
+    EXPECT_EQ(screen.cell(3, 3).attr, 0x80 + 50) << "active text, nothing selected" << shown();
+    EXPECT_EQ(screen.cell(7, 3).ch, 0x10) << "right arrow" << shown();
+    EXPECT_EQ(screen.cell(7, 3).attr, 0x80 + 52) << "arrow" << shown();
+  });
+  screen.pushKey(kbEsc);
+  TProgram::deskTop->execView(dialog);
+  TObject::destroy(dialog);
+}
