@@ -54,9 +54,14 @@ bool isAudioPlaying() {
 }
 
 bool canReadData() {
-  // Asked directly: this question records no media change.
+  // Asked directly: a failure here leaves the table of contents alone, and
+  // an open door is left for the next full poll to see. The changed bit is
+  // another matter: the drive reports it once, so this reply may be the
+  // only one that carries it, and a change lost here would leave a stale
+  // table of contents and a Media Changed answer of "not changed".
   ServiceResult res = DriveService(svcGetStatus);
   if (!res.ok()) return false;
+  if (res.resultByte & kStatusDiscChanged) recordMediaChange();
   if (res.resultByte & kStatusNotAudio) return true;
   return (res.resultByte & kStatusActivityMask) != kActivityPlaying;
 }
