@@ -108,7 +108,10 @@ Status Machine::checkFaults(uint8_t drive, Access access) {
     const int ax = criticalAxForDrive(drive, access == Access::writeData, access != Access::directory);
     CriticalErrorReport report = raiseCriticalError(code, ax, 0, 0);
     if (report.outcome == CriticalOutcome::retry) continue;
-    if (report.hardretn_called) return Status{static_cast<DosError>(report.hardretn_result)};
+    // The call fails with the handler's number; 0 would read as success, so
+    // it fails with the error's own code instead.
+    if (report.hardretn_called && report.hardretn_result != 0)
+      return Status{static_cast<DosError>(report.hardretn_result)};
     return Status{errorForCriticalCode(code)};
   }
   return Status{errorForCriticalCode(f.not_ready ? 2 : f.critical_error)};

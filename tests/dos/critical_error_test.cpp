@@ -151,3 +151,17 @@ TEST_F(CriticalError, OtherDrivesAreNotAffected) {
 }
 
 }  // namespace
+
+namespace {
+
+// hardretn makes the failing call return as failed, whatever number the
+// handler hands it: 0 must not turn the error into a success.
+TEST_F(CriticalError, AHardretnOfZeroStillFailsTheCall) {
+  hardretn_result = 0;
+  bootWithFloppy("not_ready = true\n");
+  EXPECT_EQ(dos::fopen("A:\\VEL001.SYS", "rb"), nullptr);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(dos::lastOpenError(), dos::DosError::driveNotReady);
+}
+
+}  // namespace
