@@ -1,0 +1,101 @@
+// The drive-status questions as requests meet them: whether a play still
+// runs, whether data may be read, and where the head is, each from the
+// status byte and Q frame a scripted drive answers with.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "driver/image.h"
+#include "driver/platform/host_client.h"
+#include "driver/platform/host_driver.h"
+#include "read_fixture.h"
+#include "read_scripted_card.h"
+#include "sim/pc.h"
+
+namespace readtest {
+namespace {
+
+constexpr FarPtr kBuffer = {0x0000, 0x5000};
+
+class ScriptedStatusTest : public ::testing::Test {
+ protected:
+  ScriptedStatusTest() : driver(pc), client(driver) { pc.bus().attach(0x300, 4, &card); }
+
+  long sent(uint8_t command) const { return std::count(card.received.begin(), card.received.end(), command); }
+
+  sim::Pc pc;
+  ScriptedCard card;
+  hostplatform::LoadedDriver driver;
+  hostplatform::RequestClient client;
+};
+
+TEST_F(ScriptedStatusTest, ReadLongAgainstThePlayingAndDataBits) {
+  struct Case {
+    const char* what;
+    uint8_t audioState;
+    uint8_t driveStatus;
+    const char* status;
+    uint8_t audioStateAfter;
+    bool read;
+  };
+  const Case cases[] = {
+      {"own play, drive plays with bit 5 set", 1, 0x24, "0x830C", 1, false},
+      {"own play, drive idle", 1, 0x20, "0x0100", 0, true},
+      {"own play, drive paused", 1, 0x08, "0x0100", 0, true},
+      {"no play, drive plays with bit 5 set", 0, 0x24, "0x0100", 0, true},
+      {"no play, drive plays", 0, 0x04, "0x8102", 0, false},
+  };
+  for (const Case& c : cases) {
+    card.received.clear();
+    card.driveStatus = c.driveStatus;
+    driver.image().request.audioState = c.audioState;
+    EXPECT_EQ(hex16(client.readLong(16, 1, kBuffer)), c.status) << c.what;
+    EXPECT_EQ(driver.image().request.audioState, c.audioStateAfter) << c.what;
+    EXPECT_EQ(sent(0x61), c.read ? 1 : 0) << c.what;
+  }
+}
+
+// Location of Head (IOCTL input code 1) in HSG.
+struct HeadCase {
+  const char* what;
+  uint8_t driveStatus;
+  std::vector<uint8_t> frame;
+  const char* status;
+  uint32_t hsg;
+  long statusPolls;
+  long qReads;
+};
+
+class HeadPositionTest : public ScriptedStatusTest, public ::testing::WithParamInterface<HeadCase> {};
+
+TEST_P(HeadPositionTest, FromTheQFrame) {
+  const HeadCase& c = GetParam();
+  card.driveStatus = c.driveStatus;
+  card.qFrame = c.frame;
+  hostplatform::IoctlAnswer a = client.ioctlInput({1, 0, 0xEE, 0xEE, 0xEE, 0xEE});
+  EXPECT_EQ(hex16(a.status), c.status) << c.what;
+  if (a.status == 0x0100) {
+    EXPECT_EQ(uint32_t(a.block[2] | a.block[3] << 8 | a.block[4] << 16 | uint32_t(a.block[5]) << 24), c.hsg)
+        << c.what;
+  }
+  EXPECT_EQ(sent(0x20), c.statusPolls) << c.what;
+  EXPECT_EQ(sent(0xB0), c.qReads) << c.what;
+}
+
+std::vector<uint8_t> frameAt(uint8_t amin, uint8_t asec, uint8_t aframe) {
+  return {0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, amin, asec, aframe};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, HeadPositionTest,
+    ::testing::Values(
+        HeadCase{"99:00:10 is the last minute counted", 0x20, frameAt(0x99, 0x00, 0x10), "0x0100",
+                 5940u * 75 + 10 - 150, 1, 1},
+        HeadCase{"99:01:00 lies past 99 minutes", 0x20, frameAt(0x99, 0x01, 0x00), "0x0100", 0, 1, 1},
+        HeadCase{"a drive busy for 800 polls", 0x2C, frameAt(0x00, 0x02, 0x00), "0x8102", 0, 800, 0},
+        HeadCase{"800 frames with ADR 2", 0x20,
+                 {0x02, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00}, "0x8102", 0, 800, 800},
+        HeadCase{"door open", 0x60, frameAt(0x00, 0x02, 0x00), "0x8102", 0, 1, 0}));
+
+}  // namespace
+}  // namespace readtest
