@@ -67,6 +67,9 @@ PreparedRead prepareReadRequest(uint16_t unaddressable) {
     return p;
   }
   p.read.raw = mode == kReadRaw;
+  // A paused play cannot be resumed after the head has moved for data; an
+  // address refused below ends it too, as one the drive refuses does.
+  requestState().audioState = audioStopped;
   uint32_t start = requestDword(kStartSector);
   if (requestByte(kAddressingMode) == kAddressingRedBook) {
     // The drive gets only the minute's low byte; a minute of 256 or more
@@ -85,8 +88,6 @@ PreparedRead prepareReadRequest(uint16_t unaddressable) {
   }
   p.read.count = requestWord(kSectorCount);
   p.read.buffer = platform::farFromDword(requestDword(kTransferAddress));
-  // A paused play cannot be resumed after the head has moved for data.
-  requestState().audioState = audioStopped;
   p.ok = true;
   return p;
 }
@@ -157,11 +158,11 @@ void seekRequest() {
   } else {
     return complete(kStatusUnknownCommand);
   }
+  requestState().audioState = audioStopped;
   // Seconds and frames far out of range can carry the minute past 255; the
   // drive would then seek somewhere else entirely.
   if (!fitsDriveAddress(hsg)) return complete(kStatusNotReady);
   uint32_t target = hsgToRedBook(hsg);
-  requestState().audioState = audioStopped;
   ServiceResult seek = DriveService(svcSeek, argsFor(target));
   if (seek.ok()) return completeDone();
   complete((seek.error & (errRejected | errNoResponse)) ? kStatusSeekError : kStatusNotReady);

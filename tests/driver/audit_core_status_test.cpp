@@ -99,3 +99,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace readtest
+
+namespace readtest {
+namespace {
+
+// A start the drive cannot be given is refused, but the request has gone
+// past its read mode (or its readiness and addressing mode): a paused play
+// ends as it does when the drive refuses the address itself.
+TEST_F(ScriptedStatusTest, RefusedStartStillEndsAPausedPlay) {
+  struct Case {
+    const char* what;
+    uint8_t command;
+    uint32_t start;
+    Addressing addressing;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"READ LONG at an HSG whose minute needs 9 bits", hostplatform::cmdReadLong, 1151850, Addressing::hsg,
+       "0x810B"},
+      {"READ LONG at Red Book minute 256", hostplatform::cmdReadLong, 0x01000200, Addressing::redBook, "0x810B"},
+      {"READ LONG at minute 100, refused by the service", hostplatform::cmdReadLong, 0x00640000,
+       Addressing::redBook, "0x810B"},
+      {"SEEK whose seconds carry the minute past 255", hostplatform::cmdSeek, 0x00FFFFFF, Addressing::redBook,
+       "0x8102"},
+  };
+  for (const Case& c : cases) {
+    driver.image().request.audioState = driver::audioPaused;
+    uint16_t status = c.command == hostplatform::cmdSeek ? client.seek(c.start, c.addressing)
+                                                         : client.readLong(c.start, 1, kBuffer, c.addressing);
+    EXPECT_EQ(hex16(status), c.status) << c.what;
+    EXPECT_EQ(driver.image().request.audioState, driver::audioStopped) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace readtest
