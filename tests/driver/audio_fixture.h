@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,7 @@ class DriverOnMachine : public ::testing::Test {
       } else if (a.port == kDataPort && commandNext_) {
         commands_.push_back(a.value);
         commandNext_ = false;
+        if (onCommand_) onCommand_(a.value);
       }
     });
     client_->init("C:\\CDROM\\VEL001.SYS /D:KORVEX1");
@@ -105,6 +107,9 @@ class DriverOnMachine : public ::testing::Test {
     return false;
   }
   void resetCommandCount() { commands_.clear(); }
+  // Called after each command byte has reached the drive: a fault set here
+  // acts from the next command on, in the middle of one request.
+  void onCommand(std::function<void(uint8_t command)> hook) { onCommand_ = std::move(hook); }
 
   hostplatform::IoctlAnswer in(uint8_t code, size_t size, std::vector<uint8_t> bytes = {}) {
     std::vector<uint8_t> block(size, 0);
@@ -152,6 +157,7 @@ class DriverOnMachine : public ::testing::Test {
   std::unique_ptr<hostplatform::RequestClient> client_;
   std::vector<uint8_t> commands_;
   bool commandNext_ = false;
+  std::function<void(uint8_t)> onCommand_;
 };
 
 }  // namespace audiotest
