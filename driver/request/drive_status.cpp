@@ -34,12 +34,15 @@ StatusPoll pollDeviceStatus() {
     requestState().tocState = 0xFF;
     return StatusPoll{PollFailure::noResponse, 0};
   }
+  // An open door alone is not a change here; Device Status reports it itself.
+  // The changed bit is recorded even beside a pending error: the drive
+  // reports it once, and a "no disc" left pending by an earlier request
+  // must not hide the disc put in since.
+  if (res.resultByte & kStatusDiscChanged) recordMediaChange();
   if (res.resultByte & kStatusErrorPending) {
     requestState().tocState = 0xFF;
     return StatusPoll{PollFailure::errorPending, res.resultByte};
   }
-  // An open door alone is not a change here; Device Status reports it itself.
-  if (res.resultByte & kStatusDiscChanged) recordMediaChange();
   return StatusPoll{PollFailure::none, res.resultByte};
 }
 

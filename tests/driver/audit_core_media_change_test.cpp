@@ -31,5 +31,23 @@ TEST_F(ReadTest, DiscChangeFirstSeenByAReadIsStillReportedAsChanged) {
   EXPECT_EQ(mediaChanged(client()), 0xFF) << "the read's status query carried the change";
 }
 
+// A read with the tray open leaves "no disc" pending in the drive; the
+// disc put in afterwards is then first reported together with that stale
+// error.
+TEST_F(ReadTest, DiscInsertedAfterAFailedReadIsReportedAsChanged) {
+  start();
+  ASSERT_EQ(mediaChanged(client()), 0xFF);
+  ASSERT_EQ(mediaChanged(client()), 0x01);
+  ASSERT_EQ(hex16(client().ioctlInput({10, 0, 0, 0, 0, 0, 0}).status), "0x0100") << "Audio Disk Info";
+
+  ASSERT_TRUE(machine().removeDisc());
+  EXPECT_EQ(hex16(client().readLong(16, 1)), "0x8102");
+  std::shared_ptr<sim::Disc> another = sim::openDiscImage(imagePath_).disc;
+  ASSERT_TRUE(machine().swapDisc(another));
+  EXPECT_EQ(mediaChanged(client()), 0xFF);
+  EXPECT_EQ(image().request.tocUnread, 1) << "the table of contents is stale";
+  EXPECT_EQ(hex16(client().ioctlInput({10, 0, 0, 0, 0, 0, 0}).status), "0x0100") << "and is read again";
+}
+
 }  // namespace
 }  // namespace readtest
