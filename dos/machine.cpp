@@ -96,8 +96,12 @@ Status Machine::checkFaults(uint8_t drive, Access access) {
   for (int attempt = 0; attempt <= kMaxCriticalRetries; ++attempt) {
     bool strikes = f.not_ready;
     if (!strikes && access == Access::readData && f.failing_reads > 0) {
-      --f.failing_reads;
-      strikes = true;
+      if (f.reads_before_failure > 0) {
+        --f.reads_before_failure;
+      } else {
+        --f.failing_reads;
+        strikes = true;
+      }
     }
     if (!strikes && access == Access::writeData && f.failing_writes > 0) {
       --f.failing_writes;

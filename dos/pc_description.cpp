@@ -73,8 +73,8 @@ struct Reader {
   bool drive(const toml::table& table, const std::string& where, const std::string& base_dir,
              DriveDescription& out) {
     if (!onlyKeys(table, where,
-                  {"folder", "free_bytes", "total_bytes", "not_ready", "failing_reads", "failing_writes",
-                   "critical_error"}))
+                  {"folder", "free_bytes", "total_bytes", "not_ready", "failing_reads", "reads_before_failure",
+                   "failing_writes", "critical_error"}))
       return false;
     out.in_use = true;
     if (auto folder = table["folder"]) {
@@ -106,6 +106,9 @@ struct Reader {
     }
     if (auto n = table["failing_reads"])
       if (!integer(*n.node(), where + ".failing_reads", 0, 1000000, out.faults.failing_reads)) return false;
+    if (auto n = table["reads_before_failure"])
+      if (!integer(*n.node(), where + ".reads_before_failure", 0, 1000000, out.faults.reads_before_failure))
+        return false;
     if (auto n = table["failing_writes"])
       if (!integer(*n.node(), where + ".failing_writes", 0, 1000000, out.faults.failing_writes)) return false;
     if (auto n = table["critical_error"])

@@ -13,6 +13,7 @@
 //   total_bytes = 1457664    # optional; default: the host's size
 //   not_ready = false        # every access raises "drive not ready"
 //   failing_reads = 2        # the next 2 reads end in a critical error
+//   reads_before_failure = 1 # ... once this many reads have gone well
 //   failing_writes = 0       # likewise for writes
 //   critical_error = 2       # the code those failures report (default 2)
 //
@@ -41,6 +42,7 @@ struct DosVersion {
 struct DriveFaults {
   bool not_ready = false;
   uint32_t failing_reads = 0;
+  uint32_t reads_before_failure = 0;  // reads that succeed before failing_reads strike
   uint32_t failing_writes = 0;
   uint8_t critical_error = 2;  // DOS critical-error code the failures report
 };

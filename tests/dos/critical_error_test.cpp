@@ -165,3 +165,20 @@ TEST_F(CriticalError, AHardretnOfZeroStillFailsTheCall) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CriticalError, FailingReadsCanWaitForGoodReadsFirst) {
+  dos::Machine& m = bootWithFloppy("failing_reads = 1\nreads_before_failure = 1\n");
+  dos::Result<dos::Handle> h = m.open("A:\\VEL001.SYS", dos::OpenAccess::read);
+  ASSERT_TRUE(h);
+  char buffer[1000];
+  EXPECT_TRUE(m.read(h.value, buffer, sizeof buffer)) << "the first read goes well";
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(m.read(h.value, buffer, sizeof buffer)) << "the second fails";
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_TRUE(m.read(h.value, buffer, sizeof buffer)) << "and the fault is spent";
+  (void)m.close(h.value);
+}
+
+}  // namespace
