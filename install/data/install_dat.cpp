@@ -190,7 +190,11 @@ int readFileDat() {
     alltrim(reader->lines[reader->count].text);
     ++reader->count;
   }
+  // A read that failed part-way leaves a cut-off file list that would look
+  // complete: the file is as unreadable as a missing one.
+  const bool read_failed = dos::ferror(fp) != 0;
   dos::fclose(fp);
+  if (read_failed) return 0;
 
   const int16_t records_before = datLineCount;
   if (!reader->walk()) {

@@ -234,6 +234,22 @@ TEST_F(InstallDat, MinimumSizeIsReadAsADecimalNumber) {
   }
 }
 
+TEST_F(InstallDat, AReadErrorPartWayThroughTheFileIsAnUnreadableFile) {
+  // The stream reads 512 bytes at a time: the file list has begun in the
+  // first block, and the rest of it is lost to the failing second read.
+  std::string dat = "[Params]\r\nTargetDriveName=C\r\nTargetDirName=\\CDROM\r\nTargetMinSize=1\r\n[Files]\r\n"
+                    "VEL001.SYS\r\nMSCDEX.EXE\r\n";
+  for (int i = 0; dat.size() < 700; ++i) dat += "F" + std::to_string(i) + ".TXT\r\n";
+  dat += "[End]\r\n";
+  pc.writeHostFile(floppy() / "INSTALL.DAT", dat);
+  pc.machine().faults(0).failing_reads = 1;
+  pc.machine().faults(0).reads_before_failure = 1;
+  EXPECT_EQ(readFileDat(), 0) << state();
+  EXPECT_EQ(datLineCount, 0);
+  EXPECT_EQ(datLines[0], nullptr);
+  EXPECT_EQ(pc.machine().openHandleCount(), 0);
+}
+
 TEST(Alltrim, TrimsAndKeepsTheFirstWord) {
   struct Case {
     const char* in;
