@@ -59,9 +59,13 @@ PlayResult startPlay() {
     if (play.error == errRejected) return PlayResult{PlayOutcome::failed, kStatusSeekError};
     return PlayResult{PlayOutcome::failed, kStatusGeneralFailure};
   }
-  // Asked directly: a change seen now belongs to the next request's poll.
+  // Asked directly: a failure here leaves the table of contents alone. The
+  // changed bit is kept all the same: the drive reports it once, and when a
+  // play is the first request after a disc change this reply is the only
+  // one that carries it.
   ServiceResult status = DriveService(svcGetStatus);
   if (!status.ok()) return PlayResult{PlayOutcome::failed, kStatusNotReady};
+  if (status.resultByte & kStatusDiscChanged) recordMediaChange();
   if ((status.resultByte & kStatusActivityMask) == kActivityPlaying) return PlayResult{PlayOutcome::started, 0};
   (void)DriveService(svcStop);  // the play did not start; leave the drive quiet
   return PlayResult{PlayOutcome::failed, kStatusGeneralFailure};
