@@ -1,6 +1,7 @@
 // The drive control layer as VEL001.SYS runs it on the emulated processor,
-// beside the host build: a card reached through its index register, and a
-// sector wait that spans midnight.
+// beside the host build: a card reached through its index register, DMA
+// blocks split at a 64 KB page or given up for an odd buffer, and a sector
+// wait that spans midnight.
 #include <gtest/gtest.h>
 
 #include "realmode_rig.h"
@@ -40,6 +41,35 @@ TEST_F(RealModeTest, IndexedCardAnswersTheFileAsTheHostBuild) {
       EXPECT_TRUE(bytesAt(file(), kBuffer, bytes) == bytesAt(host(), kBuffer, bytes));
       EXPECT_TRUE(portCycles(file().trace) == portCycles(host().trace)) << "the same port cycles";
     }
+  }
+}
+
+TEST(RealModeDmaBlocks, SplitAndOddBufferAsTheHostBuild) {
+  struct Case {
+    int channel;
+    FarPtr buffer;
+    hostplatform::ReadMode mode;
+  };
+  const Case cases[] = {
+      {1, {0xF900, 0x1000}, hostplatform::ReadMode::cooked},  // 700h bytes, then 100h
+      {5, {0xF800, 0x1000}, hostplatform::ReadMode::raw},     // words on both sides of 20000h
+      {5, {0x0001, 0x5000}, hostplatform::ReadMode::cooked},  // odd: programmed I/O
+  };
+  for (const Case& c : cases) {
+    sim::MachineConfig config = dataDiscMachine();
+    config.dmaChannel = c.channel;
+    OnePc file(config, true), host(config, false);
+    const std::string line = "C:\\CDROM\\VEL001.SYS /X:" + std::to_string(c.channel);
+    file.client().init(line);
+    host.client().init(line);
+    file.trace.clear();
+    host.trace.clear();
+    const size_t bytes = 2 * (c.mode == hostplatform::ReadMode::raw ? 2352 : 2048);
+    EXPECT_EQ(hex(file.client().readLong(40, 2, c.buffer, hostplatform::Addressing::hsg, c.mode)), "0100");
+    EXPECT_EQ(hex(host.client().readLong(40, 2, c.buffer, hostplatform::Addressing::hsg, c.mode)), "0100");
+    EXPECT_TRUE(bytesAt(file, c.buffer, bytes) == bytesAt(host, c.buffer, bytes)) << "channel " << c.channel;
+    EXPECT_TRUE(portCycles(file.trace) == portCycles(host.trace)) << "channel " << c.channel;
+    EXPECT_TRUE(file.binary()->failedCalls().empty());
   }
 }
 
