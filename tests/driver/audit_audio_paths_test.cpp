@@ -41,6 +41,19 @@ TEST_F(FailingHalfWay, StopWithTheDriveNotReadyAfterThePositionIsNotReady) {
   EXPECT_EQ(state().audioEnd, 750u);
 }
 
+TEST_F(FailingHalfWay, StopWithAnUnreadablePositionStillStopsTheDrive) {
+  ASSERT_EQ(client().playAudio(0, 750), 0x0300);
+  waitSeconds(2);
+  drive().faults().failCommand = 0xB0;
+  resetCommandCount();
+  EXPECT_EQ(statusHex(client().stopAudio()), "0x0100");
+  EXPECT_EQ(hex(commandBytes()), "20 20 B0 20 80 20 ") << "busy check, position, readiness, stop and its check";
+  EXPECT_EQ(state().audioState, 0) << describeAudio();
+  EXPECT_EQ(state().audioStart, 0u);
+  EXPECT_EQ(state().audioEnd, 0u);
+  EXPECT_NE(drive().headMode(), sim::HeadMode::playing);
+}
+
 TEST_F(FailingHalfWay, ResumeWhoseStatusCannotBeReadStaysPaused) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   waitSeconds(2);
