@@ -120,7 +120,7 @@ CommandResult tocCommand(Session& s, const Words& args, std::ostream& out) {
   }
   IoctlAnswer volume = ioctlIn(s, 8, 5);
   out << "tracks " << d.first << "-" << d.last << ", lead-out " << redBookText(d.leadOut);
-  if (!failed(volume.status)) out << ", volume size " << le32(volume.block, 1) << " sectors";
+  if (!failed(volume.status)) out << ", volume size " << le32(volume.block, 1) << " (the last sector before the lead-out)";
   out << "\n";
   for (int t = d.first; t <= d.last; ++t) {
     TrackInfo info = trackInfo(s, t);
