@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "command_run.h"
+
 #include "sim/generated_disc.h"
 #include "tools/commands.h"
 #include "tools/session.h"
@@ -26,16 +28,8 @@ class AudioCommands : public ::testing::Test {
     (void)session_->start();
     ASSERT_TRUE(session_->driverStayed());
   }
-  struct Run {
-    bool ok;
-    std::string out;
-    std::string error;
-  };
-  Run run(const std::string& line) {
-    std::ostringstream out;
-    tools::CommandResult r = tools::runCommand(*session_, tools::splitWords(line), out);
-    return Run{r.ok, out.str(), r.error};
-  }
+  using Run = toolstest::CommandRun;
+  Run run(const std::string& line) { return toolstest::runCommandIn(*session_, tools::splitWords(line)); }
   std::string firstLine(const std::string& line) {
     Run r = run(line);
     EXPECT_TRUE(r.ok) << line << ": " << r.error;

@@ -1,49 +1,15 @@
 // cdrom-sim as a person or a script uses it: options, commands as arguments
 // or on standard input, and clear errors for bad input.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "cdrom_sim_program.h"
 
 namespace {
 
-struct SimRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs cdrom-sim with shell-quoted arguments and optional standard input.
-SimRun cdromSim(const std::string& args, const std::string& input = "") {
-  std::string exe = std::string(CDROM_BINARY_DIR) + "/tools/cdrom-sim";
-  // Tests run in parallel processes: every run gets files of its own.
-  static int runs = 0;
-  std::string stem = ::testing::TempDir() + "cdrom_sim_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
-  std::string in = stem + ".in", out = stem + ".out", err = stem + ".err";
-  std::ofstream(in) << input;
-  std::string cmd = exe + " " + args + " <" + in + " >" + out + " 2>" + err;
-  int status = std::system(cmd.c_str());
-  SimRun r;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = slurp(out);
-  r.err = slurp(err);
-  std::remove(in.c_str());
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return r;
-}
+using toolstest::cdromSim;
+using toolstest::SimRun;
 
 std::string afterReport(const std::string& out) {
   size_t at = out.find("\r\n\r\n", 4);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "command_run.h"
+
 #include "sim/disc_image.h"
 #include "tools/commands.h"
 #include "tools/session.h"
@@ -112,16 +114,8 @@ class IsoDiscTest : public ::testing::Test {
     ASSERT_TRUE(session_->driverStayed());
   }
 
-  struct Run {
-    bool ok;
-    std::string out;
-    std::string error;
-  };
-  Run run(const tools::Words& words) {
-    std::ostringstream out;
-    tools::CommandResult r = tools::runCommand(*session_, words, out);
-    return Run{r.ok, out.str(), r.error};
-  }
+  using Run = toolstest::CommandRun;
+  Run run(const tools::Words& words) { return toolstest::runCommandIn(*session_, words); }
 
   // What isoinfo extracts for a path on the disc.
   std::vector<uint8_t> isoinfoExtract(const std::string& path) {

@@ -1,46 +1,15 @@
 // cdrom-sim --binary: the built VEL001.SYS run on the emulated processor
 // answers a script exactly as the host build of the driver does.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "cdrom_sim_program.h"
 
 namespace {
 
-struct SimRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-SimRun cdromSim(const std::string& args, const std::string& input) {
-  static int runs = 0;
-  std::string stem = ::testing::TempDir() + "cdrom_sim_binary_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
-  std::string in = stem + ".in", out = stem + ".out", err = stem + ".err";
-  std::ofstream(in) << input;
-  std::string cmd = std::string(CDROM_BINARY_DIR) + "/tools/cdrom-sim " + args + " <" + in + " >" + out + " 2>" + err;
-  int status = std::system(cmd.c_str());
-  SimRun r;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = slurp(out);
-  r.err = slurp(err);
-  std::remove(in.c_str());
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return r;
-}
+using toolstest::cdromSim;
+using toolstest::SimRun;
 
 const std::string kDriverFile = std::string(CDROM_BINARY_DIR) + "/driver/VEL001.SYS";
 
