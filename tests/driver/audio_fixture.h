@@ -17,18 +17,11 @@
 #include "driver/platform/host_driver.h"
 #include "sim/generated_disc.h"
 #include "sim/machine.h"
+#include "hex_text.h"
 
 namespace audiotest {
 
-inline std::string hex(const std::vector<uint8_t>& bytes) {
-  std::string out;
-  char text[4];
-  for (uint8_t b : bytes) {
-    std::snprintf(text, sizeof text, "%02X ", b);
-    out += text;
-  }
-  return out;
-}
+inline std::string hex(const std::vector<uint8_t>& bytes) { return testtext::hexBytes(bytes); }
 
 inline std::string statusHex(uint16_t status) {
   char text[12];

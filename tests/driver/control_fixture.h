@@ -17,6 +17,7 @@
 #include "driver/platform/host_driver.h"
 #include "sim/generated_disc.h"
 #include "sim/machine.h"
+#include "hex_text.h"
 
 namespace controltest {
 
@@ -33,15 +34,7 @@ inline std::ostream& operator<<(std::ostream& os, const Outcome& o) {
 }
 inline Outcome outcomeOf(driver::ServiceResult r) { return {r.error, r.resultByte}; }
 
-inline std::string hexBytes(const std::vector<uint8_t>& bytes) {
-  std::string out;
-  char text[4];
-  for (uint8_t b : bytes) {
-    std::snprintf(text, sizeof text, "%02X ", b);
-    out += text;
-  }
-  return out;
-}
+using testtext::hexBytes;
 
 inline std::string formatTrace(const std::vector<sim::IoAccess>& trace) {
   std::string out;

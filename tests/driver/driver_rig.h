@@ -12,14 +12,11 @@
 #include "driver/platform/host_driver.h"
 #include "sim/generated_disc.h"
 #include "sim/machine.h"
+#include "hex_text.h"
 
 namespace drivertest {
 
-inline std::string hex4(uint16_t v) {
-  char b[8];
-  std::snprintf(b, sizeof b, "%04X", v);
-  return b;
-}
+inline std::string hex4(uint16_t v) { return testtext::hexDigits(v, 4); }
 
 inline sim::MachineConfig withDataDisc(uint32_t sectors = 3000) {
   sim::MachineConfig c;

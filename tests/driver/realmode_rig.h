@@ -20,6 +20,7 @@
 #include "driver/platform/realmode_driver.h"
 #include "sim/generated_disc.h"
 #include "sim/machine.h"
+#include "hex_text.h"
 
 namespace drivertest {
 
@@ -139,10 +140,6 @@ inline std::vector<std::string> portCycles(const std::vector<std::string>& trace
   return out;
 }
 
-inline std::string hex(uint32_t v, int digits = 4) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%0*X", digits, v);
-  return b;
-}
+inline std::string hex(uint32_t v, int digits = 4) { return testtext::hexDigits(v, digits); }
 
 }  // namespace drivertest
