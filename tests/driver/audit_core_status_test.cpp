@@ -17,17 +17,7 @@ namespace {
 
 constexpr FarPtr kBuffer = {0x0000, 0x5000};
 
-class ScriptedStatusTest : public ::testing::Test {
- protected:
-  ScriptedStatusTest() : driver(pc), client(driver) { pc.bus().attach(0x300, 4, &card); }
-
-  long sent(uint8_t command) const { return std::count(card.received.begin(), card.received.end(), command); }
-
-  sim::Pc pc;
-  ScriptedCard card;
-  hostplatform::LoadedDriver driver;
-  hostplatform::RequestClient client;
-};
+using ScriptedStatusTest = ScriptedCardTest;
 
 TEST_F(ScriptedStatusTest, ReadLongAgainstThePlayingAndDataBits) {
   struct Case {

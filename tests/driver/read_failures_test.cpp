@@ -14,17 +14,7 @@ namespace {
 
 constexpr FarPtr kBuffer = {0x0000, 0x5000};
 
-// The driver straight after loading (it needs no INIT to serve a read) on a
-// PC whose card answers as the test scripts it.
-class ScriptedReadTest : public ::testing::Test {
- protected:
-  ScriptedReadTest() : driver(pc), client(driver) { pc.bus().attach(0x300, 4, &card); }
-
-  sim::Pc pc;
-  ScriptedCard card;
-  hostplatform::LoadedDriver driver;
-  hostplatform::RequestClient client;
-};
+using ScriptedReadTest = ScriptedCardTest;
 
 TEST_F(ScriptedReadTest, StatusByteInPlaceOfTheFirstSectorByItsClass) {
   struct Case {

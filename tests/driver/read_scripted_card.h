@@ -11,7 +11,12 @@
 #include <deque>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "driver/platform/host_client.h"
+#include "driver/platform/host_driver.h"
 #include "sim/isa_bus.h"
+#include "sim/pc.h"
 
 namespace readtest {
 
@@ -106,6 +111,20 @@ class ScriptedCard : public sim::IoDevice {
   uint32_t readsLeft_ = 0;
   int sectorIndex_ = 0;
   uint32_t sectorLeft_ = 0;
+};
+
+// The driver straight after loading (it needs no INIT to serve a read) on a
+// PC whose card answers as the test scripts it.
+class ScriptedCardTest : public ::testing::Test {
+ protected:
+  ScriptedCardTest() : driver(pc), client(driver) { pc.bus().attach(0x300, 4, &card); }
+
+  long sent(uint8_t command) const { return std::count(card.received.begin(), card.received.end(), command); }
+
+  sim::Pc pc;
+  ScriptedCard card;
+  hostplatform::LoadedDriver driver;
+  hostplatform::RequestClient client;
 };
 
 }  // namespace readtest
