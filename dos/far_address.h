@@ -16,5 +16,9 @@ struct FarAddress {
 };
 
 inline FarAddress farAddress(uint16_t segment, uint16_t offset) { return FarAddress{offset, segment}; }
+// The far address of a linear one with the smallest offset (0 to Fh).
+inline FarAddress normalisedFarAddress(uint32_t linear) {
+  return FarAddress{static_cast<uint16_t>(linear & 0xF), static_cast<uint16_t>((linear >> 4) & 0xFFFF)};
+}
 
 }  // namespace dos

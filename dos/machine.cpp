@@ -15,7 +15,7 @@
 #include "dos/dos_path.h"
 #include "dos/file_time.h"
 #include "dos/host_folder.h"
-#include "sim/memory.h"
+#include "sim/pc/memory.h"
 
 namespace dos {
 

@@ -1,6 +1,6 @@
 #include "dos/sysvars.h"
 
-#include "sim/memory.h"
+#include "sim/pc/memory.h"
 
 namespace dos {
 

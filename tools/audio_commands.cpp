@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "driver/platform/host_client.h"
-#include "sim/disc_image.h"
+#include "host/request_client.h"
+#include "sim/disc/disc_image.h"
 #include "tools/hex_text.h"
 #include "tools/session.h"
 

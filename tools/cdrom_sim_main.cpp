@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/realmode_driver.h"
-#include "sim/disc_image.h"
+#include "host/binary_driver.h"
+#include "sim/disc/disc_image.h"
 #include "tools/commands.h"
 #include "tools/fault_options.h"
 #include "tools/hex_text.h"

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "sim/cd_drive_faults.h"
+#include "sim/devices/cd_drive_faults.h"
 
 namespace tools {
 

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <ostream>
 
-#include "driver/platform/host_client.h"
-#include "sim/memory.h"
+#include "host/request_client.h"
+#include "sim/pc/memory.h"
 #include "tools/hex_text.h"
 #include "tools/iso9660_walk.h"
 #include "tools/session.h"

@@ -1,6 +1,6 @@
 #include "tools/session.h"
 
-#include "driver/platform/realmode_driver.h"
+#include "host/binary_driver.h"
 
 namespace tools {
 

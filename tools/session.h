@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/host_client.h"
-#include "driver/platform/host_driver.h"
-#include "sim/machine.h"
+#include "host/request_client.h"
+#include "host/host_driver.h"
+#include "sim/devices/machine.h"
 
 namespace tools {
 

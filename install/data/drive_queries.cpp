@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "dos/far_memory.h"
 #include "dos/machine.h"
-#include "sim/memory.h"
 
 namespace {
 
@@ -23,22 +23,15 @@ CdsCache cache;
 std::vector<std::unique_ptr<char[]>> avail_texts;
 
 void learnCds() {
-  dos::Machine& m = dos::machine();
-  const dos::DosVersion v = m.version();
-  if (v.major < 3) {
+  const dos::CdsTable table = dos::readCdsTable();
+  if (!table.present || table.array.isNone()) {
     cache.ok = CdsState::unusable;
     return;
   }
-  const bool dos30 = v.major == 3 && v.minor == 0;
-  const uint16_t pointer_at = dos30 ? 0x17 : 0x16;
-  const uint16_t lastdrive_at = dos30 ? 0x1B : 0x21;
-  const dos::FarAddress lol = m.listOfLists();
-  const sim::Memory& mem = m.memory();
-  cache.lastdrv = mem.read8(lol.plus(lastdrive_at).linear());
-  cache.dir.offset = mem.read16(lol.plus(pointer_at).linear());
-  cache.dir.segment = mem.read16(lol.plus(static_cast<uint16_t>(pointer_at + 2)).linear());
-  cache.ok = cache.dir.isNone() ? CdsState::unusable : CdsState::usable;
-  cache.currdir_size = v.major >= 4 ? 88 : 81;
+  cache.ok = CdsState::usable;
+  cache.dir = table.array;
+  cache.lastdrv = table.lastdrive_count;
+  cache.currdir_size = table.entry_bytes;
 }
 
 }  // namespace
@@ -51,8 +44,7 @@ CDS* currdir(uint16_t drive) {
   const uint32_t entry = cache.dir.linear() + uint32_t{drive} * cache.currdir_size;
   // A pointer near the top of the first megabyte would run the entry off
   // its end; on DOS that reads wrapped-round memory, here it is refused.
-  if (entry + sizeof(CDS) > sim::kMemoryBytes) return nullptr;
-  return reinterpret_cast<CDS*>(dos::machine().memory().data() + entry);
+  return reinterpret_cast<CDS*>(dos::farBytes(dos::normalisedFarAddress(entry), sizeof(CDS)));
 }
 
 int _dos_lastdrive(char* dosLastdrive, char* valLastdrive) {

@@ -2,7 +2,7 @@
 // through the far pointer at the version's offset.
 #include <gtest/gtest.h>
 
-#include "sim/memory.h"
+#include "sim/pc/memory.h"
 #include "temp_pc.h"
 
 namespace {

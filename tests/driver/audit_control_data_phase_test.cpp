@@ -8,7 +8,7 @@
 
 #include "control_fixture.h"
 #include "driver/control/dma_setup.h"
-#include "sim/clock.h"
+#include "sim/pc/clock.h"
 
 namespace controltest {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "control_fixture.h"
-#include "sim/clock.h"
+#include "sim/pc/clock.h"
 
 namespace controltest {
 namespace {

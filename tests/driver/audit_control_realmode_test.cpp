@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "realmode_rig.h"
-#include "sim/clock.h"
+#include "sim/pc/clock.h"
 
 namespace drivertest {
 namespace {

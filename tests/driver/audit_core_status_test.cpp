@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "driver/image.h"
-#include "driver/platform/host_client.h"
-#include "driver/platform/host_driver.h"
+#include "host/request_client.h"
+#include "host/host_driver.h"
 #include "read_fixture.h"
 #include "read_scripted_card.h"
-#include "sim/pc.h"
+#include "sim/pc/pc.h"
 
 namespace readtest {
 namespace {

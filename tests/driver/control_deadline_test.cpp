@@ -4,7 +4,7 @@
 
 #include "control_fixture.h"
 #include "driver/control/tick_deadline.h"
-#include "sim/clock.h"
+#include "sim/pc/clock.h"
 
 namespace controltest {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "driver/control/drive_service.h"
 #include "driver/image.h"
-#include "driver/platform/host_driver.h"
-#include "sim/generated_disc.h"
-#include "sim/machine.h"
+#include "host/host_driver.h"
+#include "sim/disc/generated_disc.h"
+#include "sim/devices/machine.h"
 #include "hex_text.h"
 
 namespace controltest {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/host_client.h"
-#include "driver/platform/host_driver.h"
-#include "sim/generated_disc.h"
-#include "sim/machine.h"
+#include "host/request_client.h"
+#include "host/host_driver.h"
+#include "sim/disc/generated_disc.h"
+#include "sim/devices/machine.h"
 #include "hex_text.h"
 
 namespace drivertest {

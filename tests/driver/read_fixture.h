@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/platform/host_client.h"
-#include "driver/platform/host_driver.h"
-#include "sim/disc_image.h"
-#include "sim/machine.h"
+#include "host/request_client.h"
+#include "host/host_driver.h"
+#include "sim/disc/disc_image.h"
+#include "sim/devices/machine.h"
 
 namespace readtest {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "read_fixture.h"
-#include "sim/cd_sector.h"
+#include "sim/disc/cd_sector.h"
 
 namespace readtest {
 namespace {

@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/platform/host_client.h"
-#include "driver/platform/host_driver.h"
-#include "sim/isa_bus.h"
-#include "sim/pc.h"
+#include "host/request_client.h"
+#include "host/host_driver.h"
+#include "sim/pc/isa_bus.h"
+#include "sim/pc/pc.h"
 
 namespace readtest {
 

@@ -4,7 +4,7 @@
 
 #include "read_fixture.h"
 #include "read_scripted_card.h"
-#include "sim/pc.h"
+#include "sim/pc/pc.h"
 
 namespace readtest {
 namespace {

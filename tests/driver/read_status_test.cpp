@@ -8,7 +8,7 @@
 #include "driver/request/drive_status.h"
 #include "read_fixture.h"
 #include "read_scripted_card.h"
-#include "sim/pc.h"
+#include "sim/pc/pc.h"
 
 namespace readtest {
 namespace {

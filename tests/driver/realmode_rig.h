@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/host_client.h"
-#include "driver/platform/host_driver.h"
-#include "driver/platform/realmode_driver.h"
-#include "sim/generated_disc.h"
-#include "sim/machine.h"
+#include "host/request_client.h"
+#include "host/host_driver.h"
+#include "host/binary_driver.h"
+#include "sim/disc/generated_disc.h"
+#include "sim/devices/machine.h"
 #include "hex_text.h"
 
 namespace drivertest {

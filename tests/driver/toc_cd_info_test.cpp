@@ -6,7 +6,7 @@
 
 #include "audio_cue_files.h"
 #include "audio_fixture.h"
-#include "sim/cue_image.h"
+#include "sim/disc/cue_image.h"
 
 namespace audiotest {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "install/data/drive_queries.h"
-#include "sim/memory.h"
+#include "sim/pc/memory.h"
 #include "tests/dos/temp_pc.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "card_host.h"
-#include "sim/generated_disc.h"
+#include "sim/disc/generated_disc.h"
 
 namespace {
 

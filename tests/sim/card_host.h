@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/machine.h"
+#include "sim/devices/machine.h"
 
 namespace sim {
 

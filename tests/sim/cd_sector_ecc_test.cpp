@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "sim/cd_sector.h"
+#include "sim/disc/cd_sector.h"
 
 namespace {
 

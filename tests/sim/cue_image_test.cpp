@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "image_files.h"
-#include "sim/cd_sector.h"
-#include "sim/cue_image.h"
-#include "sim/disc_image.h"
+#include "sim/disc/cd_sector.h"
+#include "sim/disc/cue_image.h"
+#include "sim/disc/disc_image.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // byte-order mark, comments, flags and gaps.
 #include <gtest/gtest.h>
 
-#include "sim/cue_sheet.h"
+#include "sim/disc/cue_sheet.h"
 
 namespace {
 

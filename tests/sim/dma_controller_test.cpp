@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/dma_controller.h"
-#include "sim/dma_device.h"
-#include "sim/pc.h"
+#include "sim/pc/dma_controller.h"
+#include "sim/pc/dma_device.h"
+#include "sim/pc/pc.h"
 
 namespace {
 

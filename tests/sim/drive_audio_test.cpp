@@ -7,7 +7,7 @@
 #include <set>
 
 #include "card_host.h"
-#include "sim/generated_disc.h"
+#include "sim/disc/generated_disc.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "card_host.h"
-#include "sim/generated_disc.h"
+#include "sim/disc/generated_disc.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "card_host.h"
-#include "sim/generated_disc.h"
+#include "sim/disc/generated_disc.h"
 
 namespace {
 

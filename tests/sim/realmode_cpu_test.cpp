@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "sim/pc.h"
-#include "sim/realmode_cpu.h"
+#include "sim/pc/pc.h"
+#include "sim/cpu/realmode_cpu.h"
 
 namespace sim {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "command_run.h"
 
-#include "sim/generated_disc.h"
+#include "sim/disc/generated_disc.h"
 #include "tools/commands.h"
 #include "tools/session.h"
 

@@ -19,7 +19,7 @@
 
 #include "command_run.h"
 
-#include "sim/disc_image.h"
+#include "sim/disc/disc_image.h"
 #include "tools/commands.h"
 #include "tools/session.h"
 

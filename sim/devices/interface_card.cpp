@@ -1,0 +1,117 @@
+#include "sim/devices/interface_card.h"
+
+#include <stdexcept>
+
+#include "sim/devices/cd_drive.h"
+
+namespace sim {
+
+InterfaceCard::InterfaceCard(CdDrive& drive, CardConfig config) : drive_(drive), config_(config) {
+  // The jumpers offer nothing else: a base on a 4-port boundary, and one of
+  // the seven DMA channels a card can use (4 cascades the first 8237).
+  if (config_.basePort % 4 != 0) throw std::invalid_argument("card base port must be a multiple of 4");
+  if (config_.dmaChannel < 0 || config_.dmaChannel > 7 || config_.dmaChannel == 4)
+    throw std::invalid_argument("card DMA channel must be 0-3 or 5-7");
+}
+
+InterfaceCard::Register InterfaceCard::decode(Port port, bool write) const {
+  const unsigned offset = port & 3u;  // the base is a multiple of 4
+  if (config_.accessMode == AccessMode::direct) {
+    switch (offset) {
+      case 0: return Register::data;
+      case 1: return Register::status;
+      case 2: return write ? Register::control : Register::none;
+      default: return Register::none;
+    }
+  }
+  if (offset == 3) return write ? Register::index : Register::none;
+  if (offset != 0) return Register::none;
+  const bool first = config_.accessMode == AccessMode::indexedFirst;
+  switch (index_) {
+    case 0: return Register::data;
+    case 1: return first ? Register::control : Register::status;
+    case 2: return first ? Register::status : Register::control;
+    default: return Register::none;
+  }
+}
+
+uint8_t InterfaceCard::readStatus() const {
+  uint8_t s = card_status::kConstantBits;
+  if (!drive_.byteWaiting()) s |= card_status::kNothingWaiting;
+  if (!drive_.sectorDataReady()) s |= card_status::kNoSectorData;
+  return s;
+}
+
+uint8_t InterfaceCard::readData() {
+  if (drive_.byteWaiting()) return drive_.readByte();
+  if (drive_.sectorDataReady()) return drive_.readSectorByte();
+  return 0xFF;
+}
+
+uint8_t InterfaceCard::ioRead(Port port) {
+  switch (decode(port, false)) {
+    case Register::data: return readData();
+    case Register::status: return readStatus();
+    default: return 0xFF;  // write-only or not decoded
+  }
+}
+
+void InterfaceCard::ioWrite(Port port, uint8_t value) {
+  switch (decode(port, true)) {
+    case Register::data:
+      drive_.writeByte(value);
+      break;
+    case Register::status:
+      if (value == 0x00) drive_.reset();
+      break;
+    case Register::control:
+      control_ = value;
+      if (value & card_control::kClearDataPath) drive_.clearDataPath();
+      break;
+    case Register::index:
+      index_ = value;
+      break;
+    case Register::none:
+      break;
+  }
+}
+
+void InterfaceCard::ioReadBlock(Port port, uint8_t* dst, uint32_t count) {
+  if (decode(port, false) != Register::data) {
+    IoDevice::ioReadBlock(port, dst, count);
+    return;
+  }
+  // Sector data leaves the card's FIFO a whole run at a time.
+  while (count > 0) {
+    uint32_t moved = drive_.byteWaiting() ? 0 : drive_.readSectorBlock(dst, count);
+    if (moved == 0) {
+      *dst = readData();
+      moved = 1;
+    }
+    dst += moved;
+    count -= moved;
+  }
+}
+
+bool InterfaceCard::dmaRequest() const {
+  const bool word_channel = config_.dmaChannel >= 4;
+  const bool selected = word_channel ? control_ == card_control::kDma16 : control_ == card_control::kDma8;
+  return selected && drive_.sectorDataReady();
+}
+
+uint16_t InterfaceCard::dmaRead(bool word) { return word ? drive_.readSectorWord() : drive_.readSectorByte(); }
+
+uint32_t InterfaceCard::dmaReadBlock(uint8_t* dst, uint32_t maxBytes, bool word) {
+  uint32_t moved = 0;
+  while (dmaRequest()) {
+    uint32_t want = maxBytes - moved;
+    if (word) want &= ~1u;
+    if (want == 0) break;
+    uint32_t n = drive_.readSectorBlock(dst + moved, want);
+    if (n == 0) break;
+    moved += n;
+  }
+  return moved;
+}
+
+}  // namespace sim

@@ -1,0 +1,62 @@
+#include "sim/disc/iso_image.h"
+
+#include <cstring>
+
+#include "sim/disc/cd_sector.h"
+
+namespace sim {
+namespace {
+// The last frame a drive can address is 99:59:74.
+constexpr uint32_t kMaxFrames = 100 * kFramesPerMinute;
+}  // namespace
+
+DiscOpenResult IsoImage::open(const std::string& path) {
+  DiscOpenResult result;
+  std::unique_ptr<MappedFile> file = MappedFile::open(path, result.error);
+  if (!file) return result;
+  if (file->sizeBytes() == 0) {
+    result.error = path + " is empty";
+    return result;
+  }
+  // A trailing partial sector reads as if padded with zeros.
+  uint64_t sectors = (file->sizeBytes() + kCookedSectorBytes - 1) / kCookedSectorBytes;
+  if (sectors > kMaxFrames - kFirstFrame) {
+    result.error = path + " holds " + std::to_string(sectors) + " sectors, more than a disc of 100 minutes";
+    return result;
+  }
+  std::unique_ptr<IsoImage> disc(new IsoImage);
+  disc->file_ = std::move(file);
+  disc->lead_out_frame_ = kFirstFrame + static_cast<uint32_t>(sectors);
+  Track track;
+  track.number = 1;
+  track.controlAdr = 0x41;
+  track.index0Frame = kFirstFrame;
+  track.index1Frame = kFirstFrame;
+  disc->tracks_.push_back(track);
+  result.disc = std::move(disc);
+  return result;
+}
+
+SectorKind IsoImage::readUserData(uint32_t frame, uint8_t* user2048) const {
+  if (frame < kFirstFrame || frame >= lead_out_frame_) {
+    std::memset(user2048, 0, kCookedSectorBytes);
+    return frame < kFirstFrame ? SectorKind::pregap : SectorKind::leadOut;
+  }
+  uint64_t offset = static_cast<uint64_t>(frame - kFirstFrame) * kCookedSectorBytes;
+  if (!file_->read(offset, user2048, kCookedSectorBytes)) std::memset(user2048, 0, kCookedSectorBytes);
+  return SectorKind::mode1;
+}
+
+SectorKind IsoImage::readSector(uint32_t frame, uint8_t* raw2352) const {
+  uint8_t user[kCookedSectorBytes];
+  SectorKind kind = readUserData(frame, user);
+  // Pregap and lead-out of a data disc are Mode 1 sectors of zeros too.
+  encodeMode1Sector(frame, user, raw2352);
+  return kind;
+}
+
+std::string IsoImage::description() const {
+  return "ISO 9660 image " + file_->path() + ", " + std::to_string(sectorCount()) + " sectors";
+}
+
+}  // namespace sim

@@ -1,0 +1,39 @@
+// A data CD made from an ISO 9660 image file: one Mode 1 data track whose
+// user data is the file, 2048 bytes a sector, starting at 00:02:00; the
+// lead-out follows the last sector. Sectors are read from the file when the
+// drive asks for them; the raw form (sync, header, EDC, parity) is built on
+// the fly.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/disc/disc.h"
+#include "sim/disc/disc_image.h"
+#include "sim/disc/mapped_file.h"
+
+namespace sim {
+
+class IsoImage final : public Disc {
+ public:
+  static DiscOpenResult open(const std::string& path);
+
+  const std::vector<Track>& tracks() const override { return tracks_; }
+  uint32_t leadOutFrame() const override { return lead_out_frame_; }
+  SectorKind readSector(uint32_t frame, uint8_t* raw2352) const override;
+  SectorKind readUserData(uint32_t frame, uint8_t* user2048) const override;
+  std::string description() const override;
+
+  uint32_t sectorCount() const { return lead_out_frame_ - kFirstFrame; }
+
+ private:
+  static constexpr uint32_t kFirstFrame = 150;
+  IsoImage() = default;
+
+  std::unique_ptr<MappedFile> file_;
+  std::vector<Track> tracks_;
+  uint32_t lead_out_frame_ = kFirstFrame;
+};
+
+}  // namespace sim

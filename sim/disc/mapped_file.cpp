@@ -1,0 +1,70 @@
+#include "sim/disc/mapped_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace sim {
+
+MappedFile::~MappedFile() {
+  if (map_) munmap(const_cast<uint8_t*>(map_), size_bytes_);
+  if (fd_ >= 0) close(fd_);
+}
+
+std::unique_ptr<MappedFile> MappedFile::open(const std::string& path, std::string& error) {
+  std::unique_ptr<MappedFile> file(new MappedFile);
+  file->path_ = path;
+  file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file->fd_ < 0) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(file->fd_, &st) != 0) {
+    error = "cannot examine " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = path + " is not a regular file";
+    return nullptr;
+  }
+  file->size_bytes_ = static_cast<uint64_t>(st.st_size);
+  if (file->size_bytes_ > 0) {
+    void* m = mmap(nullptr, file->size_bytes_, PROT_READ, MAP_PRIVATE, file->fd_, 0);
+    if (m != MAP_FAILED) {
+      file->map_ = static_cast<const uint8_t*>(m);
+      // Sectors are mostly read in order, as a drive streams them.
+      madvise(m, file->size_bytes_, MADV_SEQUENTIAL);
+    }
+  }
+  return file;
+}
+
+bool MappedFile::read(uint64_t offset, uint8_t* dst, uint32_t count) const {
+  uint32_t available = 0;
+  if (offset < size_bytes_) {
+    uint64_t left = size_bytes_ - offset;
+    available = left < count ? static_cast<uint32_t>(left) : count;
+  }
+  if (available) {
+    if (map_) {
+      std::memcpy(dst, map_ + offset, available);
+    } else {
+      uint32_t done = 0;
+      while (done < available) {
+        ssize_t n = pread(fd_, dst + done, available - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<uint32_t>(n);
+      }
+    }
+  }
+  std::memset(dst + available, 0, count - available);
+  return true;
+}
+
+}  // namespace sim

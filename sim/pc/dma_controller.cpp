@@ -1,0 +1,260 @@
+#include "sim/pc/dma_controller.h"
+
+#include "sim/pc/clock.h"
+#include "sim/pc/dma_device.h"
+#include "sim/pc/memory.h"
+
+namespace sim {
+namespace {
+
+// Register numbers within one 8237 (the port offset on controller 1, half of
+// it on controller 2).
+constexpr int kRegStatusCommand = 8;  // read status, write command
+constexpr int kRegRequest = 9;
+constexpr int kRegSingleMask = 10;    // bits 1-0 channel, bit 2 set = mask
+constexpr int kRegMode = 11;
+constexpr int kRegClearFlipFlop = 12;
+constexpr int kRegMasterClear = 13;   // write: reset; read: temporary register
+constexpr int kRegClearMasks = 14;
+constexpr int kRegAllMasks = 15;      // bits 0-3 mask channels 0-3
+
+constexpr Port kController1First = 0x00;
+constexpr Port kController2First = 0xC0;
+
+// Page register port of each channel, in channel order.
+constexpr std::array<Port, kDmaChannels> kPagePorts = {0x87, 0x83, 0x81, 0x82, 0x8F, 0x8B, 0x89, 0x8A};
+
+}  // namespace
+
+DmaController::DmaController(Memory& memory, Clock& clock) : memory_(memory), clock_(clock) {}
+
+void DmaController::attach(IsaBus& bus) {
+  bus.attach(kController1First, 16, this);
+  bus.attach(kController2First, 32, this);
+  for (Port p : kPagePorts) bus.attach(p, 1, this);
+}
+
+void DmaController::connect(int channel, DmaDevice* device) {
+  channels_.at(channel).device = device;
+  service();
+}
+
+void DmaController::setFault(int channel, DmaFault fault) { channels_.at(channel).fault = fault; }
+
+DmaChannelState DmaController::channelState(int channel) const { return channels_.at(channel).state; }
+
+int DmaController::pageRegisterChannel(Port port) {
+  for (int ch = 0; ch < kDmaChannels; ++ch)
+    if (kPagePorts[ch] == port) return ch;
+  return -1;
+}
+
+uint8_t DmaController::ioRead(Port port) {
+  if (int ch = pageRegisterChannel(port); ch >= 0) return channels_[ch].state.page;
+  uint8_t value = 0xFF;
+  if (port < kController1First + 16) {
+    controllerRead(0, port - kController1First, value);
+  } else if (port >= kController2First && port < kController2First + 32 && (port & 1) == 0) {
+    controllerRead(1, (port - kController2First) >> 1, value);
+  }
+  return value;
+}
+
+void DmaController::ioWrite(Port port, uint8_t value) {
+  if (int ch = pageRegisterChannel(port); ch >= 0) {
+    channels_[ch].state.page = value;
+    return;
+  }
+  if (port < kController1First + 16) {
+    controllerWrite(0, port - kController1First, value);
+  } else if (port >= kController2First && port < kController2First + 32 && (port & 1) == 0) {
+    controllerWrite(1, (port - kController2First) >> 1, value);
+  }
+}
+
+uint8_t DmaController::readWordRegister(Controller& c, uint16_t value) {
+  uint8_t byte = c.flip_flop_high ? static_cast<uint8_t>(value >> 8) : static_cast<uint8_t>(value);
+  c.flip_flop_high = !c.flip_flop_high;
+  return byte;
+}
+
+void DmaController::writeWordRegister(Controller& c, uint16_t& base, uint16_t& current, uint8_t value) {
+  // The 8237 writes base and current registers together.
+  if (c.flip_flop_high) {
+    base = static_cast<uint16_t>((base & 0x00FF) | (value << 8));
+  } else {
+    base = static_cast<uint16_t>((base & 0xFF00) | value);
+  }
+  current = base;
+  c.flip_flop_high = !c.flip_flop_high;
+}
+
+uint8_t DmaController::statusOf(int index) {
+  service();
+  uint8_t status = 0;
+  for (int k = 0; k < 4; ++k) {
+    Channel& ch = channels_[index * 4 + k];
+    if (ch.state.has_reached_terminal_count) status |= static_cast<uint8_t>(1u << k);
+    if (ch.device && ch.device->dmaRequest()) status |= static_cast<uint8_t>(0x10u << k);
+    // Terminal-count bits clear when the status register is read.
+    ch.state.has_reached_terminal_count = false;
+  }
+  return status;
+}
+
+void DmaController::controllerRead(int index, int reg, uint8_t& value) {
+  Controller& c = controllers_[index];
+  if (reg < kRegStatusCommand) {
+    DmaChannelState& s = channels_[index * 4 + (reg >> 1)].state;
+    value = readWordRegister(c, (reg & 1) ? s.curr_count : s.curr_addr);
+    return;
+  }
+  switch (reg) {
+    case kRegStatusCommand:
+      value = statusOf(index);
+      break;
+    case kRegMasterClear:
+      value = 0;  // temporary register: only memory-to-memory transfers fill it
+      break;
+    case kRegAllMasks:
+      value = 0xF0;
+      for (int k = 0; k < 4; ++k)
+        if (channels_[index * 4 + k].state.masked) value |= static_cast<uint8_t>(1u << k);
+      break;
+    default:
+      value = 0xFF;
+      break;
+  }
+}
+
+void DmaController::controllerWrite(int index, int reg, uint8_t value) {
+  Controller& c = controllers_[index];
+  if (reg < kRegStatusCommand) {
+    DmaChannelState& s = channels_[index * 4 + (reg >> 1)].state;
+    if (reg & 1) {
+      writeWordRegister(c, s.base_count, s.curr_count, value);
+    } else {
+      writeWordRegister(c, s.base_addr, s.curr_addr, value);
+    }
+    return;
+  }
+  switch (reg) {
+    case kRegStatusCommand:
+      c.command = value;
+      service();
+      break;
+    case kRegRequest:
+      c.request = value;
+      break;
+    case kRegSingleMask: {
+      Channel& ch = channels_[index * 4 + (value & 3)];
+      ch.state.masked = (value & 0x04) != 0;
+      if (!ch.state.masked) service();
+      break;
+    }
+    case kRegMode:
+      channels_[index * 4 + (value & dma_mode::kChannelMask)].state.mode = value;
+      break;
+    case kRegClearFlipFlop:
+      c.flip_flop_high = false;
+      break;
+    case kRegMasterClear:
+      c.command = 0;
+      c.flip_flop_high = false;
+      c.request = 0;
+      for (int k = 0; k < 4; ++k) {
+        channels_[index * 4 + k].state.masked = true;
+        channels_[index * 4 + k].state.has_reached_terminal_count = false;
+      }
+      break;
+    case kRegClearMasks:
+      for (int k = 0; k < 4; ++k) channels_[index * 4 + k].state.masked = false;
+      service();
+      break;
+    case kRegAllMasks:
+      for (int k = 0; k < 4; ++k) channels_[index * 4 + k].state.masked = (value >> k) & 1;
+      service();
+      break;
+    default:
+      break;
+  }
+}
+
+void DmaController::service() {
+  if (servicing_) return;  // a device reacting to a cycle must not nest transfers
+  servicing_ = true;
+  for (int ch = 0; ch < kDmaChannels; ++ch) runChannel(ch);
+  servicing_ = false;
+}
+
+void DmaController::runChannel(int channel) {
+  Channel& ch = channels_[channel];
+  DmaChannelState& s = ch.state;
+  if (s.masked || !ch.device) return;
+  if (controllerOf(channel).command & dma_command::kControllerDisable) return;
+  if ((s.mode & dma_mode::kModeMask) == dma_mode::kModeCascade) return;
+  const uint8_t transfer = s.mode & dma_mode::kTransferMask;
+  // The card only ever offers data: read-from-memory transfers have nobody
+  // to take the bytes, and the illegal type 11 does nothing.
+  if (transfer != dma_mode::kTransferWrite && transfer != 0) return;
+  const bool word = isWordChannel(channel);
+  const bool decrement = (s.mode & dma_mode::kDecrement) != 0;
+  const uint32_t unitBytes = word ? 2 : 1;
+  uint64_t units = 0;
+
+  while (ch.device->dmaRequest()) {
+    // Units left until the count wraps past zero.
+    uint32_t remaining = static_cast<uint32_t>(s.curr_count) + 1;
+    if (ch.fault == DmaFault::stopBeforeTerminalCount) {
+      if (remaining == 1) break;
+      remaining -= 1;
+    }
+    uint32_t linear = word ? ((static_cast<uint32_t>(s.page & 0xFE) << 16) | (static_cast<uint32_t>(s.curr_addr) << 1))
+                           : ((static_cast<uint32_t>(s.page) << 16) | s.curr_addr);
+    linear &= kMemoryBytes - 1;
+    // A contiguous run: upward, inside the address register's range and
+    // below the top of memory. Anything else goes one cycle at a time.
+    uint32_t run = 1;
+    if (!decrement && transfer == dma_mode::kTransferWrite) {
+      run = remaining;
+      if (run > 0x10000u - s.curr_addr) run = 0x10000u - s.curr_addr;
+      if (run * unitBytes > kMemoryBytes - linear) run = (kMemoryBytes - linear) / unitBytes;
+      if (run == 0) run = 1;
+    }
+    uint32_t moved = 0;
+    if (run > 1) {
+      moved = ch.device->dmaReadBlock(memory_.data() + linear, run * unitBytes, word) / unitBytes;
+    } else {
+      uint16_t v = ch.device->dmaRead(word);
+      if (transfer == dma_mode::kTransferWrite) {
+        if (word) {
+          memory_.write16(linear, v);
+        } else {
+          memory_.write8(linear, static_cast<uint8_t>(v));
+        }
+      }
+      moved = 1;
+    }
+    if (moved == 0) break;
+    units += moved;
+    s.units_moved += moved;
+    s.curr_addr = static_cast<uint16_t>(decrement ? s.curr_addr - moved : s.curr_addr + moved);
+    if (moved == static_cast<uint32_t>(s.curr_count) + 1) {
+      // Terminal count: the count has wrapped past zero.
+      s.curr_count = 0xFFFF;
+      s.has_reached_terminal_count = true;
+      if (s.mode & dma_mode::kAutoInit) {
+        s.curr_addr = s.base_addr;
+        s.curr_count = s.base_count;
+      } else {
+        s.masked = true;
+        break;
+      }
+    } else {
+      s.curr_count = static_cast<uint16_t>(s.curr_count - moved);
+    }
+  }
+  if (units) clock_.advance(units * cycle_ns_);
+}
+
+}  // namespace sim
