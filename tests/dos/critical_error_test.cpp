@@ -6,7 +6,7 @@
 
 #include "dos/critical_error.h"
 #include "dos/file_stream.h"
-#include "temp_pc.h"
+#include "tests/support/temp_pc.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Drive queries: current and selected drive, free space, version.
 #include <gtest/gtest.h>
 
-#include "temp_pc.h"
+#include "tests/support/temp_pc.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "dos/file_stream.h"
 #include "dos/file_time.h"
-#include "temp_pc.h"
+#include "tests/support/temp_pc.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/file_stream.h"
-#include "temp_pc.h"
+#include "tests/support/temp_pc.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "dos/file_stream.h"
-#include "temp_pc.h"
+#include "tests/support/temp_pc.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/pc_description.h"
-#include "temp_pc.h"
+#include "tests/support/temp_pc.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/pc/memory.h"
-#include "temp_pc.h"
+#include "tests/support/temp_pc.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "install/data/drive_queries.h"
 #include "sim/pc/memory.h"
-#include "tests/dos/temp_pc.h"
+#include "tests/support/temp_pc.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "dos/file_time.h"
 #include "install/app/globals.h"
 #include "install/data/install_dat.h"
-#include "tests/dos/temp_pc.h"
+#include "tests/support/temp_pc.h"
 
 namespace {
 

@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "dos/machine.h"
+#include "tests/support/scratch_folder.h"
 
 namespace dos_test {
 
@@ -19,38 +17,25 @@ namespace fs = std::filesystem;
 
 class TempPc {
  public:
-  TempPc() {
-    std::string templ = (fs::temp_directory_path() / "dos-pc-XXXXXX").string();
-    root_ = ::mkdtemp(templ.data());
-  }
+  TempPc() : root_("dos-pc") {}
   ~TempPc() {
     dos::boot(nullptr);
     machine_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
-  const fs::path& root() const { return root_; }
+  const fs::path& root() const { return root_.path(); }
   fs::path folder(const std::string& name) {
-    fs::create_directories(root_ / name);
-    return root_ / name;
+    fs::create_directories(root() / name);
+    return root() / name;
   }
-  void writeHostFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  std::string readHostFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void writeHostFile(const fs::path& path, const std::string& bytes) { test_support::writeFile(path, bytes); }
+  std::string readHostFile(const fs::path& path) { return test_support::readFile(path); }
 
   // Boots the PC described by `toml`; folders are relative to root().
   dos::Machine& boot(const std::string& toml) {
-    dos::DescriptionResult d = dos::parsePcDescription(toml, root_.string());
+    dos::DescriptionResult d = dos::parsePcDescription(toml, root_.str());
     EXPECT_TRUE(d.ok()) << d.error << "\n" << toml;
-    if (!d.ok()) d = dos::parsePcDescription("", root_.string());
+    if (!d.ok()) d = dos::parsePcDescription("", root_.str());
     dos::boot(nullptr);
     machine_ = std::make_unique<dos::Machine>(std::move(*d.description));
     dos::boot(machine_.get());
@@ -59,7 +44,7 @@ class TempPc {
   dos::Machine& machine() { return *machine_; }
 
  private:
-  fs::path root_;
+  test_support::ScratchFolder root_;
   std::unique_ptr<dos::Machine> machine_;
 };
 
