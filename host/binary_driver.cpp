@@ -1,19 +1,52 @@
 #include "host/binary_driver.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
+#include "host/client_memory.h"
 #include "sim/pc/pc.h"
 
 namespace hostplatform {
 
 namespace {
 constexpr size_t kSegmentBytes = 0x10000;
+constexpr uint16_t kCharacterDevice = 0x8000;  // attribute bit 15
+
+uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+
+// What a DOS device driver file starts with: a character device's header
+// whose strategy and interrupt entries lie inside the file.
+bool hasDeviceHeader(const std::vector<uint8_t>& b) {
+  const uint16_t attributes = le16(b, offsetof(driver::DeviceHeader, attributes));
+  const uint16_t strategy = le16(b, offsetof(driver::DeviceHeader, strategy));
+  const uint16_t interrupt = le16(b, offsetof(driver::DeviceHeader, interrupt));
+  return (attributes & kCharacterDevice) && strategy >= sizeof(driver::DeviceHeader) && strategy < b.size() &&
+         interrupt >= sizeof(driver::DeviceHeader) && interrupt < b.size();
+}
 }  // namespace
 
 DriverFile readDriverFile(const std::string& path) {
   DriverFile f;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    f.error = "cannot open " + path + ": " + std::strerror(errno);
+    return f;
+  }
+  // Checked before reading: a folder cannot be read, a device may never end.
+  if (!S_ISREG(st.st_mode)) {
+    f.error = path + " is not a file";
+    return f;
+  }
+  if (static_cast<uint64_t>(st.st_size) > kSegmentBytes) {
+    f.error = path + " is too big for a device driver (" + std::to_string(st.st_size) +
+              " bytes; a driver file fits one 64 KB segment)";
+    return f;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     f.error = "cannot open " + path;
@@ -23,7 +56,9 @@ DriverFile readDriverFile(const std::string& path) {
   if (f.bytes.size() < sizeof(driver::DeviceHeader)) {
     f.error = path + " is too short for a device header";
   } else if (f.bytes.size() > kSegmentBytes) {
-    f.error = path + " is larger than one 64 KB segment";
+    f.error = path + " is too big for a device driver (a driver file fits one 64 KB segment)";
+  } else if (!hasDeviceHeader(f.bytes)) {
+    f.error = path + " has no device header (not a DOS device driver)";
   }
   if (!f.ok()) f.bytes.clear();
   return f;
@@ -35,17 +70,23 @@ BinaryDriver::BinaryDriver(sim::Pc& pc, const std::vector<uint8_t>& file, uint16
     : LoadedDriver(pc, loadSegment), cpu_(std::make_unique<sim::RealModeCpu>(pc)) {
   // Over the host image the base class placed: the file is what DOS loads.
   pc.memory().writeBlock(sim::linearAddress(loadSegment, 0), file.data(), file.size());
+  setImageBytes(static_cast<uint32_t>(file.size()));
+  caller_.ss = kCallerStackTop.segment;
+  caller_.esp = kCallerStackTop.offset;
   cpu_->codeChanged(sim::linearAddress(loadSegment, 0), static_cast<uint32_t>(file.size()));
 }
 
 void BinaryDriver::run(uint16_t entryOffset, sim::RealModeRegisters registers) {
   sim::FarCallResult r = cpu_->farCall(segment(), entryOffset, registers);
   after_ = registers;
-  if (!r.ok()) {
-    std::fprintf(stderr, "VEL001.SYS: call of %04X:%04X: %s\n", segment(), entryOffset,
-                 (std::string(sim::cpuStopName(r.stop)) + " " + r.detail).c_str());
-    failed_.push_back(std::move(r));
-  }
+  if (!r.ok()) failed_.push_back(std::move(r));
+}
+
+std::string BinaryDriver::lastFailedCall() const {
+  if (failed_.empty()) return {};
+  std::ostringstream text;
+  text << failed_.back();
+  return text.str();
 }
 
 void BinaryDriver::strategy(platform::FarPtr request) {

@@ -20,7 +20,9 @@ struct [[nodiscard]] DriverFile {
   std::string error;  // empty when the file was read
   bool ok() const { return error.empty(); }
 };
-// The whole file; a device driver file must fit one 64 KB segment.
+// The whole file. Refused with a reason: not a regular file, larger than
+// the one 64 KB segment a device driver may take, or without a device
+// header (a character device's attributes, entries inside the file).
 DriverFile readDriverFile(const std::string& path);
 
 // Where the build puts the file, for tests and tools of this tree.
@@ -39,6 +41,8 @@ class BinaryDriver : public LoadedDriver {
   const sim::RealModeRegisters& registersAfterLastCall() const { return after_; }
   // Every call that did not return normally, in order; empty while all is well.
   const std::vector<sim::FarCallResult>& failedCalls() const { return failed_; }
+  size_t failedCallCount() const override { return failed_.size(); }
+  std::string lastFailedCall() const override;
   sim::RealModeCpu& cpu() { return *cpu_; }
 
  private:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "driver/image.h"
 #include "driver/platform/platform.h"
@@ -34,10 +35,21 @@ class LoadedDriver {
   uint16_t segment() const { return segment_; }
   sim::Pc& pc() { return pc_; }
   driver::DriverImage& image();
+  // Bytes from the load segment that the loaded image occupies.
+  uint32_t imageBytes() const { return image_bytes_; }
+
+  // Calls that did not return as a driver's call returns (only the driver
+  // file on an emulated processor can fail so), and what the last one did.
+  virtual size_t failedCallCount() const { return 0; }
+  virtual std::string lastFailedCall() const { return {}; }
+
+ protected:
+  void setImageBytes(uint32_t bytes) { image_bytes_ = bytes; }
 
  private:
   sim::Pc& pc_;
   uint16_t segment_;
+  uint32_t image_bytes_;
 };
 
 }  // namespace hostplatform

@@ -1,13 +1,29 @@
 #include "host/request_client.h"
 
+#include <cstdio>
+
+#include "sim/cpu/realmode_cpu.h"
 #include "sim/pc/pc.h"
 
 namespace hostplatform {
 
 namespace {
 constexpr uint8_t kPacketLength = 0x1B;  // long enough for every command used here
+constexpr uint32_t kCookedBytes = 2048;
+constexpr uint32_t kRawBytes = 2352;
 
 uint32_t linear(FarPtr p) { return sim::linearAddress(p.segment, p.offset); }
+
+std::string hex(uint32_t v, int digits) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%0*X", digits, v);
+  return b;
+}
+
+std::string farText(FarPtr p) { return hex(p.segment, 4) + ":" + hex(p.offset, 4); }
+
+// [first, first + bytes) and [from, to) share a byte.
+bool overlaps(uint64_t first, uint64_t bytes, uint64_t from, uint64_t to) { return first < to && from < first + bytes; }
 }  // namespace
 
 void appendWord(std::vector<uint8_t>& bytes, uint16_t value) {
@@ -36,10 +52,38 @@ void RequestClient::writePacket(uint8_t command, const std::vector<uint8_t>& fie
   for (size_t i = 0; i < fields.size(); ++i) m.write8(at + 0x0D + static_cast<uint32_t>(i), fields[i]);
 }
 
+uint16_t RequestClient::refuse(std::string why) {
+  failure_ = std::move(why);
+  if (first_failure_.empty()) first_failure_ = failure_;
+  return kStatusNotServed;
+}
+
 uint16_t RequestClient::request(uint8_t command, const std::vector<uint8_t>& fields) {
+  failure_.clear();
+  if (lost_) return refuse("not sent: the driver did not return from an earlier request");
   writePacket(command, fields);
+  const size_t failedBefore = driver_.failedCallCount();
   driver_.call(kPacketAddress);
+  // Whatever the packet says, a call that never came back did not complete.
+  if (driver_.failedCallCount() != failedBefore) {
+    lost_ = true;
+    return refuse("the driver did not return: " + driver_.lastFailedCall());
+  }
   return driver_.pc().memory().read16(linear(kPacketAddress) + 3);
+}
+
+std::string RequestClient::transferProblem(FarPtr buffer, uint32_t bytes) const {
+  const uint64_t first = linear(buffer);
+  const std::string what = std::to_string(bytes) + " bytes at " + farText(buffer);
+  const uint32_t driverStart = sim::linearAddress(driver_.segment(), 0);
+  const uint32_t returnPoint = sim::linearAddress(sim::RealModeCpu::kReturnSegment, sim::RealModeCpu::kReturnOffset);
+  if (overlaps(first, bytes, 0, kLowReservedBytes)) return what + " would overwrite the interrupt vectors and BIOS data";
+  if (overlaps(first, bytes, driverStart, driverStart + resident_bytes_)) return what + " would overwrite the driver";
+  const uint32_t client = sim::linearAddress(kClientSegment, 0);
+  if (overlaps(first, bytes, client, client + 0x10000))
+    return what + " would overwrite the request packet and the caller's stack at " + farText({0, kClientSegment});
+  if (overlaps(first, bytes, returnPoint, sim::kMemoryBytes)) return what + " would run past the end of memory";
+  return {};
 }
 
 uint8_t RequestClient::packetByte(uint16_t offset) const {
@@ -52,6 +96,13 @@ uint32_t RequestClient::packetDword(uint16_t offset) const {
 
 InitAnswer RequestClient::init(const std::string& deviceLine) {
   sim::Memory& m = driver_.pc().memory();
+  if (deviceLine.size() > kMaxDeviceLineChars) {
+    InitAnswer refused{refuse("a DEVICE= line of " + std::to_string(deviceLine.size()) +
+                              " characters; CONFIG.SYS holds at most " + std::to_string(kMaxDeviceLineChars) +
+                              " after DEVICE="),
+                       0, platform::farPtr(driver_.segment(), 0)};
+    return refused;
+  }
   std::string text = deviceLine;
   if (text.empty() || (text.back() != '\r' && text.back() != '\n')) text += "\r\n";
   for (size_t i = 0; i < text.size(); ++i)
@@ -66,11 +117,24 @@ InitAnswer RequestClient::init(const std::string& deviceLine) {
   a.status = request(cmdInit, fields);
   a.units = packetByte(0x0D);
   a.breakAddress = platform::farFromDword(packetDword(0x0E));
+  if (!failure_.empty()) {
+    a.breakAddress = platform::farPtr(driver_.segment(), 0);  // nothing of it can be kept
+    return a;
+  }
+  // From now on only the resident part is the driver's; the rest is DOS's again.
+  const uint32_t start = sim::linearAddress(driver_.segment(), 0);
+  const uint32_t end = linear(a.breakAddress);
+  if (end > start && end - start <= resident_bytes_) resident_bytes_ = end - start;
   return a;
 }
 
 IoctlAnswer RequestClient::ioctl(uint8_t command, const std::vector<uint8_t>& block) {
   sim::Memory& m = driver_.pc().memory();
+  if (block.size() > kMaxControlBlockBytes) {
+    return IoctlAnswer{refuse("a control block of " + std::to_string(block.size()) + " bytes; at most " +
+                              std::to_string(kMaxControlBlockBytes) + " fit"),
+                       block};
+  }
   uint32_t at = linear(kControlBlockAddress);
   for (size_t i = 0; i < block.size(); ++i) m.write8(at + static_cast<uint32_t>(i), block[i]);
   std::vector<uint8_t> fields;
@@ -104,6 +168,9 @@ std::vector<uint8_t> readFields(uint32_t start, uint16_t count, FarPtr buffer, A
 }  // namespace
 
 uint16_t RequestClient::readLong(uint32_t start, uint16_t count, FarPtr buffer, Addressing addressing, ReadMode mode) {
+  const uint32_t bytes = count * (mode == ReadMode::raw ? kRawBytes : kCookedBytes);
+  const std::string problem = transferProblem(buffer, bytes);
+  if (!problem.empty()) return refuse("READ LONG not sent: its buffer of " + problem);
   return request(cmdReadLong, readFields(start, count, buffer, addressing, mode));
 }
 

@@ -7,19 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "host/client_memory.h"
 #include "host/host_driver.h"
 #include "driver/platform/platform.h"
 
 namespace hostplatform {
-
-using platform::FarPtr;
-
-// Where the client keeps its own structures (well clear of the driver).
-constexpr uint16_t kClientSegment = 0x9000;
-constexpr FarPtr kPacketAddress = {0x0000, kClientSegment};
-constexpr FarPtr kControlBlockAddress = {0x0100, kClientSegment};
-constexpr FarPtr kDeviceLineAddress = {0x0400, kClientSegment};
-constexpr FarPtr kDefaultDataBuffer = {0x0000, 0x5000};
 
 // Command codes of the device driver interface.
 enum Command : uint8_t {
@@ -46,6 +38,11 @@ struct InitAnswer {
   FarPtr breakAddress;
 };
 
+// Status returned for a request that was not served to completion (see
+// RequestClient::failure()): it has neither the done nor the error bit of
+// a status the driver writes.
+constexpr uint16_t kStatusNotServed = 0x0000;
+
 struct IoctlAnswer {
   uint16_t status;
   std::vector<uint8_t> block;  // the control block after the call
@@ -53,18 +50,35 @@ struct IoctlAnswer {
 
 class RequestClient {
  public:
-  explicit RequestClient(LoadedDriver& driver) : driver_(driver) {}
+  explicit RequestClient(LoadedDriver& driver) : driver_(driver), resident_bytes_(driver.imageBytes()) {}
 
-  // A request with a command code and the command fields from offset 0Dh;
-  // returns the status word.
+  // A request with a command code and the command fields from offset 0Dh,
+  // taken as they are; returns the status word.
   uint16_t request(uint8_t command, const std::vector<uint8_t>& fields = {});
 
+  // Why the last request was not served to completion: the client refused
+  // it (a buffer or text that does not fit the memory it may use), or the
+  // driver did not return from it (a fault of the emulated processor; the
+  // driver is then lost and later requests are not sent). Empty when the
+  // driver took the request and returned; the status then says the rest.
+  const std::string& failure() const { return failure_; }
+  // The first such reason since the last forgetFailures(), for a caller
+  // that sends several requests and answers for all of them.
+  const std::string& firstFailure() const { return first_failure_; }
+  void forgetFailures() { first_failure_.clear(); }
+
+  // The text after DEVICE=, at most kMaxDeviceLineChars; a longer one is
+  // refused without calling the driver.
   InitAnswer init(const std::string& deviceLine);
 
-  // Control block byte 0 is the function code; its size is the block's.
+  // Control block byte 0 is the function code; its size is the block's, at
+  // most kMaxControlBlockBytes.
   IoctlAnswer ioctlInput(const std::vector<uint8_t>& block);
   IoctlAnswer ioctlOutput(const std::vector<uint8_t>& block);
 
+  // Refused, without calling the driver, when the buffer for `count`
+  // sectors would reach into memory the client keeps for itself or the
+  // driver (client_memory.h).
   uint16_t readLong(uint32_t start, uint16_t count, FarPtr buffer = kDefaultDataBuffer,
                     Addressing addressing = Addressing::hsg, ReadMode mode = ReadMode::cooked);
   uint16_t readLongPrefetch(uint32_t start, uint16_t count, Addressing addressing = Addressing::hsg,
@@ -80,11 +94,21 @@ class RequestClient {
 
   LoadedDriver& driver() { return driver_; }
 
+  // Why a transfer of `bytes` at `buffer` cannot be made; empty when it can.
+  std::string transferProblem(FarPtr buffer, uint32_t bytes) const;
+
  private:
   void writePacket(uint8_t command, const std::vector<uint8_t>& fields);
   IoctlAnswer ioctl(uint8_t command, const std::vector<uint8_t>& block);
+  uint16_t refuse(std::string why);
 
   LoadedDriver& driver_;
+  std::string failure_;
+  std::string first_failure_;
+  bool lost_ = false;  // the driver did not return from a request
+  // What of the driver's load segment it still occupies: all of its image
+  // until INIT has answered, then its resident part.
+  uint32_t resident_bytes_ = 0;
 };
 
 // Little-endian field builders for request and control-block bytes.

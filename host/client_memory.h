@@ -1,0 +1,46 @@
+// Where DOS's side of the device driver interface keeps its things in the
+// simulated PC's first megabyte, laid out so that nothing it hands the
+// driver can overlap anything else it needs:
+//
+//   00000-004FF  interrupt vectors and the BIOS data area (the tick count)
+//   0A000-19FFF  the driver at its load segment: a device driver file is at
+//                most one segment; after INIT only its resident part counts
+//   20000-2FFFF  the DEVICE= text during INIT, at offset 0 of a segment of
+//                its own, so that the longest text CONFIG.SYS can hold never
+//                wraps inside it; a transfer buffer like any other afterwards
+//   90000-9FFFF  the client's own segment: the request packet, the control
+//                block, and the caller's stack at its top
+//   FFFF0-FFFFF  the emulated processor's return point (F000:FFF0)
+//
+// Transfer buffers may lie anywhere else; the request client refuses one
+// that would reach into these areas.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/platform/platform.h"
+
+namespace hostplatform {
+
+using platform::FarPtr;
+
+constexpr uint32_t kLowReservedBytes = 0x500;  // vectors and BIOS data area
+
+constexpr uint16_t kClientSegment = 0x9000;
+constexpr FarPtr kPacketAddress = {0x0000, kClientSegment};
+constexpr uint32_t kPacketBytes = 0x40;  // cleared before every request
+constexpr FarPtr kControlBlockAddress = {0x0100, kClientSegment};
+constexpr uint32_t kMaxControlBlockBytes = 0x300;  // up to 9000:03FF
+// DOS pushes the return address of its far calls here (the emulated
+// processor's caller); the driver's own stack is its business.
+constexpr FarPtr kCallerStackTop = {0xFFF0, kClientSegment};
+
+constexpr FarPtr kDeviceLineAddress = {0x0000, 0x2000};
+// DOS reads at most 65,534 bytes of CONFIG.SYS; a DEVICE= line in it has
+// "DEVICE=" before its text and CR LF after it.
+constexpr uint32_t kConfigSysMaxBytes = 65534;
+constexpr uint32_t kMaxDeviceLineChars = kConfigSysMaxBytes - 7 - 2;
+
+constexpr FarPtr kDefaultDataBuffer = {0x0000, 0x5000};
+
+}  // namespace hostplatform
