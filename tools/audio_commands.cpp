@@ -330,10 +330,10 @@ CommandResult waitCommand(Session& s, const Words& args, std::ostream& out) {
 CommandResult swapCommand(Session& s, const Words& args, std::ostream& out) {
   if (args.size() != 1) return CommandResult::failure("swap takes an IMAGE (.iso or .cue)");
   sim::DiscOpenResult d = sim::openDiscImage(args[0]);
-  if (!d.ok()) return CommandResult::failure(args[0] + ": " + d.error);
+  if (!d.ok()) return CommandResult::notDone(d.error);
   std::string description = d.disc->description();
   if (!s.machine().swapDisc(std::shared_ptr<sim::Disc>(std::move(d.disc))))
-    return CommandResult::failure("the door is locked: unlock it first");
+    return CommandResult::notDone("the door is locked: unlock it first");
   s.machine().clock().advance(2 * kNsPerSecond);  // the tray's travel out and back in
   IoctlAnswer status = ioctlIn(s, 6, 5);
   out << statusText(status.status) << "\n";

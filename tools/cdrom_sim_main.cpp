@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/binary_driver.h"
+#include "host/client_memory.h"
 #include "sim/disc/disc_image.h"
 #include "tools/commands.h"
 #include "tools/fault_options.h"
@@ -41,7 +42,7 @@ void usage(std::ostream& out) {
 }
 
 int fail(const std::string& why) {
-  std::cerr << "cdrom-sim: " << why << "\n";
+  std::cerr << "cdrom-sim: " << tools::terminalSafe(why) << "\n";
   return kBadUsage;
 }
 
@@ -76,6 +77,10 @@ int main(int argc, char** argv) {
       const char* v = value("line");
       if (!v) return fail("--line needs the text after DEVICE=");
       options.deviceLine = v;
+      if (options.deviceLine.size() > hostplatform::kMaxDeviceLineChars)
+        return fail("--line: " + std::to_string(options.deviceLine.size()) +
+                    " characters is longer than a CONFIG.SYS line can be (at most " +
+                    std::to_string(hostplatform::kMaxDeviceLineChars) + " after DEVICE=)");
     } else if (a == "--echo") {
       echo = true;
     } else if (a == "--no-card") {
@@ -122,12 +127,16 @@ int main(int argc, char** argv) {
 
   if (!discPath.empty()) {
     sim::DiscOpenResult d = sim::openDiscImage(discPath);
-    if (!d.ok()) return fail(discPath + ": " + d.error);
+    if (!d.ok()) return fail(d.error);
     options.machine.disc = std::move(d.disc);
   }
 
   tools::Session session(options);
   std::cout << session.start() << std::flush;
+  if (!session.startFailure().empty()) {
+    std::cerr << "cdrom-sim: INIT: " << tools::terminalSafe(session.startFailure()) << "\n";
+    return 1;
+  }
   if (!session.driverStayed()) {
     std::cerr << "cdrom-sim: the driver did not stay resident\n";
     return 1;
@@ -141,7 +150,7 @@ int main(int argc, char** argv) {
     }
     tools::CommandResult r = tools::runCommand(session, words, std::cout);
     std::cout << std::flush;
-    if (!r.ok) std::cerr << "cdrom-sim: " << r.error << "\n";
+    if (!r.ok) std::cerr << "cdrom-sim: " << tools::terminalSafe(r.error) << "\n";
     return r.ok;
   };
 

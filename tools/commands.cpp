@@ -4,6 +4,7 @@
 
 #include "tools/audio_commands.h"
 #include "tools/file_commands.h"
+#include "tools/session.h"
 
 namespace tools {
 
@@ -27,8 +28,13 @@ CommandResult runCommand(Session& session, const Words& words, std::ostream& out
   for (const Command& c : allCommands()) {
     if (words[0] == c.name) {
       Words args(words.begin() + 1, words.end());
+      session.client().forgetFailures();
       CommandResult r = c.run(session, args, out);
-      if (!r.ok && r.error.find("usage") == std::string::npos)
+      // A request the driver never finished fails the command, whatever the
+      // command made of the status it saw.
+      const std::string& lost = session.client().firstFailure();
+      if (r.ok && !lost.empty()) r = CommandResult::notDone(std::string(c.name) + ": " + lost);
+      if (!r.ok && r.showUsage && r.error.find("usage") == std::string::npos)
         r.error += std::string(" (usage: ") + c.name + " " + c.usage + ")";
       return r;
     }

@@ -13,8 +13,12 @@ class Session;
 struct [[nodiscard]] CommandResult {
   bool ok = true;
   std::string error;  // for standard error when !ok
+  bool showUsage = true;  // the command was used wrongly: its usage follows the error
   static CommandResult success() { return {}; }
+  // The command was not given as it must be.
   static CommandResult failure(std::string why) { return {false, std::move(why)}; }
+  // The command was understood but could not be done.
+  static CommandResult notDone(std::string why) { return {false, std::move(why), false}; }
 };
 
 using Words = std::vector<std::string>;

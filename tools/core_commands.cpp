@@ -21,7 +21,9 @@ CommandResult requestCommand(Session& s, const Words& args, std::ostream& out) {
   if (args.size() != 1) return CommandResult::failure("request takes one command code");
   auto code = parseHex(args[0], 0xFF);
   if (!code) return CommandResult::failure("'" + args[0] + "' is not a command code (hex 00-FF)");
-  out << statusText(s.client().request(static_cast<uint8_t>(*code))) << "\n";
+  const uint16_t status = s.client().request(static_cast<uint8_t>(*code));
+  if (!s.client().failure().empty()) return CommandResult::notDone("request " + args[0] + ": " + s.client().failure());
+  out << statusText(status) << "\n";
   return CommandResult::success();
 }
 
@@ -36,6 +38,8 @@ CommandResult ioctl(Session& s, const Words& args, std::ostream& out, bool input
   block[0] = static_cast<uint8_t>(*code);
   std::copy(bytes->begin(), bytes->end(), block.begin() + 1);
   hostplatform::IoctlAnswer a = input ? s.client().ioctlInput(block) : s.client().ioctlOutput(block);
+  if (!s.client().failure().empty())
+    return CommandResult::notDone(std::string(input ? "ioctl-in: " : "ioctl-out: ") + s.client().failure());
   out << statusText(a.status) << " block=" << hexBytes(a.block) << "\n";
   return CommandResult::success();
 }

@@ -101,7 +101,12 @@ bool applyFault(const std::string& option, sim::DriveFaults& f, std::string& err
       if (error.empty()) error = "--fault status-byte=BYTE[:N] needs a hex status byte and a sector count";
       return false;
     }
-    f.statusInPlaceOfSector = static_cast<uint8_t>(*status);
+    const uint8_t byte = static_cast<uint8_t>(*status);
+    if (byte == 0) {
+      error = "--fault status-byte=00 would inject no error (00 means none); give a status byte 01-FF";
+      return false;
+    }
+    f.statusInPlaceOfSector = byte;
     f.statusAfterSectors = *after;
   } else if (name == "unreadable") {
     auto n = needValue() ? parseDecimal(value, 450000) : std::nullopt;

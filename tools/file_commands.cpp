@@ -108,11 +108,13 @@ CommandResult readCommand(Session& s, const Words& args, std::ostream& out) {
     return CommandResult::failure("at most " + std::to_string(kReadBufferBytes / sectorBytes(r.mode)) +
                                   " sectors fit the buffer of one request");
   uint16_t status = s.client().readLong(r.start, static_cast<uint16_t>(r.count), kReadBuffer, r.addressing, r.mode);
+  // A request the driver did not finish has no status worth printing.
+  if (!s.client().failure().empty()) return CommandResult::notDone("read: " + s.client().failure());
   out << statusText(status) << "\n";
   // Only a completed read has data to keep.
   if (status == kDone) {
     std::string error;
-    if (!writeFile(r.outPath, bufferBytes(s, bytes), error)) return CommandResult::failure(error);
+    if (!writeFile(r.outPath, bufferBytes(s, bytes), error)) return CommandResult::notDone(error);
   }
   return CommandResult::success();
 }
@@ -137,9 +139,15 @@ CommandResult prefetchCommand(Session& s, const Words& args, std::ostream& out) 
 Iso9660Walk walkerFor(Session& s) {
   return Iso9660Walk([&s](uint32_t first, uint32_t count, uint8_t* dst, std::string& error) {
     uint16_t status = s.client().readLong(first, static_cast<uint16_t>(count), kReadBuffer);
+    if (!s.client().failure().empty()) {
+      error = s.client().failure();
+      return false;
+    }
     if (status != kDone) {
-      error = "READ LONG of " + std::to_string(count) + " sectors at " + std::to_string(first) + ": " +
-              statusText(status);
+      const std::string sectors =
+          count == 1 ? "sector " + std::to_string(first)
+                     : "sectors " + std::to_string(first) + " to " + std::to_string(first + count - 1);
+      error = "READ LONG of " + sectors + " failed (" + statusText(status) + ": " + statusMeaning(status) + ")";
       return false;
     }
     std::vector<uint8_t> bytes = bufferBytes(s, count * kIsoSectorBytes);
@@ -157,8 +165,9 @@ void printEntry(const IsoEntry& e, std::ostream& out) {
 CommandResult lsCommand(Session& s, const Words& args, std::ostream& out) {
   if (args.size() > 1) return CommandResult::failure("ls takes one PATH");
   Iso9660Walk walk = walkerFor(s);
-  IsoListing listing = walk.list(args.empty() ? "/" : args[0]);
-  if (!listing.ok) return CommandResult::failure(listing.error);
+  const std::string path = args.empty() ? "/" : args[0];
+  IsoListing listing = walk.list(path);
+  if (!listing.ok) return CommandResult::notDone("ls " + path + ": " + listing.error);
   if (!listing.self.directory) {
     printEntry(listing.self, out);
     return CommandResult::success();
@@ -176,10 +185,10 @@ CommandResult catCommand(Session& s, const Words& args, std::ostream& out) {
   }
   Iso9660Walk walk = walkerFor(s);
   IsoFileData file = walk.read(args[0]);
-  if (!file.ok) return CommandResult::failure(file.error);
+  if (!file.ok) return CommandResult::notDone("cat " + args[0] + ": " + file.error);
   if (!outPath.empty()) {
     std::string error;
-    if (!writeFile(outPath, file.bytes, error)) return CommandResult::failure(error);
+    if (!writeFile(outPath, file.bytes, error)) return CommandResult::notDone(error);
     return CommandResult::success();
   }
   out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));

@@ -75,3 +75,58 @@ std::string statusText(uint16_t status) {
 }
 
 }  // namespace tools
+
+namespace tools {
+
+namespace {
+// Length of the UTF-8 sequence at `at`, 0 when the bytes there are not one.
+size_t utf8Length(const std::string& t, size_t at) {
+  const unsigned char c = static_cast<unsigned char>(t[at]);
+  size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+  if (c >= 0xF5 || at + n > t.size()) return 0;
+  for (size_t i = 1; i < n; ++i)
+    if ((static_cast<unsigned char>(t[at + i]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+}  // namespace
+
+std::string terminalSafe(const std::string& text, size_t maxChars) {
+  std::string out;
+  size_t shown = 0;
+  for (size_t i = 0; i < text.size(); ++shown) {
+    if (shown == maxChars) return out + "...";
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      out += text[i++];
+      continue;
+    }
+    const size_t n = c >= 0x80 ? utf8Length(text, i) : 0;
+    if (n > 0) {
+      out.append(text, i, n);
+      i += n;
+      continue;
+    }
+    char b[8];
+    std::snprintf(b, sizeof b, "\\x%02X", c);
+    out += b;
+    ++i;
+  }
+  return out;
+}
+
+std::string statusMeaning(uint16_t status) {
+  if (!(status & 0x8000)) return status & 0x0200 ? "done, busy" : status & 0x0100 ? "done" : "not done";
+  switch (status & 0xFF) {
+    case 0x02: return "drive not ready";
+    case 0x03: return "unknown command";
+    case 0x04: return "CRC error";
+    case 0x06: return "seek error";
+    case 0x08: return "sector not found";
+    case 0x0B: return "read fault";
+    case 0x0C: return status & 0x0200 ? "refused while audio plays" : "general failure";
+    case 0x0F: return "invalid disk change";
+    default: return "error " + std::to_string(status & 0xFF);
+  }
+}
+
+}  // namespace tools

@@ -17,6 +17,7 @@ Session::Session(const SessionOptions& options)
 std::string Session::start() {
   pc().takeConsole();
   hostplatform::InitAnswer a = client_.init(deviceLine_);
+  start_failure_ = client_.failure();
   // DOS keeps the driver only when the break address lies past its start.
   stayed_ = a.breakAddress.segment != driver_->segment() || a.breakAddress.offset != 0;
   return pc().takeConsole();

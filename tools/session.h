@@ -31,6 +31,9 @@ class Session {
   // Sends INIT with the DEVICE= text; returns what the driver printed.
   std::string start();
   bool driverStayed() const { return stayed_; }
+  // Why INIT was not served (a line too long, a fault of the emulated
+  // processor); empty when the driver answered it.
+  const std::string& startFailure() const { return start_failure_; }
 
   sim::Machine& machine() { return *machine_; }
   sim::Pc& pc() { return machine_->pc(); }
@@ -46,6 +49,7 @@ class Session {
   hostplatform::RequestClient client_;
   std::string deviceLine_;
   bool stayed_ = false;
+  std::string start_failure_;
 };
 
 }  // namespace tools

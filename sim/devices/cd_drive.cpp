@@ -32,6 +32,9 @@ void CdDrive::sync() {
         // closes on a disc (whether or not it is the same disc) and stays up
         // until a status reply (20h or 22h) has carried it to the host.
         disc_changed_ = true;
+        // A disc loaded is a new start: an error left pending from before
+        // (a read with the tray open) no longer describes the drive.
+        error_ = DriveError::none;
         motor_on_ = true;
         spun_up_ns_ = tray_done_ns_ + (timing_.instant ? 0 : timing_.spinUpNs);
         idle_since_ns_ = spun_up_ns_;

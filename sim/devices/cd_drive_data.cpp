@@ -73,7 +73,8 @@ void CdDrive::loadSector() {
       status = pending = DriveError::uncorrectable;
     }
   }
-  if (faults_.statusInPlaceOfSector && read_delivered_ == faults_.statusAfterSectors) {
+  // An injected 00h would say "no error": it never hides a real one.
+  if (faults_.statusInPlaceOfSector.value_or(0) != 0 && read_delivered_ == faults_.statusAfterSectors) {
     status = pending = static_cast<DriveError>(*faults_.statusInPlaceOfSector);
   }
   if (status != DriveError::none) {

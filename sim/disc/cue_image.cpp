@@ -1,9 +1,12 @@
 #include "sim/disc/cue_image.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "sim/disc/cd_sector.h"
 
@@ -19,6 +22,38 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string lineError(int line, const std::string& why) { return "line " + std::to_string(line) + ": " + why; }
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// The file a sheet's FILE line means. Sheets written on DOS and Windows name
+// their files in any case: when no file has the exact name, the one file in
+// its folder whose name differs only in case is taken. Empty, with the
+// reason in `error`, when there are several such files.
+std::string binPath(const std::string& folder, const std::string& name, std::string& error) {
+  namespace fs = std::filesystem;
+  const fs::path path = name.front() == '/' ? fs::path(name) : fs::path(folder) / name;
+  std::error_code ec;
+  if (fs::exists(path, ec) || !fs::is_directory(path.parent_path(), ec)) return path.string();
+  std::vector<std::string> alike;
+  for (const fs::directory_entry& e : fs::directory_iterator(path.parent_path(), ec)) {
+    if (sameIgnoringCase(e.path().filename().string(), path.filename().string()))
+      alike.push_back(e.path().filename().string());
+  }
+  if (alike.size() == 1) return (path.parent_path() / alike.front()).string();
+  if (alike.size() > 1) {
+    std::sort(alike.begin(), alike.end());
+    error = "no file is named exactly " + name + ", and " + std::to_string(alike.size()) +
+            " differ from it only in case:";
+    for (const std::string& a : alike) error += " " + a;
+    return {};
+  }
+  return path.string();  // opening it says that it is missing
+}
 
 }  // namespace
 
@@ -47,8 +82,8 @@ DiscOpenResult CueImage::fromText(const std::string& text, const std::string& fo
 
   for (const CueFile& cf : sheet.files) {
     std::string why;
-    std::string path = cf.name.front() == '/' ? cf.name : folder + "/" + cf.name;
-    std::unique_ptr<MappedFile> file = MappedFile::open(path, why);
+    const std::string path = binPath(folder, cf.name, why);
+    std::unique_ptr<MappedFile> file = path.empty() ? nullptr : MappedFile::open(path, why);
     if (!file) {
       result.error = lineError(cf.line, why);
       return result;

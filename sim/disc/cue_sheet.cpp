@@ -11,6 +11,12 @@ std::string upper(std::string s) {
   return s;
 }
 
+// A word of the sheet as a message quotes it: never more than a short word.
+std::string shown(const std::string& word) {
+  constexpr size_t kShownChars = 40;
+  return word.size() <= kShownChars ? word : word.substr(0, kShownChars) + "...";
+}
+
 // Words of one line; a double-quoted word may hold spaces.
 bool splitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
   size_t i = 0;
@@ -68,16 +74,26 @@ class Parser {
       ++line_;
       if (!raw.empty() && raw.back() == '\r') raw.pop_back();
       if (line_ == 1 && raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
+      // A sheet is text: control characters mean some other kind of file,
+      // whose bytes must not end up in a message.
+      for (char c : raw)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F)
+          return fail("not a line of text (a CUE sheet is a text file)");
       std::vector<std::string> words;
       std::string why;
       if (!splitWords(raw, words, why)) return fail(why);
       if (words.empty()) continue;
+      any_command_ = true;
       if (!command(words)) return fail(error_);
     }
     if (!finishTrack()) return fail(error_, track_line_);
-    if (sheet_.files.empty()) return fail("the sheet names no FILE", line_);
+    if (sheet_.files.empty()) {
+      CueParseResult empty;
+      empty.error = any_command_ ? "the sheet names no FILE" : "the sheet is empty";
+      return empty;
+    }
     for (const CueFile& f : sheet_.files)
-      if (f.tracks.empty()) return fail("FILE \"" + f.name + "\" has no TRACK", f.line);
+      if (f.tracks.empty()) return fail("FILE \"" + shown(f.name) + "\" has no TRACK", f.line);
     CueParseResult result;
     result.sheet = std::move(sheet_);
     return result;
@@ -110,7 +126,7 @@ class Parser {
     if (key == "ISRC") return isrc(w);
     if (key == "PREGAP" || key == "POSTGAP") return gap(w, key == "PREGAP");
     if (key == "INDEX") return index(w);
-    return error("unknown command " + w[0]);
+    return error("unknown command " + shown(w[0]));
   }
 
   bool catalog(const std::vector<std::string>& w) {
@@ -124,7 +140,7 @@ class Parser {
 
   bool file(const std::vector<std::string>& w) {
     if (w.size() != 3) return error("FILE needs a name and a type");
-    if (upper(w[2]) != "BINARY") return error("file type " + w[2] + " is not supported (only BINARY)");
+    if (upper(w[2]) != "BINARY") return error("file type " + shown(w[2]) + " is not supported (only BINARY)");
     if (w[1].empty()) return error("FILE with an empty name");
     if (!finishTrack()) return false;
     CueFile f;
@@ -139,9 +155,9 @@ class Parser {
     if (sheet_.files.empty()) return error("TRACK before any FILE");
     if (w.size() != 3) return error("TRACK needs a number and a mode");
     uint32_t number;
-    if (!parseNumber(w[1], 99, number) || number == 0) return error("track number " + w[1] + " is not 1-99");
+    if (!parseNumber(w[1], 99, number) || number == 0) return error("track number " + shown(w[1]) + " is not 1-99");
     if (last_number_ && number != last_number_ + 1u)
-      return error("track " + w[1] + " does not follow track " + std::to_string(last_number_));
+      return error("track " + shown(w[1]) + " does not follow track " + std::to_string(last_number_));
     const std::string mode = upper(w[2]);
     CueTrack t;
     if (mode == "MODE1/2352") {
@@ -151,7 +167,7 @@ class Parser {
     } else if (mode == "AUDIO") {
       t.mode = CueTrackMode::audio;
     } else {
-      return error("track mode " + w[2] + " is not supported (MODE1/2352, MODE1/2048 or AUDIO)");
+      return error("track mode " + shown(w[2]) + " is not supported (MODE1/2352, MODE1/2048 or AUDIO)");
     }
     if (!finishTrack()) return false;
     t.line = line_;
@@ -178,7 +194,7 @@ class Parser {
       } else if (f == "4CH") {
         t->control |= 0x8;
       } else if (f != "SCMS") {
-        return error("unknown flag " + w[i]);
+        return error("unknown flag " + shown(w[i]));
       }
     }
     return true;
@@ -215,8 +231,8 @@ class Parser {
     if (!t) return error("INDEX outside a TRACK");
     uint32_t number, frames;
     if (w.size() != 3) return error("INDEX needs a number and a time");
-    if (!parseNumber(w[1], 99, number)) return error("index number " + w[1] + " is not 0-99");
-    if (!parseTime(w[2], frames)) return error("bad time " + w[2] + " (mm:ss:ff, seconds below 60, frames below 75)");
+    if (!parseNumber(w[1], 99, number)) return error("index number " + shown(w[1]) + " is not 0-99");
+    if (!parseTime(w[2], frames)) return error("bad time " + shown(w[2]) + " (mm:ss:ff, seconds below 60, frames below 75)");
     if (static_cast<int>(number) <= last_index_) return error("INDEX " + w[1] + " out of order");
     if (number > 1 && last_index_ < 1) return error("INDEX " + w[1] + " before INDEX 01");
     if (frames < last_position_) return error("INDEX " + w[1] + " at " + w[2] + " goes back in the file");
@@ -242,6 +258,7 @@ class Parser {
 
   CueSheet sheet_;
   std::string error_;
+  bool any_command_ = false;
   int line_ = 0;
   int track_line_ = 0;
   uint32_t last_number_ = 0;

@@ -93,7 +93,7 @@ TEST_F(IsoDiscTest, ReadFailureDuringAWalkNamesTheRequest) {
   session_->machine().drive().faults().unreadableFrame = 150 + 16;
   Run r = run({"ls", "/"});
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("READ LONG of 1 sectors at 16: status=0x8104"), std::string::npos) << r.error;
+  EXPECT_EQ(r.error, "ls /: READ LONG of sector 16 failed (status=0x8104: CRC error)") << "no usage after it";
 }
 
 }  // namespace

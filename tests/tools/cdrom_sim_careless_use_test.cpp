@@ -1,0 +1,155 @@
+// cdrom-sim used carelessly: the largest reads, huge lines, files that are
+// no driver, faults that would hide errors, a driver that never returns,
+// and what every failure then says.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cdrom_sim_program.h"
+#include "tests/support/faulting_driver_file.h"
+#include "tests/support/iso9660_builder.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+using toolstest::cdromSim;
+using toolstest::SimRun;
+
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+std::string builtDriver() { return std::string(CDROM_BINARY_DIR) + "/driver/VEL001.SYS"; }
+
+class CarelessUse : public ::testing::Test {
+ protected:
+  // An ISO image of `sectors` sectors with one file on it.
+  std::string disc(uint32_t sectors) {
+    std::vector<uint8_t> data((sectors - 21) * isotest::kSectorBytes);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 13 + i / 2048);
+    std::vector<uint8_t> image = isotest::buildIsoImage({{"DATA.BIN", data, {}}});
+    const std::string path = scratch.file("x.iso");
+    test_support::writeFile(path, std::string(image.begin(), image.end()));
+    return path;
+  }
+  std::string write(const std::string& name, const std::string& bytes) {
+    test_support::writeFile(scratch.file(name), bytes);
+    return scratch.file(name);
+  }
+  test_support::ScratchFolder scratch{"careless"};
+};
+
+// The buffer of cdrom-sim's reads ends where the caller's stack and the
+// request packet begin: the largest reads come back whole from VEL001.SYS.
+TEST_F(CarelessUse, LargestReadsFromTheDriverFileEqualTheHostBuilds) {
+  const std::string iso = quoted(disc(300));
+  for (const char* read : {"read 0 224", "read 0 256", "read 0 196 raw", "read 0 222 raw"}) {
+    SimRun file = cdromSim("--binary " + quoted(builtDriver()) + " --disc " + iso + " " + read + " --out " +
+                           quoted(scratch.file("file.bin")));
+    SimRun host = cdromSim("--disc " + iso + " " + read + " --out " + quoted(scratch.file("host.bin")));
+    EXPECT_EQ(file.exitCode, 0) << read << ": " << file.err;
+    EXPECT_EQ(file.err, "") << read;
+    EXPECT_EQ(host.exitCode, 0) << read;
+    EXPECT_TRUE(toolstest::fileText(scratch.file("file.bin")) == toolstest::fileText(scratch.file("host.bin")))
+        << read;
+  }
+}
+
+TEST_F(CarelessUse, DriverThatNeverReturnsFailsTheCommandAndTheRun) {
+  const std::vector<uint8_t> f = test_support::faultingDriverFile();
+  const std::string path = write("faulty.sys", std::string(f.begin(), f.end()));
+  SimRun r = cdromSim("--binary " + quoted(path) + " request 0D request 0D");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out.find("status="), std::string::npos) << "no status for a request never finished\n" << r.out;
+  EXPECT_EQ(r.err,
+            "cdrom-sim: request 0D: the driver did not return: unhandled interrupt: int 13h with AX=0000 at 0A00:004A\n");
+}
+
+TEST_F(CarelessUse, BadDriverFilesAreRefusedInOneLine) {
+  const std::string big = write("big.sys", std::string(70000, 'x'));
+  const std::string headless = write("plain.sys", std::string(2000, '\0'));
+  struct Case {
+    std::string file;
+    std::string says;
+  } cases[] = {
+      {scratch.str(), scratch.str() + " is not a file"},
+      {"/dev/zero", "/dev/zero is not a file"},
+      {big, big + " is too big for a device driver (70000 bytes; a driver file fits one 64 KB segment)"},
+      {headless, headless + " has no device header (not a DOS device driver)"},
+      {scratch.file("none.sys"), "cannot open " + scratch.file("none.sys") + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SimRun r = cdromSim("--binary " + quoted(c.file) + " request 0D");
+    EXPECT_EQ(r.exitCode, 2) << c.file;
+    EXPECT_EQ(r.err, "cdrom-sim: " + c.says + "\n");
+  }
+}
+
+// A line as long as CONFIG.SYS can hold is read to its end (the /V at its
+// very end counts); one character more is refused before INIT.
+TEST_F(CarelessUse, DeviceLinesUpToWhatConfigSysHolds) {
+  const std::string longest = write("longest.txt", "X /D:LONG" + std::string(65513, 'y') + " /V");
+  SimRun r = cdromSim("--line \"$(cat " + quoted(longest) + ")\" request 0D");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Device Name        : LONGyyyy"), std::string::npos);
+  EXPECT_NE(r.out.find("Transfer Mode"), std::string::npos) << "the /V at the end counted";
+
+  const std::string longer = write("longer.txt", std::string(65526, 'y'));
+  SimRun refused = cdromSim("--line \"$(cat " + quoted(longer) + ")\"");
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.err,
+            "cdrom-sim: --line: 65526 characters is longer than a CONFIG.SYS line can be (at most 65525 after "
+            "DEVICE=)\n");
+}
+
+// Eject, a read with the tray open, close: the drive reports the disc that
+// is there, as ls finds it.
+TEST_F(CarelessUse, StatusAfterAReadWithTheTrayOpenAndClosedAgain) {
+  SimRun r = cdromSim("--disc " + quoted(disc(243)) + " eject read 16 1 --out " + quoted(scratch.file("z.bin")) +
+                      " close status");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("door closed, unlocked, disc present"), std::string::npos) << r.out;
+}
+
+TEST_F(CarelessUse, StatusByteZeroIsRefusedAsAFault) {
+  SimRun r = cdromSim("--disc " + quoted(disc(243)) + " --fault status-byte=00 read 300 1 --out " +
+                      quoted(scratch.file("a.bin")));
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err,
+            "cdrom-sim: --fault status-byte=00 would inject no error (00 means none); give a status byte 01-FF\n");
+}
+
+TEST_F(CarelessUse, FailuresSayWhatWentWrongOnceInOneLine) {
+  std::string random;
+  for (int i = 0; i < 4096; ++i) random += static_cast<char>((i * 7919 + 13) % 256);
+  const std::string noise = write("noise.cue", random);
+  const std::string empty = write("empty.cue", "");
+  std::filesystem::create_directories(scratch.file("adir"));
+  struct Case {
+    std::string args;
+    std::string err;
+  } cases[] = {
+      {"--disc " + quoted(disc(243)) + " --fault unreadable=166 ls /",
+       "cdrom-sim: ls /: READ LONG of sector 16 failed (status=0x8104: CRC error)\n"},
+      {"--disc " + quoted(scratch.file("adir")), "cdrom-sim: " + scratch.file("adir") + ": not a disc image (.iso or .cue)\n"},
+      {"--disc " + quoted(empty), "cdrom-sim: " + empty + ": the sheet is empty\n"},
+      {"--disc " + quoted(noise), "cdrom-sim: " + noise + ": line 1: not a line of text (a CUE sheet is a text file)\n"},
+      {"swap " + quoted(scratch.file("gone.iso")),
+       "cdrom-sim: cannot open " + scratch.file("gone.iso") + ": No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SimRun r = cdromSim(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+  }
+}
+
+// Bytes that are not text never reach the terminal as they are.
+TEST_F(CarelessUse, CommandsOfRandomBytesAreEchoedSafely) {
+  SimRun r = cdromSim("", std::string("\x1b[2J\x01\xff\xfe\n", 8));
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "cdrom-sim: unknown command '\\x1B[2J\\x01\\xFF\\xFE' (cdrom-sim --help lists the commands)\n");
+}
+
+}  // namespace
