@@ -65,8 +65,9 @@ std::string plainName(const uint8_t* id, uint8_t length) {
   return name;
 }
 
-// Decodes the record at `p` with `room` bytes left in its sector.
-bool decodeRecord(const uint8_t* p, uint32_t room, IsoEntry& entry, bool& special, std::string& error) {
+// Decodes the record at `p` with `room` bytes left in its sector; `more`
+// says that the file's next extent has a record of its own after this one.
+bool decodeRecord(const uint8_t* p, uint32_t room, IsoEntry& entry, bool& special, bool& more, std::string& error) {
   DirectoryRecord r;
   if (room < sizeof r) {
     error = "a directory record runs past its sector";
@@ -87,6 +88,7 @@ bool decodeRecord(const uint8_t* p, uint32_t room, IsoEntry& entry, bool& specia
   entry.directory = (r.flags & kFlagDirectory) != 0;
   entry.extentSector = le32(r.extentLE) + r.extendedAttributeLength;
   entry.sizeBytes = le32(r.dataLengthLE);
+  entry.extents = {IsoExtent{entry.extentSector, le32(r.dataLengthLE)}};
   entry.recorded.year = static_cast<uint16_t>(1900 + r.recorded[0]);
   entry.recorded.month = r.recorded[1];
   entry.recorded.day = r.recorded[2];
@@ -94,8 +96,9 @@ bool decodeRecord(const uint8_t* p, uint32_t room, IsoEntry& entry, bool& specia
   entry.recorded.minute = r.recorded[4];
   entry.recorded.second = r.recorded[5];
   entry.recorded.gmtOffsetQuarterHours = static_cast<int8_t>(r.recorded[6]);
-  if (r.flags & kFlagMultiExtent) {
-    error = "files of several extents are not supported (" + entry.name + ")";
+  more = (r.flags & kFlagMultiExtent) != 0;
+  if (more && (special || entry.directory)) {
+    error = "directory " + entry.name + " claims several extents";
     return false;
   }
   return true;
@@ -142,7 +145,8 @@ bool Iso9660Walk::mount(std::string& error) {
       return false;
     }
     bool special = false;
-    if (!decodeRecord(sector.data() + kPvdRootRecord, 34, root_, special, error)) return false;
+    bool more = false;
+    if (!decodeRecord(sector.data() + kPvdRootRecord, 34, root_, special, more, error)) return false;
     root_.name = "/";
     root_.directory = true;
     volume_id_ = trimRight(std::string(reinterpret_cast<const char*>(sector.data() + kPvdVolumeId), 32));
@@ -173,6 +177,7 @@ bool Iso9660Walk::readDirectory(const IsoEntry& dir, std::vector<IsoEntry>& entr
   std::vector<uint8_t> bytes;
   if (!readExtent(dir.extentSector, dir.sizeBytes, bytes, error)) return false;
   uint32_t pos = 0;
+  bool continued = false;  // the last entry's next extent is still to come
   while (pos < bytes.size()) {
     const uint32_t sectorEnd = (pos / kIsoSectorBytes + 1) * kIsoSectorBytes;
     const uint32_t room = static_cast<uint32_t>(std::min<size_t>(sectorEnd, bytes.size())) - pos;
@@ -183,12 +188,28 @@ bool Iso9660Walk::readDirectory(const IsoEntry& dir, std::vector<IsoEntry>& entr
     }
     IsoEntry e;
     bool special = false;
-    if (!decodeRecord(bytes.data() + pos, room, e, special, error)) {
+    bool more = false;
+    if (!decodeRecord(bytes.data() + pos, room, e, special, more, error)) {
       error = "in directory " + dir.name + ": " + error;
       return false;
     }
     pos += bytes[pos];
-    if (!special) entries.push_back(e);
+    if (continued) {
+      IsoEntry& file = entries.back();
+      if (special || e.directory || e.name != file.name) {
+        error = "in directory " + dir.name + ": the extents of " + file.name + " end without their last one";
+        return false;
+      }
+      file.extents.push_back(e.extents.front());
+      file.sizeBytes += e.sizeBytes;
+    } else if (!special) {
+      entries.push_back(e);
+    }
+    continued = more;
+  }
+  if (continued) {
+    error = "in directory " + dir.name + ": the extents of " + entries.back().name + " end without their last one";
+    return false;
   }
   return true;
 }
@@ -248,9 +269,20 @@ IsoFileData Iso9660Walk::read(const std::string& path) {
     file.error = path + " claims " + std::to_string(file.entry.sizeBytes) + " bytes";
     return file;
   }
-  if (!readExtent(file.entry.extentSector, file.entry.sizeBytes, file.bytes, file.error)) return file;
+  if (!readExtents(file.entry, file.bytes, file.error)) return file;
   file.ok = true;
   return file;
+}
+
+bool Iso9660Walk::readExtents(const IsoEntry& entry, std::vector<uint8_t>& out, std::string& error) {
+  out.clear();
+  out.reserve(static_cast<size_t>(entry.sizeBytes));
+  std::vector<uint8_t> part;
+  for (const IsoExtent& x : entry.extents) {
+    if (!readExtent(x.sector, x.bytes, part, error)) return false;
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  return true;
 }
 
 }  // namespace tools

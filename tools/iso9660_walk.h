@@ -28,12 +28,21 @@ struct IsoDate {
   int8_t gmtOffsetQuarterHours = 0;
 };
 
+// One extent of a file: a run of sectors holding `bytes` of its data.
+struct IsoExtent {
+  uint32_t sector = 0;
+  uint32_t bytes = 0;
+};
+
 struct IsoEntry {
   std::string name;  // without ";1"
   bool directory = false;
-  uint32_t extentSector = 0;
-  uint32_t sizeBytes = 0;
+  uint32_t extentSector = 0;  // the first extent's
+  uint64_t sizeBytes = 0;     // of all extents
   IsoDate recorded;
+  // A file recorded in several extents (ECMA-119 6.5.1, level 3) has one
+  // directory record for each, in order; their data joined is the file.
+  std::vector<IsoExtent> extents;
 };
 
 struct [[nodiscard]] IsoListing {
@@ -67,6 +76,7 @@ class Iso9660Walk {
   bool readDirectory(const IsoEntry& dir, std::vector<IsoEntry>& entries, std::string& error);
   bool find(const std::string& path, IsoEntry& found, std::string& error);
   bool readExtent(uint32_t first, uint32_t sizeBytes, std::vector<uint8_t>& out, std::string& error);
+  bool readExtents(const IsoEntry& entry, std::vector<uint8_t>& out, std::string& error);
 
   SectorSource source_;
   bool mounted_ = false;
