@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -121,7 +122,10 @@ class ScriptedCardTest : public ::testing::Test {
 
   long sent(uint8_t command) const { return std::count(card.received.begin(), card.received.end(), command); }
 
-  sim::Pc pc;
+  // On the heap: a fixture holding the megabyte inline puts its later bases
+  // out of the undefined-behaviour checker's reach.
+  std::unique_ptr<sim::Pc> pcHeld = std::make_unique<sim::Pc>();
+  sim::Pc& pc = *pcHeld;
   ScriptedCard card;
   hostplatform::LoadedDriver driver;
   hostplatform::RequestClient client;

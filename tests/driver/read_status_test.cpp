@@ -3,6 +3,8 @@
 // position from a Q frame.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "driver/image.h"
 #include "driver/request/address.h"
 #include "driver/request/drive_status.h"
@@ -59,7 +61,8 @@ class StatusPollTest : public ::testing::Test {
     return r.prefetchBlocked || r.mediaChangedReport || r.tocUnread || r.tocState != 0x00;
   }
 
-  sim::Pc pc;
+  std::unique_ptr<sim::Pc> pcHeld = std::make_unique<sim::Pc>();  // the megabyte on the heap
+  sim::Pc& pc = *pcHeld;
   ScriptedCard card;
   hostplatform::LoadedDriver driver;
 };

@@ -3,6 +3,8 @@
 // status register.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdint>
 #include <vector>
 
@@ -68,7 +70,8 @@ class DmaControllerTest : public ::testing::Test {
   void unmask(int channel) { pc.bus().out(portsOf(channel).singleMask, static_cast<uint8_t>(channel & 3)); }
   uint8_t status(int channel) { return pc.bus().in(portsOf(channel).status); }
 
-  sim::Pc pc;
+  std::unique_ptr<sim::Pc> pcHeld = std::make_unique<sim::Pc>();  // the megabyte on the heap
+  sim::Pc& pc = *pcHeld;
   sim::DmaController dma;
 };
 
