@@ -6,11 +6,17 @@
 
 #include "dos/program_start.h"
 #include "install/app/app_startup.h"
+#include "install/app/usage.h"
 
 int main(int argc, char** argv) {
+  if (asksForHelp(argc, argv)) {
+    printInstallUsage(stdout);
+    return 0;
+  }
   dos::ProgramStart start = dos::startProgram(argc, argv);
   if (!start.ok()) {
-    fprintf(stderr, "install: %s\nusage: install --pc PC.toml [A:\\INSTALL.EXE]\n", start.error.c_str());
+    fprintf(stderr, "install: %s\nusage: install --pc PC.toml [A:\\INSTALL.EXE] (install --help says more)\n",
+            start.error.c_str());
     return 2;
   }
   // A path on the command line is the one the program was started as.
