@@ -4,6 +4,7 @@
 #include <ncurses.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "tv/commands.h"
@@ -56,10 +57,37 @@ void TNcursesBackEnd::suspend() {
   active_ = false;
 }
 
-TPoint TNcursesBackEnd::screenSize() const {
-  int h = 25, w = 80;
+TPoint TNcursesBackEnd::terminalSize() const {
+  int h = kMinimumHeight, w = kMinimumWidth;
   getmaxyx(stdscr, h, w);
   return {w, h};
+}
+
+TPoint TNcursesBackEnd::screenSize() const {
+  const TPoint t = terminalSize();
+  return {t.x < kMinimumWidth ? kMinimumWidth : t.x, t.y < kMinimumHeight ? kMinimumHeight : t.y};
+}
+
+bool TNcursesBackEnd::tooSmall() const {
+  const TPoint t = terminalSize();
+  return t.x < kMinimumWidth || t.y < kMinimumHeight;
+}
+
+void TNcursesBackEnd::showTooSmall(TPoint size) {
+  const std::string lines[] = {
+      "This screen is " + std::to_string(size.x) + " by " + std::to_string(size.y) + " characters;",
+      "the program needs at least " + std::to_string(kMinimumWidth) + " by " + std::to_string(kMinimumHeight) + ".",
+      "Make the window larger to go on.",
+  };
+  erase();
+  const int top = size.y > 3 ? (size.y - 3) / 2 : 0;
+  for (int i = 0; i < 3 && top + i < size.y; ++i) {
+    const std::string& line = lines[i];
+    const int left = size.x > static_cast<int>(line.size()) ? (size.x - static_cast<int>(line.size())) / 2 : 0;
+    mvaddnstr(top + i, left, line.c_str(), size.x - left);
+  }
+  curs_set(0);
+  refresh();
 }
 
 short TNcursesBackEnd::pairFor(uint8_t attr) {
@@ -81,7 +109,11 @@ void TNcursesBackEnd::flush(const TScreenBuffer& buffer, TPoint cursor, bool cur
     refresh();
     active_ = true;
   }
-  const TPoint s = screenSize();
+  const TPoint s = terminalSize();
+  if (tooSmall()) {
+    showTooSmall(s);
+    return;
+  }
   for (int y = 0; y < buffer.height() && y < s.y; ++y) {
     for (int x = 0; x < buffer.width() && x < s.x; ++x) {
       const TScreenCell c = buffer.at(x, y);
@@ -109,7 +141,12 @@ void TNcursesBackEnd::flush(const TScreenBuffer& buffer, TPoint cursor, bool cur
 
 bool TNcursesBackEnd::pollEvent(TEvent& event, int timeout_ms) {
   const TerminalKey first = readKey(timeout_ms);
-  return translateTerminalKey(first, [] { return readKey(kEscapeWait_ms); }, event);
+  if (!translateTerminalKey(first, [] { return readKey(kEscapeWait_ms); }, event)) return false;
+  // While the terminal is too small nothing on it can be seen: only a
+  // change of its size gets through, and the repaint it brings says so
+  // again or shows the program.
+  if (tooSmall() && !(event.what == evBroadcast && event.message.command == cmScreenChanged)) return false;
+  return true;
 }
 
 void TNcursesBackEnd::delay_ms(unsigned ms) {
