@@ -43,7 +43,10 @@ struct Reader {
 
   template <typename T>
   bool integer(const toml::node& node, const std::string& where, int64_t low, int64_t high, T& out) {
-    auto v = node.value<int64_t>();
+    // Only an integer node: toml++ would convert a float itself, and one
+    // beyond the range of int64_t has no value there (undefined behaviour).
+    const toml::value<int64_t>* number = node.as_integer();
+    const std::optional<int64_t> v = number ? std::optional<int64_t>(number->get()) : std::nullopt;
     if (!v || *v < low || *v > high)
       return fail(where + ": expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
     out = static_cast<T>(*v);
