@@ -158,11 +158,15 @@ bool Iso9660Walk::mount(std::string& error) {
 }
 
 bool Iso9660Walk::readExtent(uint32_t first, uint32_t sizeBytes, std::vector<uint8_t>& out, std::string& error) {
-  const uint32_t sectors = (sizeBytes + kIsoSectorBytes - 1) / kIsoSectorBytes;
-  out.assign(static_cast<size_t>(sectors) * kIsoSectorBytes, 0);
+  const uint32_t sectors = static_cast<uint32_t>((uint64_t{sizeBytes} + kIsoSectorBytes - 1) / kIsoSectorBytes);
+  // Grown as the sectors come: a record that claims more than the disc
+  // holds fails at its first missing sector, not after a huge allocation.
+  out.clear();
   for (uint32_t done = 0; done < sectors;) {
     uint32_t n = sectors - done < kSectorsPerRead ? sectors - done : kSectorsPerRead;
-    if (!source_(first + done, n, out.data() + static_cast<size_t>(done) * kIsoSectorBytes, error)) return false;
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(n) * kIsoSectorBytes);
+    if (!source_(first + done, n, out.data() + at, error)) return false;
     done += n;
   }
   out.resize(sizeBytes);

@@ -1,0 +1,151 @@
+// Writes the seed corpus of every fuzz target, made by the project's own
+// code and texts: make_seeds DIR writes DIR/<target>/<n> files.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/iso9660_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Seeds = std::vector<std::string>;
+
+Seeds deviceLines() {
+  return {
+      "C:\\CDROM\\VEL001.SYS",
+      "C:\\CDROM\\VEL001.SYS /D:KORVEX1 /P:0340 /S:1 /V",
+      "C:\\CDROM\\VEL001.SYS /D:MSCD001 /P:0300 /S:2",
+      "C:\\CDROM\\VEL001.SYS /d: /p:2a2 /x:4 /s:0",
+      "VEL001.SYS /X:5 /V\r\n",
+      "VEL001.SYS /P:12340 /X:9 /D:ABCDEFGHIJK\tx /v /S:3\n",
+      "X /D:\r",
+      "X /P:XYZ /X:s /Q /",
+  };
+}
+
+std::string sheet(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}
+
+Seeds cueSheets() {
+  return {
+      sheet({"FILE \"a.bin\" BINARY", "  TRACK 01 AUDIO", "    INDEX 01 00:00:00"}),
+      sheet({"CATALOG 0123456789012", "FILE \"b.bin\" BINARY", "  TRACK 01 MODE1/2048", "    INDEX 01 00:00:00",
+             "FILE \"a.bin\" BINARY", "  TRACK 02 AUDIO", "    FLAGS DCP PRE 4CH", "    ISRC USABC1234567",
+             "    INDEX 00 00:00:00", "    INDEX 01 00:00:02", "  TRACK 03 AUDIO", "    PREGAP 00:02:00",
+             "    INDEX 01 00:00:03", "    POSTGAP 00:00:10"}),
+      sheet({"REM a comment", "TITLE \"x\"", "FILE \"c.bin\" BINARY", "  TRACK 05 MODE1/2352", "    INDEX 01 00:00:00",
+             "  TRACK 06 AUDIO", "    INDEX 01 00:00:01", "    INDEX 02 00:00:02"}),
+      "\xEF\xBB\xBF" "FILE \"A.BIN\" BINARY\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n",
+  };
+}
+
+std::string image(const std::vector<isotest::IsoFileSpec>& files) {
+  std::vector<uint8_t> bytes = isotest::buildIsoImage(files, "SEED");
+  // The fuzz target supplies the 16 sectors of the system area itself.
+  return std::string(bytes.begin() + 16 * isotest::kSectorBytes, bytes.end());
+}
+
+Seeds isoImages() {
+  std::vector<uint8_t> text(100, 'r'), big(3 * 2048 + 5, 0x5A);
+  return {
+      image({{"README.TXT", text, {}}}),
+      image({{"A.TXT", text, {}}, {"SPLIT.BIN", big, {2048, 2048, 2053}}, {"EMPTY.DAT", {}, {}}}),
+      image({}),
+  };
+}
+
+Seeds installDats() {
+  const std::string standard =
+      "[Params]\r\nTargetDriveName=C\r\nTargetDirName=\\CDROM\r\nTargetMinSize=250000\r\n"
+      "[Files]\r\nVEL001.SYS\r\nMSCDEX.EXE\r\nREADME.TXT\r\n[End]\r\n";
+  return {
+      standard,
+      "[params]\nTargetDriveName=D\nTargetDirName=\\TOOLS\\CD\nTargetMinSize=-5\n[files]\nVEL001.SYS\n"
+      "MSCDEX.EXE\nSUB\\EXTRA.DAT\nMISSING.TXT\n[end]\n",
+      "  [Params]  \r\nTargetDriveName=C extra\r\nTargetMinSize=99999999999\r\n[Files]\r\n VEL001.SYS \r\n"
+      "MSCDEX.EXE\r\n",
+      "[Files]\r\nVEL001.SYS\r\n[Params]\r\n[End]\r\n",
+  };
+}
+
+Seeds pcDescriptions() {
+  return {
+      "[dos]\nversion = \"5.0\"\nlastdrive = \"E\"\ncurrent_drive = \"C\"\nprogram = \"A:\\\\INSTALL.EXE\"\n"
+      "[drives.A]\nfolder = \"floppy\"\nfree_bytes = 1048576\ntotal_bytes = 1457664\n"
+      "[drives.B]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\nfree_bytes = 41943040\n"
+      "[card]\nport = 0x300\nmode = \"S\"\n",
+      "[dos]\nversion = \"3.30\"\nin_use = [\"A\", \"C\", \"F\"]\nlastdrive = \"Z\"\n"
+      "[drives.C]\nfolder = \"hdd\"\nnot_ready = false\nfailing_reads = 2\nreads_before_failure = 1\n"
+      "failing_writes = 1\ncritical_error = 2\n[card]\nport = 0x340\nmode = \"P2\"\n",
+      "[drives.a]\nfolder = \"floppy\"\n",
+  };
+}
+
+// Request sequences: disc and switch bytes, then steps (see the target).
+Seeds requestSequences() {
+  auto packet = [](uint8_t kind, std::vector<uint8_t> fields) {
+    std::vector<uint8_t> p(0x1B, 0);
+    p[0] = 0x1B;
+    for (size_t i = 0; i < fields.size() && 0x0D + i < p.size(); ++i) p[0x0D + i] = fields[i];
+    p.insert(p.begin(), kind);
+    return p;
+  };
+  auto seq = [](std::vector<std::vector<uint8_t>> steps, uint8_t discByte, uint8_t switchByte) {
+    std::string s{static_cast<char>(discByte), static_cast<char>(switchByte)};
+    for (const auto& st : steps) s.append(st.begin(), st.end());
+    return s;
+  };
+  // Kinds index the target's command table: 1 IOCTL INPUT, 2 IOCTL OUTPUT,
+  // 3 OPEN, 5 READ LONG, 8 PLAY, 9 STOP, 10 RESUME.
+  std::vector<uint8_t> ioctlIn = packet(1, {0, 0x00, 0x01, 0x00, 0x90, 8});
+  ioctlIn.insert(ioctlIn.end(), {5, 6, 0, 0, 0, 0});
+  std::vector<uint8_t> diskInfo = packet(1, {0, 0x00, 0x01, 0x00, 0x90, 7});
+  diskInfo.insert(diskInfo.end(), {6, 10, 0, 0, 0, 0, 0});
+  std::vector<uint8_t> eject = packet(2, {0, 0x00, 0x01, 0x00, 0x90, 1});
+  eject.insert(eject.end(), {1, 0});
+  const std::vector<uint8_t> open = packet(3, {});
+  const std::vector<uint8_t> read = packet(5, {0, 0x00, 0x00, 0x00, 0x50, 2, 0, 16, 0, 0, 0, 0});
+  const std::vector<uint8_t> readRaw = packet(5, {1, 0x00, 0x00, 0x00, 0x50, 1, 0, 0x10, 2, 0, 0, 1});
+  const std::vector<uint8_t> play = packet(8, {0, 0x00, 0x00, 0x00, 0x00, 0x20, 0x03, 0, 0});
+  const std::vector<uint8_t> stop = packet(9, {});
+  const std::vector<uint8_t> resume = packet(10, {});
+  const std::vector<uint8_t> wait = {0xF3, 30};
+  const std::vector<uint8_t> swap = {0xF2, 1};
+  return {
+      seq({open, ioctlIn, diskInfo, read, readRaw}, 0, 0),
+      seq({open, diskInfo, play, wait, ioctlIn, stop, resume, stop, stop}, 1, 1),
+      seq({eject, read, {0xF1}, ioctlIn, read, swap, diskInfo}, 0, 2),
+      seq({open, diskInfo, play, read, {0xF0}, ioctlIn}, 2, 3),
+      seq({open, read, ioctlIn}, 3, 4),
+  };
+}
+
+void write(const fs::path& dir, const std::string& target, const Seeds& seeds) {
+  fs::create_directories(dir / target);
+  for (size_t i = 0; i < seeds.size(); ++i)
+    std::ofstream(dir / target / ("seed-" + std::to_string(i)), std::ios::binary) << seeds[i];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds DIR\n");
+    return 2;
+  }
+  const fs::path dir = argv[1];
+  write(dir, "device_line_fuzz", deviceLines());
+  write(dir, "cue_sheet_fuzz", cueSheets());
+  write(dir, "iso9660_walk_fuzz", isoImages());
+  write(dir, "install_dat_fuzz", installDats());
+  write(dir, "pc_description_fuzz", pcDescriptions());
+  write(dir, "request_packet_fuzz", requestSequences());
+  return 0;
+}
