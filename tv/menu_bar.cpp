@@ -1,7 +1,6 @@
 #include "tv/group.h"
 #include "tv/keys.h"
 #include "tv/menu_view.h"
-#include "tv/screen.h"
 
 TMenuBar::TMenuBar(const TRect& bounds, TMenu* aMenu) : TMenuView(bounds, aMenu) {
   growMode = gfGrowHiX;
@@ -128,13 +127,9 @@ uint16_t TMenuBar::run(TMenuItem* start, bool dropDown) {
     dropDown = false;
     TEvent e;
     getEvent(e);
-    if (e.what == evNothing) {
-      if (TScreen::backEnd().inputExhausted()) done = true;
-      continue;
-    }
     if (e.what == evCommand) {
-      // A command from elsewhere (Alt-X on the status line) ends the menu
-      // and goes on to the program.
+      // A command from elsewhere (Alt-X on the status line, a cancel)
+      // ends the menu and goes on to the program.
       if (e.message.command != cmMenu) putEvent(e);
       done = true;
       continue;

@@ -1,7 +1,6 @@
 #include "tv/group.h"
 #include "tv/keys.h"
 #include "tv/menu_view.h"
-#include "tv/screen.h"
 
 namespace {
 
@@ -90,10 +89,6 @@ TMenuView::Outcome TMenuBox::run() {
     drawView();
     TEvent e;
     getEvent(e);
-    if (e.what == evNothing) {
-      if (TScreen::backEnd().inputExhausted()) return result;  // abort
-      continue;
-    }
     if (e.what == evCommand) {
       if (e.message.command != cmMenu) putEvent(e);
       return result;
