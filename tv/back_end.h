@@ -1,7 +1,10 @@
 // The seam between the views and the outside: views draw cells into a back
 // buffer; a back end shows that buffer and supplies key events. One back end
-// drives a terminal through ncurses, the other is read by tests.
+// drives the terminal, the other is read by tests. The program chooses: a
+// test sets its own, a program started without one gets the terminal's.
 #pragma once
+
+#include <memory>
 
 #include "tv/event.h"
 #include "tv/geometry.h"
@@ -23,3 +26,6 @@ class TBackEnd {
   // Give the terminal back (before a program prints to it again).
   virtual void suspend() {}
 };
+
+// The back end of the terminal the program was started from.
+std::unique_ptr<TBackEnd> makeTerminalBackEnd();
