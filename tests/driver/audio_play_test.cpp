@@ -17,7 +17,7 @@ class AudioPlay : public DriverOnMachine {
 
 TEST_F(AudioPlay, SevenHundredFiftySectorsFromZeroPlayTenSeconds) {
   EXPECT_EQ(client().playAudio(0, 750), 0x0300);
-  EXPECT_EQ(hex(playBlock()), "00 02 00 00 0C 00 ") << "00:02:00 to 00:12:00";
+  EXPECT_EQ(hexBytes(playBlock()), "00 02 00 00 0C 00 ") << "00:02:00 to 00:12:00";
   EXPECT_EQ(state().audioState, 1) << describeAudio();
   EXPECT_EQ(drive().headMode(), sim::HeadMode::playing);
   EXPECT_EQ(drive().playEndFrame(), 900u);
@@ -95,7 +95,7 @@ TEST_F(AudioPlay, StopAfterThePlayEndedByItselfAsksOnlyWhetherItPlays) {
   waitSeconds(3);
   resetCommandCount();
   EXPECT_EQ(client().stopAudio(), 0x0100);
-  EXPECT_EQ(hex(commandBytes()), "20 ") << "one status query, no stop";
+  EXPECT_EQ(hexBytes(commandBytes()), "20 ") << "one status query, no stop";
   EXPECT_EQ(state().audioState, 0);
 }
 
@@ -103,7 +103,7 @@ TEST_F(AudioPlay, PlayThatDoesNotStartIsStoppedAndFails) {
   drive().faults().playDoesNotStart = true;
   resetCommandCount();
   EXPECT_EQ(client().playAudio(0, 750), 0x810C);
-  EXPECT_EQ(hex(commandBytes()), "A0 20 80 ") << "play, status, stop";
+  EXPECT_EQ(hexBytes(commandBytes()), "A0 20 80 ") << "play, status, stop";
   EXPECT_EQ(state().audioState, 0);
   EXPECT_EQ(state().audioStart, 0u);
   EXPECT_EQ(state().audioEnd, 0u);
@@ -113,7 +113,7 @@ TEST_F(AudioPlay, DriveSpecificRequestGoesToTheDriveWhilePlaying) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   resetCommandCount();
   EXPECT_EQ(client().request(hostplatform::cmdDriveSpecific), 0x0100);
-  EXPECT_EQ(hex(commandBytes()), "50 ");
+  EXPECT_EQ(hexBytes(commandBytes()), "50 ");
   drive().faults().failCommand = 0x50;
   EXPECT_EQ(client().request(hostplatform::cmdDriveSpecific), 0x810C);
 }
@@ -135,7 +135,7 @@ TEST_P(AudioPlayRange, IsAnsweredWithoutAPlayCommand) {
   ASSERT_EQ(client().stopAudio(), 0x0100);  // paused: a new play replaces the pause
   resetCommandCount();
   EXPECT_EQ(client().playAudio(c.start, c.count), c.status) << c.what;
-  EXPECT_FALSE(sent(0xA0)) << c.what << ": " << hex(commandBytes());
+  EXPECT_FALSE(sent(0xA0)) << c.what << ": " << hexBytes(commandBytes());
   EXPECT_EQ(state().audioState, 0) << c.what << ": " << describeAudio();
   EXPECT_NE(drive().headMode(), sim::HeadMode::playing) << c.what;
 }

@@ -55,7 +55,7 @@ TEST_P(AudioState, Row) {
   uint32_t startBefore = state().audioStart;
   uint32_t endBefore = state().audioEnd;
   uint16_t status = t.event(*this);
-  EXPECT_EQ(statusHex(status), statusHex(t.status)) << t.row;
+  EXPECT_EQ(hex0x(status), hex0x(t.status)) << t.row;
   EXPECT_EQ(state().audioState, t.state) << t.row << ": " << describeAudio();
   switch (t.range) {
     case Transition::kept:

@@ -20,14 +20,14 @@ TEST_F(PlayAfterASwap, TheChangeIsStillReportedAndTheNewTableRead) {
   ASSERT_TRUE(machine().swapDisc(sim::GeneratedDisc::audioDisc(5, 60 * 75)));
   waitSeconds(2);  // the tray's travel
   resetCommandCount();
-  EXPECT_EQ(statusHex(client().playAudio(0, 750)), "0x0300");
-  ASSERT_EQ(hex(commandBytes()), "A0 20 ") << "the play's own status query is the first to see the new disc";
+  EXPECT_EQ(hex0x(client().playAudio(0, 750)), "0x0300");
+  ASSERT_EQ(hexBytes(commandBytes()), "A0 20 ") << "the play's own status query is the first to see the new disc";
 
   EXPECT_EQ(state().tocState, 0xFF) << "the table of contents is of the old disc";
   EXPECT_EQ(state().tocUnread, 1);
   EXPECT_EQ(mediaChanged().block[1], 0xFF) << "the play's status query carried the change";
   DiskInfoAnswer d = diskInfo();
-  EXPECT_EQ(statusHex(d.status), "0x0100") << "the new scan's lead-in read has ended the play";
+  EXPECT_EQ(hex0x(d.status), "0x0100") << "the new scan's lead-in read has ended the play";
   EXPECT_EQ(d.last, 5) << "the new disc's table";
 }
 

@@ -22,7 +22,7 @@ std::vector<uint8_t> bytesAt(OnePc& pc, FarPtr at, size_t n) {
 
 TEST_F(RealModeTest, IndexedCardAnswersTheFileAsTheHostBuild) {
   for (sim::AccessMode mode : {sim::AccessMode::indexedFirst, sim::AccessMode::indexedSecond}) {
-    sim::MachineConfig config = dataDiscMachine();
+    sim::MachineConfig config = withDataDisc();
     config.accessMode = mode;
     start(config);
     const char* line = "C:\\CDROM\\VEL001.SYS /P:300";
@@ -36,8 +36,8 @@ TEST_F(RealModeTest, IndexedCardAnswersTheFileAsTheHostBuild) {
       const size_t bytes = 2 * (read == hostplatform::ReadMode::raw ? 2352 : 2048);
       file().trace.clear();
       host().trace.clear();
-      EXPECT_EQ(hex(file().client().readLong(40, 2, kBuffer, hostplatform::Addressing::hsg, read)), "0100");
-      EXPECT_EQ(hex(host().client().readLong(40, 2, kBuffer, hostplatform::Addressing::hsg, read)), "0100");
+      EXPECT_EQ(hexDigits(file().client().readLong(40, 2, kBuffer, hostplatform::Addressing::hsg, read)), "0100");
+      EXPECT_EQ(hexDigits(host().client().readLong(40, 2, kBuffer, hostplatform::Addressing::hsg, read)), "0100");
       EXPECT_TRUE(bytesAt(file(), kBuffer, bytes) == bytesAt(host(), kBuffer, bytes));
       EXPECT_TRUE(portCycles(file().trace) == portCycles(host().trace)) << "the same port cycles";
     }
@@ -56,17 +56,17 @@ TEST(RealModeDmaBlocks, SplitAndOddBufferAsTheHostBuild) {
       {5, {0x0001, 0x5000}, hostplatform::ReadMode::cooked},  // odd: programmed I/O
   };
   for (const Case& c : cases) {
-    sim::MachineConfig config = dataDiscMachine();
+    sim::MachineConfig config = withDataDisc();
     config.dmaChannel = c.channel;
-    OnePc file(config, true), host(config, false);
+    OnePc file(config, DriverBuild::file), host(config, DriverBuild::host);
     const std::string line = "C:\\CDROM\\VEL001.SYS /X:" + std::to_string(c.channel);
     file.client().init(line);
     host.client().init(line);
     file.trace.clear();
     host.trace.clear();
     const size_t bytes = 2 * (c.mode == hostplatform::ReadMode::raw ? 2352 : 2048);
-    EXPECT_EQ(hex(file.client().readLong(40, 2, c.buffer, hostplatform::Addressing::hsg, c.mode)), "0100");
-    EXPECT_EQ(hex(host.client().readLong(40, 2, c.buffer, hostplatform::Addressing::hsg, c.mode)), "0100");
+    EXPECT_EQ(hexDigits(file.client().readLong(40, 2, c.buffer, hostplatform::Addressing::hsg, c.mode)), "0100");
+    EXPECT_EQ(hexDigits(host.client().readLong(40, 2, c.buffer, hostplatform::Addressing::hsg, c.mode)), "0100");
     EXPECT_TRUE(bytesAt(file, c.buffer, bytes) == bytesAt(host, c.buffer, bytes)) << "channel " << c.channel;
     EXPECT_TRUE(portCycles(file.trace) == portCycles(host.trace)) << "channel " << c.channel;
     EXPECT_TRUE(file.binary()->failedCalls().empty());
@@ -88,7 +88,7 @@ TEST_F(RealModeTest, SectorWaitAcrossMidnightEndsAsInTheHostBuild) {
     status[i] = pc.client().readLong(40, 2, kBuffer);
     ticks[i] = pc.machine().clock().elapsedTicks() - before;
   }
-  EXPECT_EQ(hex(status[0]), hex(status[1]));
+  EXPECT_EQ(hexDigits(status[0]), hexDigits(status[1]));
   EXPECT_EQ(ticks[0], ticks[1]);
   EXPECT_LT(ticks[0], 400u) << "the wait ended after its own length, not a day later";
   EXPECT_LT(file().machine().clock().ticksOfDay(), 364u);

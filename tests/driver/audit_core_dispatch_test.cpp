@@ -25,13 +25,13 @@ TEST_F(SuccessWhilePlaying, BusyUntilTheDriveHasFinished) {
       {"DEVICE CLOSE", [](hostplatform::RequestClient& c) { return c.request(hostplatform::cmdDeviceClose); }},
   };
   for (const Request& r : requests) {
-    ASSERT_EQ(statusHex(client().playAudio(0, 75)), "0x0300") << r.what;
+    ASSERT_EQ(hex0x(client().playAudio(0, 75)), "0x0300") << r.what;
     uint32_t start = state().audioStart;
     uint32_t end = state().audioEnd;
-    EXPECT_EQ(statusHex(r.send(client())), "0x0300") << r.what << " while the play runs";
+    EXPECT_EQ(hex0x(r.send(client())), "0x0300") << r.what << " while the play runs";
     EXPECT_EQ(state().audioState, driver::audioPlaying) << r.what;
     waitSeconds(3);
-    EXPECT_EQ(statusHex(r.send(client())), "0x0100") << r.what << " after the play has ended";
+    EXPECT_EQ(hex0x(r.send(client())), "0x0100") << r.what << " after the play has ended";
     EXPECT_EQ(state().audioState, driver::audioStopped) << r.what;
     EXPECT_EQ(state().audioStart, start) << r.what;
     EXPECT_EQ(state().audioEnd, end) << r.what;

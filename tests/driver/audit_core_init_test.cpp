@@ -80,12 +80,12 @@ TEST(MoreInit, AnswerOverwritesThePacketAndLeavesTheStatusWord) {
     hostplatform::appendDword(fields, 0xEEEEEEEE);
     hostplatform::appendFar(fields, hostplatform::kDeviceLineAddress);
     fields.push_back(0xFF);
-    uint16_t status = rig.client.request(hostplatform::cmdInit, fields);
+    uint16_t status = rig.client().request(hostplatform::cmdInit, fields);
     EXPECT_EQ(status, 0) << "no status word";
-    EXPECT_EQ(rig.client.packetByte(0x0D), 0) << "units, card present " << cardPresent;
-    EXPECT_EQ(rig.client.packetByte(0x16), 0) << "byte 16h, card present " << cardPresent;
-    EXPECT_EQ(rig.client.packetDword(0x0E),
-              uint32_t(rig.driver.segment()) << 16 | (cardPresent ? driver::kBreakOffset : 0));
+    EXPECT_EQ(rig.client().packetByte(0x0D), 0) << "units, card present " << cardPresent;
+    EXPECT_EQ(rig.client().packetByte(0x16), 0) << "byte 16h, card present " << cardPresent;
+    EXPECT_EQ(rig.client().packetDword(0x0E),
+              uint32_t(rig.driver().segment()) << 16 | (cardPresent ? driver::kBreakOffset : 0));
   }
 }
 

@@ -39,7 +39,7 @@ TEST_F(ScriptedStatusTest, ReadLongAgainstThePlayingAndDataBits) {
     card.received.clear();
     card.driveStatus = c.driveStatus;
     driver.image().request.audioState = c.audioState;
-    EXPECT_EQ(hex16(client.readLong(16, 1, kBuffer)), c.status) << c.what;
+    EXPECT_EQ(hex0x(client.readLong(16, 1, kBuffer)), c.status) << c.what;
     EXPECT_EQ(driver.image().request.audioState, c.audioStateAfter) << c.what;
     EXPECT_EQ(sent(0x61), c.read ? 1 : 0) << c.what;
   }
@@ -63,7 +63,7 @@ TEST_P(HeadPositionTest, FromTheQFrame) {
   card.driveStatus = c.driveStatus;
   card.qFrame = c.frame;
   hostplatform::IoctlAnswer a = client.ioctlInput({1, 0, 0xEE, 0xEE, 0xEE, 0xEE});
-  EXPECT_EQ(hex16(a.status), c.status) << c.what;
+  EXPECT_EQ(hex0x(a.status), c.status) << c.what;
   if (a.status == 0x0100) {
     EXPECT_EQ(uint32_t(a.block[2] | a.block[3] << 8 | a.block[4] << 16 | uint32_t(a.block[5]) << 24), c.hsg)
         << c.what;
@@ -117,7 +117,7 @@ TEST_F(ScriptedStatusTest, RefusedStartStillEndsAPausedPlay) {
     driver.image().request.audioState = driver::audioPaused;
     uint16_t status = c.command == hostplatform::cmdSeek ? client.seek(c.start, c.addressing)
                                                          : client.readLong(c.start, 1, kBuffer, c.addressing);
-    EXPECT_EQ(hex16(status), c.status) << c.what;
+    EXPECT_EQ(hex0x(status), c.status) << c.what;
     EXPECT_EQ(driver.image().request.audioState, driver::audioStopped) << c.what;
   }
 }

@@ -120,7 +120,7 @@ TEST_F(ControlReadTest, ProgrammedIoMovesEachSectorWithOneBlockInputInEitherAcce
       {sim::AccessMode::indexedSecond, {"out 303 00", "insb 300 x2048"}},
   };
   for (const Case& c : cases) {
-    start(withDataDisc(c.mode));
+    start(cardAt(0x300, c.mode));
     setBasePort(0x300);
     detectAndSettle();
 

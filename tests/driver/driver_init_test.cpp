@@ -18,13 +18,6 @@ const std::string kBanner =
     "  Device Name        : ";
 const std::string kVersion = "\r\n  Drive Version      : CDR-2X  V1.04\r\n\r\n";
 
-sim::MachineConfig cardAt(uint16_t port, sim::AccessMode mode = sim::AccessMode::direct) {
-  sim::MachineConfig c = withDataDisc();
-  c.basePort = port;
-  c.accessMode = mode;
-  return c;
-}
-
 // Port accesses one right after the other in the trace.
 bool hasSequence(const DriverRig& rig, const std::vector<std::string>& run) {
   for (size_t i = 0; i + run.size() <= rig.trace.size(); ++i)
@@ -47,10 +40,10 @@ TEST(DriverInit, NoSwitchesGiveTheDefaults) {
   EXPECT_EQ(rig.drive().speedFactor(), 2);
   EXPECT_TRUE(hasSequence(rig, {"out 302 04", "out 302 08", "out 300 29"})) << "PIO selected before the speed command";
   // Kept: everything up to the initialisation record.
-  EXPECT_EQ(a.breakAddress.segment, rig.driver.segment());
+  EXPECT_EQ(a.breakAddress.segment, rig.driver().segment());
   EXPECT_EQ(a.breakAddress.offset, driver::kBreakOffset);
   EXPECT_EQ(a.units, 0);
-  EXPECT_EQ(rig.client.packetByte(0x16), 0);
+  EXPECT_EQ(rig.client().packetByte(0x16), 0);
   EXPECT_EQ(a.status, 0) << "INIT stores no status word";
 }
 
@@ -151,7 +144,7 @@ TEST(DriverInit, CardNotFoundDropsTheDriver) {
   DriverRig rig(config);
   hostplatform::InitAnswer a = rig.init();
   EXPECT_EQ(rig.report, kBanner + "KORVEX  " + "\r\n  Drive not ready, aborting installation\r\n");
-  EXPECT_EQ(a.breakAddress.segment, rig.driver.segment());
+  EXPECT_EQ(a.breakAddress.segment, rig.driver().segment());
   EXPECT_EQ(a.breakAddress.offset, 0);
   EXPECT_EQ(a.units, 0);
 }
@@ -208,7 +201,7 @@ TEST(DriverInit, DetectionFindsEachAccessModeAtTheGivenPort) {
     EXPECT_EQ(cb.controlIndex, c.controlIndex);
     EXPECT_EQ(cb.statusIndex, c.statusIndex);
     // The drive answers through the chosen access: a status query works.
-    EXPECT_EQ(hex4(rig.client.request(0x0D)), "0100");
+    EXPECT_EQ(hexDigits(rig.client().request(0x0D)), "0100");
   }
 }
 

@@ -13,23 +13,18 @@
 namespace readtest {
 namespace {
 
-std::string hex32(uint32_t v) {
-  char text[12];
-  std::snprintf(text, sizeof text, "0x%08X", v);
-  return text;
-}
-
 TEST(ReadAddressConversions, HsgRedBookAndBack) {
   struct Case {
     uint32_t hsg;
     uint32_t redBook;
   };
   const Case toRedBook[] = {{0, 0x00000200}, {16, 0x00000210}, {449849, 0x00633B4A}, {4350, 0x00010000}};
-  for (const Case& c : toRedBook) EXPECT_EQ(hex32(driver::hsgToRedBook(c.hsg)), hex32(c.redBook)) << c.hsg;
+  for (const Case& c : toRedBook) EXPECT_EQ(hex0x(driver::hsgToRedBook(c.hsg), 8), hex0x(c.redBook, 8)) << c.hsg;
   const Case toHsg[] = {{0, 0x00000200}, {4350, 0x00010000}, {0xFFFFFFB5, 0x00000100}, {0xFFFFFF6A, 0},
                         {230 - 150, 0x00000250}};  // 00:02:80 counts on into 00:03:05
-  for (const Case& c : toHsg) EXPECT_EQ(hex32(driver::redBookToHsg(c.redBook)), hex32(c.hsg)) << hex32(c.redBook);
-  EXPECT_EQ(hex32(driver::redBookToHsg(0xFF000200)), hex32(0)) << "byte 3 is ignored";
+  for (const Case& c : toHsg)
+    EXPECT_EQ(hex0x(driver::redBookToHsg(c.redBook), 8), hex0x(c.hsg, 8)) << hex0x(c.redBook, 8);
+  EXPECT_EQ(hex0x(driver::redBookToHsg(0xFF000200), 8), hex0x(0, 8)) << "byte 3 is ignored";
 }
 
 TEST(ReadAddressConversions, BcdBytes) {
@@ -39,12 +34,9 @@ TEST(ReadAddressConversions, BcdBytes) {
   EXPECT_FALSE(driver::bcdToBinaryChecked(0xA0).valid);
 }
 
-class StatusPollTest : public ::testing::Test {
+class StatusPollTest : public ScriptedCardTest {
  protected:
-  StatusPollTest() : driver(pc) {
-    pc.bus().attach(0x300, 4, &card);
-    driver.activate();
-  }
+  StatusPollTest() { driver.activate(); }
   void settleFlags() {
     driver::RequestState& r = driver.image().request;
     r.prefetchBlocked = r.mediaChangedReport = r.tocUnread = 0;
@@ -58,10 +50,6 @@ class StatusPollTest : public ::testing::Test {
     const driver::RequestState& r = driver.image().request;
     return r.prefetchBlocked || r.mediaChangedReport || r.tocUnread || r.tocState != 0x00;
   }
-
-  sim::Pc pc;
-  ScriptedCard card;
-  hostplatform::LoadedDriver driver;
 };
 
 TEST_F(StatusPollTest, MediaChangeRecordedByBothPolls) {

@@ -33,8 +33,8 @@ TEST_F(RealModeTest, InitPrintsTheHostBuildsReportAndKeepsTheResidentCode) {
   EXPECT_EQ(std::string(file().driver().image().header.name, 8), "KORVEX1 ");
 
   auto s = readDriverSymbols();
-  EXPECT_EQ(hex(f.breakAddress.segment), hex(file().driver().segment()));
-  EXPECT_EQ(hex(f.breakAddress.offset), hex(s["realmode_resident_end"].offset)) << "past the resident code";
+  EXPECT_EQ(hexDigits(f.breakAddress.segment), hexDigits(file().driver().segment()));
+  EXPECT_EQ(hexDigits(f.breakAddress.offset), hexDigits(s["realmode_resident_end"].offset)) << "past the resident code";
   EXPECT_GT(f.breakAddress.offset, h.breakAddress.offset) << "the host build keeps only its records";
   EXPECT_EQ(f.units, 0);
   EXPECT_EQ(file().client().packetByte(0x16), 0);
@@ -43,7 +43,7 @@ TEST_F(RealModeTest, InitPrintsTheHostBuildsReportAndKeepsTheResidentCode) {
 }
 
 TEST_F(RealModeTest, WithoutACardNothingIsKept) {
-  sim::MachineConfig noCard = dataDiscMachine();
+  sim::MachineConfig noCard = withDataDisc();
   noCard.cardPresent = false;
   start(noCard);
   hostplatform::InitAnswer f = file().client().init(kVerboseLine);
@@ -51,7 +51,8 @@ TEST_F(RealModeTest, WithoutACardNothingIsKept) {
   host().client().init(kVerboseLine);
   EXPECT_EQ(report, host().takeConsole());
   EXPECT_NE(report.find("\r\n  Drive not ready, aborting installation\r\n"), std::string::npos) << report;
-  EXPECT_EQ(hex(f.breakAddress.segment) + ":" + hex(f.breakAddress.offset), hex(file().driver().segment()) + ":0000");
+  EXPECT_EQ(hexDigits(f.breakAddress.segment) + ":" + hexDigits(f.breakAddress.offset),
+            hexDigits(file().driver().segment()) + ":0000");
 }
 
 class RealModeInitialised : public RealModeTest {
@@ -68,27 +69,27 @@ class RealModeInitialised : public RealModeTest {
 
 TEST_F(RealModeInitialised, UnknownAndUnsupportedCommandsAnswer8103) {
   for (uint8_t code : {0x01, 0x02, 0x04, 0x07, 0x0F, 0x10, 0x11, 0x7F, 0x81, 0x86, 0x87, 0x8A, 0xFF}) {
-    EXPECT_EQ(hex(file().client().request(code)), "8103") << "command " << hex(code, 2);
+    EXPECT_EQ(hexDigits(file().client().request(code)), "8103") << "command " << hexDigits(code, 2);
   }
 }
 
 TEST_F(RealModeInitialised, ASecondInitIsRefusedAndChangesNothing) {
   const driver::DriverImage before = file().driver().image();
   hostplatform::InitAnswer again = file().client().init("C:\\CDROM\\VEL001.SYS /D:OTHER /P:0340");
-  EXPECT_EQ(hex(again.status), "8103");
+  EXPECT_EQ(hexDigits(again.status), "8103");
   EXPECT_EQ(file().takeConsole(), "");
   EXPECT_EQ(std::string(file().driver().image().header.name, 8), "KORVEX1 ");
   EXPECT_EQ(file().driver().image().control.basePort, before.control.basePort);
 }
 
 TEST_F(RealModeInitialised, OpenAndDeviceStatusAsTheHostBuild) {
-  EXPECT_EQ(hex(file().client().request(hostplatform::cmdDeviceOpen)), "0100");
+  EXPECT_EQ(hexDigits(file().client().request(hostplatform::cmdDeviceOpen)), "0100");
   EXPECT_EQ(file().driver().image().request.openCount, 1);
   hostplatform::IoctlAnswer f = file().client().ioctlInput({0x06, 0, 0, 0, 0});
   hostplatform::IoctlAnswer h = host().client().ioctlInput({0x06, 0, 0, 0, 0});
-  EXPECT_EQ(hex(f.status), hex(h.status));
+  EXPECT_EQ(hexDigits(f.status), hexDigits(h.status));
   EXPECT_EQ(f.block, h.block);
-  EXPECT_EQ(hex(f.status), "0100");
+  EXPECT_EQ(hexDigits(f.status), "0100");
 }
 
 TEST_F(RealModeInitialised, ReadLongGivesTheDiscsBytes) {
@@ -108,8 +109,10 @@ TEST_F(RealModeInitialised, ReadLongGivesTheDiscsBytes) {
     const size_t sectorBytes = c.mode == hostplatform::ReadMode::raw ? 2352 : 2048;
     file().trace.clear();
     host().trace.clear();
-    EXPECT_EQ(hex(file().client().readLong(c.start, c.count, c.buffer, hostplatform::Addressing::hsg, c.mode)), "0100");
-    EXPECT_EQ(hex(host().client().readLong(c.start, c.count, c.buffer, hostplatform::Addressing::hsg, c.mode)), "0100");
+    EXPECT_EQ(hexDigits(file().client().readLong(c.start, c.count, c.buffer, hostplatform::Addressing::hsg, c.mode)),
+              "0100");
+    EXPECT_EQ(hexDigits(host().client().readLong(c.start, c.count, c.buffer, hostplatform::Addressing::hsg, c.mode)),
+              "0100");
     std::vector<uint8_t> got = bytesAt(file(), c.buffer, sectorBytes * c.count);
     EXPECT_TRUE(got == bytesAt(host(), c.buffer, sectorBytes * c.count)) << "bytes differ from the host build's";
     EXPECT_TRUE(portCycles(file().trace) == portCycles(host().trace)) << "the same port cycles";
@@ -144,10 +147,10 @@ TEST_F(RealModeTest, IoctlInputAndAudioPlayAsTheHostBuild) {
       {0x10, 0},                                  // beyond the table
   };
   for (const auto& block : blocks) {
-    SCOPED_TRACE("IOCTL input " + hex(block[0], 2));
+    SCOPED_TRACE("IOCTL input " + hexDigits(block[0], 2));
     hostplatform::IoctlAnswer f = file().client().ioctlInput(block);
     hostplatform::IoctlAnswer h = host().client().ioctlInput(block);
-    EXPECT_EQ(hex(f.status), hex(h.status));
+    EXPECT_EQ(hexDigits(f.status), hexDigits(h.status));
     if (block[0] == 0x00) {
       // The far address of the device header: each driver's own segment.
       EXPECT_EQ(f.block[3] | (f.block[4] << 8), file().driver().segment());
@@ -168,7 +171,7 @@ TEST_F(RealModeTest, IoctlInputAndAudioPlayAsTheHostBuild) {
       {"stop and pause", [](hostplatform::RequestClient& c) { return c.stopAudio(); }},
   };
   for (const Step& step : steps) {
-    EXPECT_EQ(hex(step.act(file().client())), hex(step.act(host().client()))) << step.what;
+    EXPECT_EQ(hexDigits(step.act(file().client())), hexDigits(step.act(host().client()))) << step.what;
   }
   EXPECT_TRUE(portCycles(file().trace) == portCycles(host().trace)) << "the same port cycles";
 }
@@ -186,10 +189,10 @@ TEST_F(RealModeInitialised, IoctlOutputAsTheHostBuild) {
       {0x06},                                      // beyond the table
   };
   for (const auto& block : blocks) {
-    SCOPED_TRACE("IOCTL output " + hex(block[0], 2));
+    SCOPED_TRACE("IOCTL output " + hexDigits(block[0], 2));
     hostplatform::IoctlAnswer f = file().client().ioctlOutput(block);
     hostplatform::IoctlAnswer h = host().client().ioctlOutput(block);
-    EXPECT_EQ(hex(f.status), hex(h.status));
+    EXPECT_EQ(hexDigits(f.status), hexDigits(h.status));
     EXPECT_EQ(f.block, h.block);
   }
   EXPECT_TRUE(portCycles(file().trace) == portCycles(host().trace)) << "the same port cycles";
@@ -201,15 +204,15 @@ TEST_F(RealModeInitialised, IoctlOutputAsTheHostBuild) {
 
 TEST(RealModeLoad, AnySegmentDosChoosesWorks) {
   // DOS loads each driver at the paragraph after the one before it.
-  sim::Machine machine(dataDiscMachine());
+  sim::Machine machine(withDataDisc());
   hostplatform::BinaryDriver driver(machine.pc(), builtDriverFile(), 0x0C37);
   hostplatform::RequestClient client(driver);
   hostplatform::InitAnswer a = client.init(kVerboseLine);
   EXPECT_NE(machine.pc().takeConsole().find("  Drive Version      : "), std::string::npos);
-  EXPECT_EQ(hex(a.breakAddress.segment), "0C37");
+  EXPECT_EQ(hexDigits(a.breakAddress.segment), "0C37");
   hostplatform::IoctlAnswer header = client.ioctlInput({0x00, 0, 0, 0, 0});
-  EXPECT_EQ(hex(header.block[3] | (header.block[4] << 8)), "0C37") << "the device header's segment is CS";
-  EXPECT_EQ(hex(client.readLong(16, 1, kBuffer)), "0100");
+  EXPECT_EQ(hexDigits(header.block[3] | (header.block[4] << 8)), "0C37") << "the device header's segment is CS";
+  EXPECT_EQ(hexDigits(client.readLong(16, 1, kBuffer)), "0100");
   std::vector<uint8_t> want(2048), got(2048);
   sim::GeneratedDisc::userBytes(16 + 150, want.data());
   machine.pc().memory().readBlock(sim::linearAddress(kBuffer.segment, kBuffer.offset), got.data(), got.size());
@@ -218,15 +221,15 @@ TEST(RealModeLoad, AnySegmentDosChoosesWorks) {
 }
 
 TEST(RealModeDma, ReadLongByDmaAsTheHostBuild) {
-  sim::MachineConfig config = dataDiscMachine();
+  sim::MachineConfig config = withDataDisc();
   config.dmaChannel = 5;
-  OnePc file(config, true), host(config, false);
+  OnePc file(config, DriverBuild::file), host(config, DriverBuild::host);
   const std::string line = "C:\\CDROM\\VEL001.SYS /X:5 /V";
   file.client().init(line);
   host.client().init(line);
   EXPECT_EQ(file.takeConsole(), host.takeConsole());
-  EXPECT_EQ(hex(file.client().readLong(40, 2, kBuffer)), "0100");
-  EXPECT_EQ(hex(host.client().readLong(40, 2, kBuffer)), "0100");
+  EXPECT_EQ(hexDigits(file.client().readLong(40, 2, kBuffer)), "0100");
+  EXPECT_EQ(hexDigits(host.client().readLong(40, 2, kBuffer)), "0100");
   EXPECT_TRUE(bytesAt(file, kBuffer, 4096) == bytesAt(host, kBuffer, 4096));
   EXPECT_EQ(file.trace, host.trace);
   EXPECT_TRUE(file.binary()->failedCalls().empty());

@@ -72,7 +72,7 @@ TEST_F(TocBudget, AfterAFailedScanDiskQueriesAreRefusedUntilTheDiscChanges) {
   ASSERT_TRUE(machine().swapDisc(disc));
   waitSeconds(2);  // the tray closes
   DiskInfoAnswer d = diskInfo();
-  EXPECT_EQ(d.status, 0x0100) << statusHex(d.status);
+  EXPECT_EQ(d.status, 0x0100) << hex0x(d.status);
   EXPECT_EQ(d.last, 5);
 }
 
@@ -100,7 +100,7 @@ TEST_F(TocBudget, RecordsWithPointZeroOrNotBcdAreNeverKept) {
   // the lead-out entry and blanks it, so the scan must see A2h after it.
   boot(std::make_shared<OddDisc>(std::vector<uint8_t>{1, 105, 2, 0, 3}));
   DiskInfoAnswer d = diskInfo();
-  ASSERT_EQ(d.status, 0x0100) << statusHex(d.status);
+  ASSERT_EQ(d.status, 0x0100) << hex0x(d.status);
   EXPECT_EQ(d.first, 1);
   EXPECT_EQ(d.last, 3);
   EXPECT_EQ(redBookText(d.leadOut), "02:32:00");
