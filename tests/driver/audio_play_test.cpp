@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace audiotest {
 namespace {
@@ -124,6 +125,7 @@ struct RefusedRange {
   uint32_t start;
   uint32_t count;
   uint16_t status;
+  friend void PrintTo(const RefusedRange& c, std::ostream* os) { *os << c.what; }
 };
 
 class AudioPlayRange : public AudioPlay, public ::testing::WithParamInterface<RefusedRange> {};
@@ -146,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedRange{"end wraps below start", 300, 0xFFFFFF00u, 0x810C},
                       // 1,151,850 + 4500 has minute 257; its low byte would play 01:00:00.
                       RefusedRange{"minute above 255", 1151850 + 4500, 75, 0x810C},
-                      RefusedRange{"end minute above 255", 1000, 1151850, 0x810C}));
+                      RefusedRange{"end minute above 255", 1000, 1151850, 0x810C}),
+    test_support::namedBy(&RefusedRange::what));
 
 TEST_F(AudioPlay, ZeroSectorPlayKeepsItsEmptyRange) {
   EXPECT_EQ(client().playAudio(300, 0), 0x0100);
@@ -168,6 +171,7 @@ struct PlayFailure {
   void (*inject)(sim::DriveFaults&);
   uint32_t start;
   uint16_t status;
+  friend void PrintTo(const PlayFailure& c, std::ostream* os) { *os << c.what; }
 };
 
 class AudioPlayFailure : public AudioPlay, public ::testing::WithParamInterface<PlayFailure> {};
@@ -189,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlayFailure{"nonzero completion", [](sim::DriveFaults& f) { f.failCommand = 0xA0; }, 0, 0x8102},
         PlayFailure{"start beyond the lead-out", [](sim::DriveFaults&) {}, 3 * 60 * 75, 0x8102},
         // Minute 100 is checked by the play service before anything is sent.
-        PlayFailure{"minute 100", [](sim::DriveFaults&) {}, 100 * 4500 - 150, 0x810C}));
+        PlayFailure{"minute 100", [](sim::DriveFaults&) {}, 100 * 4500 - 150, 0x810C}),
+    test_support::namedBy(&PlayFailure::what));
 
 }  // namespace
 }  // namespace audiotest

@@ -7,11 +7,13 @@
 
 #include "driver/image.h"
 #include "driver_rig.h"
+#include "tests/support/case_names.h"
 
 namespace drivertest {
 namespace {
 
 struct LineCase {
+  const char* what;
   const char* line;
   const char* name;  // the header's 8 bytes
   uint16_t base;
@@ -19,6 +21,7 @@ struct LineCase {
   uint8_t dmaEnabled;
   uint8_t dmaChannel;
   bool verbose;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class MoreSwitchLines : public ::testing::TestWithParam<LineCase> {};
@@ -44,16 +47,17 @@ TEST_P(MoreSwitchLines, SetWhatTheLineSays) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, MoreSwitchLines,
     ::testing::Values(
-        LineCase{" /D=CD01", "CD01    ", 0x300, 2, 0, 3, false},        // any character stands for the colon
-        LineCase{" /D:AB\tCD /v", "AB      ", 0x300, 2, 0, 3, true},     // a tab ends the name
-        LineCase{" /V/D:X", "X       ", 0x300, 2, 0, 3, true},            // /V takes no colon
-        LineCase{" /D:ABCDEFGH", "ABCDEFGH", 0x300, 2, 0, 3, false},      // eight, then the line ends
-        LineCase{" /P:33C", "KORVEX  ", 0x33C, 2, 0, 3, false},
-        LineCase{" /P:0340/S:1", "KORVEX  ", 0x340, 1, 0, 3, false},     // the digits end at the slash
-        LineCase{" /X:0", "KORVEX  ", 0x300, 2, 1, 0, false},
-        LineCase{" /X:7 /X:S", "KORVEX  ", 0x300, 2, 0, 7, false},
-        LineCase{" /V\n /D:X /S:1", "KORVEX  ", 0x300, 2, 0, 3, true},  // nothing after a line feed counts
-        LineCase{" /S:2 /s:1", "KORVEX  ", 0x300, 1, 0, 3, false}));
+        LineCase{"any character for the colon", " /D=CD01", "CD01    ", 0x300, 2, 0, 3, false},
+        LineCase{"a tab ends the name", " /D:AB\tCD /v", "AB      ", 0x300, 2, 0, 3, true},
+        LineCase{"verbose takes no colon", " /V/D:X", "X       ", 0x300, 2, 0, 3, true},
+        LineCase{"eight, then the line ends", " /D:ABCDEFGH", "ABCDEFGH", 0x300, 2, 0, 3, false},
+        LineCase{"port 33C", " /P:33C", "KORVEX  ", 0x33C, 2, 0, 3, false},
+        LineCase{"port digits end at the slash", " /P:0340/S:1", "KORVEX  ", 0x340, 1, 0, 3, false},
+        LineCase{"DMA channel 0", " /X:0", "KORVEX  ", 0x300, 2, 1, 0, false},
+        LineCase{"programmed I/O after DMA channel 7", " /X:7 /X:S", "KORVEX  ", 0x300, 2, 0, 7, false},
+        LineCase{"nothing after a line feed counts", " /V\n /D:X /S:1", "KORVEX  ", 0x300, 2, 0, 3, true},
+        LineCase{"speed 1 after speed 2", " /S:2 /s:1", "KORVEX  ", 0x300, 1, 0, 3, false}),
+    test_support::namedBy(&LineCase::what));
 
 TEST(MoreInit, EightBitDmaChannelWritesTransferValueZeroBeforeTheSpeedCommand) {
   sim::MachineConfig config = withDataDisc();

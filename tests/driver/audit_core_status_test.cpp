@@ -11,6 +11,7 @@
 #include "read_fixture.h"
 #include "read_scripted_card.h"
 #include "sim/pc/pc.h"
+#include "tests/support/case_names.h"
 
 namespace readtest {
 namespace {
@@ -54,6 +55,7 @@ struct HeadCase {
   uint32_t hsg;
   long statusPolls;
   long qReads;
+  friend void PrintTo(const HeadCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class HeadPositionTest : public ScriptedStatusTest, public ::testing::WithParamInterface<HeadCase> {};
@@ -85,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"a drive busy for 800 polls", 0x2C, frameAt(0x00, 0x02, 0x00), "0x8102", 0, 800, 0},
         HeadCase{"800 frames with ADR 2", 0x20,
                  {0x02, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00}, "0x8102", 0, 800, 800},
-        HeadCase{"door open", 0x60, frameAt(0x00, 0x02, 0x00), "0x8102", 0, 1, 0}));
+        HeadCase{"door open", 0x60, frameAt(0x00, 0x02, 0x00), "0x8102", 0, 1, 0}),
+    test_support::namedBy(&HeadCase::what));
 
 }  // namespace
 }  // namespace readtest

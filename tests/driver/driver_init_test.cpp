@@ -6,6 +6,7 @@
 
 #include "driver/image.h"
 #include "driver_rig.h"
+#include "tests/support/case_names.h"
 
 namespace drivertest {
 namespace {
@@ -80,6 +81,7 @@ TEST(DriverInit, VerboseDmaAndIndexedAccess) {
 }
 
 struct SwitchCase {
+  const char* what;
   const char* line;
   const char* name;          // the header's 8 bytes
   const char* printedName;   // what the report shows after "Device Name"
@@ -89,6 +91,7 @@ struct SwitchCase {
   uint8_t dmaEnabled;
   uint8_t dmaChannel;
   const char* before;        // message printed before the banner
+  friend void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class SwitchScanner : public ::testing::TestWithParam<SwitchCase> {};
@@ -117,26 +120,29 @@ const char kBadX[] = "\r\n  Invalid /x option, default to DMA ch. 3";
 INSTANTIATE_TEST_SUITE_P(
     Lines, SwitchScanner,
     ::testing::Values(
-        SwitchCase{"", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /D: /V", "        ", "        ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /d:cd1", "cd1     ", "cd1", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /D:ABCDEFGHIJ", "ABCDEFGH", "ABCDEFGH", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /D:ABCDEFG/S:1", "ABCDEFG/", "ABCDEFG/", 0x300, 0x200, 1, 0, 3, ""},
-        SwitchCase{" /p:2a2", "KORVEX  ", "KORVEX  ", 0x300, 0x300, 2, 0, 3, kBadP},
-        SwitchCase{" /P:12340", "KORVEX  ", "KORVEX  ", 0x2340, 0x2340, 2, 0, 3, ""},
-        SwitchCase{" /P:XYZ", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /P:", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /X:4", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 3, kBadX},
-        SwitchCase{" /X:9", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 3, kBadX},
-        SwitchCase{" /X:", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 3, kBadX},
-        SwitchCase{" /X:1 /x:s", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 1, ""},
-        SwitchCase{" /X:6", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 6, ""},
-        SwitchCase{" /S:0", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /S:1 /S:3", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /Q:1 /S:1", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 1, 0, 3, ""},
-        SwitchCase{" /S", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /P:2A2 /D:X /P:330", "X       ", "X", 0x330, 0x330, 2, 0, 3, kBadP}));
+        SwitchCase{"no switches", "", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"empty name", " /D: /V", "        ", "        ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"lower-case letters", " /d:cd1", "cd1     ", "cd1", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"name of ten characters", " /D:ABCDEFGHIJ", "ABCDEFGH", "ABCDEFGH", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"eighth character starts the next switch", " /D:ABCDEFG/S:1", "ABCDEFG/", "ABCDEFG/", 0x300,
+                   0x200, 1, 0, 3, ""},
+        SwitchCase{"port not a multiple of 4", " /p:2a2", "KORVEX  ", "KORVEX  ", 0x300, 0x300, 2, 0, 3, kBadP},
+        SwitchCase{"port of five digits", " /P:12340", "KORVEX  ", "KORVEX  ", 0x2340, 0x2340, 2, 0, 3, ""},
+        SwitchCase{"port without digits", " /P:XYZ", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"empty port", " /P:", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"DMA channel 4", " /X:4", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 3, kBadX},
+        SwitchCase{"DMA channel 9", " /X:9", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 3, kBadX},
+        SwitchCase{"empty transfer value", " /X:", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 3, kBadX},
+        SwitchCase{"programmed I/O after DMA channel 1", " /X:1 /x:s", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0,
+                   1, ""},
+        SwitchCase{"DMA channel 6", " /X:6", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 6, ""},
+        SwitchCase{"speed 0", " /S:0", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"speed 3 after speed 1", " /S:1 /S:3", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"unknown switch skipped", " /Q:1 /S:1", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 1, 0, 3, ""},
+        SwitchCase{"speed cut off", " /S", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"slash at the line end", " /", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"bad port then a good one", " /P:2A2 /D:X /P:330", "X       ", "X", 0x330, 0x330, 2, 0, 3, kBadP}),
+    test_support::namedBy(&SwitchCase::what));
 
 TEST(DriverInit, CardNotFoundDropsTheDriver) {
   sim::MachineConfig config = withDataDisc();

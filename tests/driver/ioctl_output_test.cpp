@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace audiotest {
 namespace {
@@ -24,6 +25,7 @@ struct ChannelCase {
   uint8_t volume1;
   uint8_t mask;
   const char* driveBytes;  // what C0h carried
+  friend void PrintTo(const ChannelCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class AudioChannelControl : public IoctlOutput, public ::testing::WithParamInterface<ChannelCase> {};
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChannelCase{"both on input 1", {1, 0xFF, 1, 0xFF, 2, 0, 3, 0}, 0xFF, 0x00, 1, "10 32 7F 00 00 00 "},
         ChannelCase{"both on input 2", {2, 0xFF, 2, 0xFF, 2, 0, 3, 0}, 0xFF, 0xFF, 0, "10 32 7F 7F 00 00 "},
         ChannelCase{"outputs 2 and 3 are not read", {1, 0x40, 0, 0x40, 0, 0xFF, 1, 0xFF}, 0x40, 0x40, 0,
-                    "10 32 20 20 00 00 "}));
+                    "10 32 20 20 00 00 "}),
+    test_support::namedBy(&ChannelCase::what));
 
 TEST_F(IoctlOutput, AudioChannelFailureKeepsTheNewTable) {
   drive().faults().failCommand = 0xC0;

@@ -7,6 +7,7 @@
 #include "audio_cue_files.h"
 #include "audio_fixture.h"
 #include "sim/disc/cue_image.h"
+#include "tests/support/case_names.h"
 #include "tests/support/scratch_folder.h"
 
 namespace audiotest {
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"audio_with_pregaps",
                CueDisc{"4006381333931", {{false, 0, 25 * 75}, {false, 150, 12 * 75}, {false, 33, 8 * 75 + 17}}}},
         Layout{"many_short_tracks", CueDisc{"0000000000017", manyShortTracks()}}),
-    [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+    test_support::namedBy(&Layout::name));
 
 }  // namespace
 }  // namespace audiotest
