@@ -1,6 +1,6 @@
 // IOCTL INPUT functions through the driver's entries, against the drive
 // model: what each writes into its control block and the status it ends
-// with.
+// with, the door open or a status query failing included.
 #include <gtest/gtest.h>
 
 #include "audio_fixture.h"
@@ -248,6 +248,54 @@ TEST_F(IoctlInput, AudioStatusWithNothingPlayedIsTenZeroBytes) {
   hostplatform::IoctlAnswer a = in(15, 11, std::vector<uint8_t>(10, 0xAA));
   EXPECT_EQ(a.status, 0x0100);
   EXPECT_EQ(hexBytes(a.block), "0F 00 00 00 00 00 00 00 00 00 00 ");
+}
+
+TEST_F(IoctlInput, DiskQueriesWithTheDoorOpen) {
+  ASSERT_EQ(out(0).status, 0x0100);
+  waitSeconds(2);
+  hostplatform::IoctlAnswer disk = in(10, 7, {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA});
+  EXPECT_EQ(hex0x(disk.status), "0x8102");
+  EXPECT_EQ(hexBytes(disk.block), "0A AA AA AA AA AA AA ");
+  hostplatform::IoctlAnswer volume = in(8, 5, {0xAA, 0xAA, 0xAA, 0xAA});
+  EXPECT_EQ(hex0x(volume.status), "0x8102");
+  EXPECT_EQ(hexBytes(volume.block), "08 00 00 00 00 ");
+  hostplatform::IoctlAnswer track = in(11, 7, {1, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA});
+  EXPECT_EQ(hex0x(track.status), "0x810C");
+  EXPECT_EQ(hexBytes(track.block), "0B 01 AA AA AA AA AA ");
+  hostplatform::IoctlAnswer q = in(12, 11, std::vector<uint8_t>(10, 0xAA));
+  EXPECT_EQ(hex0x(q.status), "0x8102");
+  EXPECT_EQ(q.block[1], 0xAA);
+  hostplatform::IoctlAnswer head = in(1, 6, {0, 0xAA, 0xAA, 0xAA, 0xAA});
+  EXPECT_EQ(hex0x(head.status), "0x8102");
+  EXPECT_EQ(hexBytes(head.block), "01 00 AA AA AA AA ");
+}
+
+TEST_F(IoctlInput, DeviceStatusWithAnotherErrorPendingReadsTheStatusByte) {
+  drive().faults().failCommand = 0x91;
+  drive().faults().failCode = 0x10;
+  ASSERT_EQ(out(5).status, 0x8102);
+  drive().faults().failCommand.reset();
+  ASSERT_EQ(state().tocState, 0xFF);
+  hostplatform::IoctlAnswer a = deviceStatus();
+  EXPECT_EQ(hex0x(a.status), "0x0100");
+  EXPECT_EQ(le32(a.block, 1), 0x00000796u) << "disc present, door closed, unlocked";
+}
+
+TEST_F(IoctlInput, DeviceStatusWhoseErrorOrLockQueryFailsWritesNothing) {
+  drive().faults().failCommand = 0x91;
+  ASSERT_EQ(out(5).status, 0x8102);
+  drive().faults().failCommand.reset();
+  drive().faults().refuseCommand = 0x21;
+  hostplatform::IoctlAnswer e = in(6, 5, {0xAA, 0xAA, 0xAA, 0xAA});
+  EXPECT_EQ(hex0x(e.status), "0x8102");
+  EXPECT_EQ(hexBytes(e.block), "06 AA AA AA AA ");
+  drive().faults().refuseCommand = 0x32;
+  hostplatform::IoctlAnswer l = in(6, 5, {0xAA, 0xAA, 0xAA, 0xAA});
+  EXPECT_EQ(hex0x(l.status), "0x8102");
+  EXPECT_EQ(hexBytes(l.block), "06 AA AA AA AA ");
+  hostplatform::IoctlAnswer m = mediaChanged();
+  EXPECT_EQ(hex0x(m.status), "0x0100");
+  EXPECT_EQ(m.block[1], 0) << "don't know";
 }
 
 }  // namespace
