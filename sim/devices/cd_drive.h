@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "protocol/drive_commands.h"
 #include "sim/devices/cd_drive_faults.h"
 #include "sim/disc/disc.h"
 
@@ -32,45 +33,15 @@ namespace sim {
 
 class Clock;
 
-// Handshake bytes.
-constexpr uint8_t kAckCommand = 0x01;
-constexpr uint8_t kRefuseCommand = 0x05;
-constexpr uint8_t kAckParameters = 0x02;
-constexpr uint8_t kRefuseParameters = 0x06;
-
-// The status byte, reply of 20h and 22h.
-namespace drive_status {
-constexpr uint8_t kDiscChanged = 0x01;   // bit 0: a disc was inserted or swapped since last reported
-constexpr uint8_t kActivityMask = 0x1C;  // bits 2-4: what the head is doing
-constexpr uint8_t kIdle = 0x00;
-constexpr uint8_t kPlaying = 0x04;
-constexpr uint8_t kPaused = 0x08;
-constexpr uint8_t kSeeking = 0x0C;
-constexpr uint8_t kSpinningUp = 0x10;
-constexpr uint8_t kReading = 0x14;
-constexpr uint8_t kTrayMoving = 0x18;
-// Bit 5: set by a data read, seek or prefetch and cleared by the next play
-// (and by reset and an opened tray); 70h leaves it as it was. While it is
-// set the activity bits speak of data, not of audio.
-constexpr uint8_t kDataMode = 0x20;
-constexpr uint8_t kNoDisc = 0x40;        // bit 6: door open or no disc
-constexpr uint8_t kErrorPending = 0x80;  // bit 7, 22h only: 21h returns the code
-}  // namespace drive_status
-
-// Error codes: the reply of 21h, nonzero completion codes, and (for the
-// data phase) the status byte sent in place of a sector. The high nibble
-// says the class: 1 drive error, 2 data error, 3 not ready.
-enum class DriveError : uint8_t {
-  none = 0x00,
-  invalidRequest = 0x10,  // not possible in this state or with these values (end before start, resume without a held play)
-  beyondDisc = 0x11,      // address at or past the lead-out
-  notDataSector = 0x12,   // a data read or a play start in the wrong kind of track
-  noSuchTrack = 0x13,     // A2h with a track the disc does not have
-  noDisc = 0x14,          // tray open or empty
-  doorLocked = 0x15,      // 90h while the door is locked
-  uncorrectable = 0x21,   // the sector could not be read or corrected
-  notReady = 0x31,        // status byte of a read with no disc (the pending code is 14h)
-};
+// The command bytes, acknowledgements, status bits and error codes are the
+// protocol's (protocol/drive_commands.h); here they keep the short names the
+// model and its tests use.
+using drive::kAckCommand;
+using drive::kAckParameters;
+using drive::kRefuseCommand;
+using drive::kRefuseParameters;
+using DriveError = drive::Error;
+namespace drive_status = drive::status;
 
 enum class TrayState { closed, opening, open, closing };
 
@@ -210,7 +181,7 @@ class CdDrive {
   // head
   HeadMode mode_ = HeadMode::idle;
   bool data_mode_ = false;
-  uint32_t head_frame_ = 150;
+  uint32_t head_frame_ = kProgramStartFrame;
   uint64_t seek_start_ns_ = 0;  // after any spin-up
   uint64_t seek_end_ns_ = 0;
   AfterSeek after_seek_ = AfterSeek::idle;

@@ -10,6 +10,7 @@
 // two completion codes and then takes the host's control string unanswered.
 #include <algorithm>
 
+#include "protocol/cd_format.h"
 #include "sim/devices/cd_drive.h"
 
 namespace sim {
@@ -38,12 +39,10 @@ bool validBcd(uint8_t b, int limit) {
   return (b >> 4) * 10 + (b & 0x0F) < limit;
 }
 
-int fromBcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
-
 bool validMsf(const uint8_t* p) { return validBcd(p[0], 100) && validBcd(p[1], 60) && validBcd(p[2], 75); }
 
 uint32_t msfFrame(const uint8_t* p) {
-  return static_cast<uint32_t>((fromBcd(p[0]) * 60 + fromBcd(p[1])) * 75 + fromBcd(p[2]));
+  return static_cast<uint32_t>((cd::fromBcd(p[0]) * 60 + cd::fromBcd(p[1])) * 75 + cd::fromBcd(p[2]));
 }
 
 // Parameters a real controller would not act on are answered 06h.
@@ -231,7 +230,7 @@ void CdDrive::execute() {
         // Done with the table of contents, the pickup parks at the start of
         // the first track, as drives of the time do after loading a disc.
         endHeadActivity();
-        head_frame_ = disc_ && !disc_->tracks().empty() ? disc_->tracks().front().index1Frame : 150;
+        head_frame_ = disc_ && !disc_->tracks().empty() ? disc_->tracks().front().index1Frame : kProgramStartFrame;
       } else {
         if (mode_ == HeadMode::seeking && after_seek_ != AfterSeek::idle) after_seek_ = AfterSeek::idle;
         if (mode_ != HeadMode::seeking) endHeadActivity();

@@ -10,19 +10,19 @@
 
 #include "sim/devices/cd_drive.h"
 #include "sim/disc/cd_sector.h"
+#include "sim/pc/clock.h"
 
 namespace sim {
 
 namespace {
-constexpr uint64_t kNsPerSecond = 1'000'000'000ull;
 constexpr uint32_t kCatalogEvery = 10;
 constexpr uint32_t kIsrcSlot = 4;  // of every kCatalogEvery frames
 constexpr uint32_t kRepeatsPerRecord = 3;
 constexpr uint32_t kLeadInFrames = 4 * kFramesPerMinute;  // the lead-in's own running time wraps here
 
 void putMsf(uint8_t* at, uint32_t frames) {
-  at[0] = toBcd(frames / kFramesPerMinute % 100);
-  at[1] = toBcd(frames / kFramesPerSecond % 60);
+  at[0] = toBcd(frames / kFramesPerMinute % cd::kMinutesLimit);
+  at[1] = toBcd(frames / kFramesPerSecond % cd::kSecondsPerMinute);
   at[2] = toBcd(frames % kFramesPerSecond);
 }
 
