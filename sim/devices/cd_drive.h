@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "protocol/drive_commands.h"
@@ -42,6 +43,24 @@ using drive::kRefuseCommand;
 using drive::kRefuseParameters;
 using DriveError = drive::Error;
 namespace drive_status = drive::status;
+
+// What the drive sends once it has acknowledged a command (and its
+// parameters, when it takes any).
+enum class CommandAnswer : uint8_t {
+  reply,               // reply bytes only
+  completion,          // one completion code
+  completionAndReply,  // a completion code, then reply bytes
+  controlString,       // two completion codes, then the host's string, taken unanswered
+  headMoves,           // nothing more: the head moves by itself, trouble is left pending for 21h
+  sectors,             // the data phase: sectors, or a status byte in place of one
+};
+
+// Whether the answer begins with a completion code, so that the command can
+// fail with a nonzero one.
+constexpr bool startsWithCompletion(CommandAnswer answer) {
+  return answer == CommandAnswer::completion || answer == CommandAnswer::completionAndReply ||
+         answer == CommandAnswer::controlString;
+}
 
 enum class TrayState { closed, opening, open, closing };
 
@@ -111,6 +130,9 @@ class CdDrive {
   // The ten bytes B0h would answer now (only meaningful with a disc).
   std::array<uint8_t, 10> currentQFrame();
 
+  // How the drive answers a command byte; nothing for a byte it refuses.
+  static std::optional<CommandAnswer> answerOf(uint8_t command);
+
  private:
   enum class Reception { command, parameters, controlStringCount, controlString };
   enum class AfterSeek { idle, play, read, leadIn };
@@ -130,13 +152,57 @@ class CdDrive {
   void startTray(TrayState motion);
   void endHeadActivity();
 
-  // cd_drive_commands.cpp
+  // cd_drive_commands.cpp: reception and the command table, one row a
+  // command the drive knows.
+  struct AnswerTimes {
+    uint64_t reply_ns;  // a reply byte's earliest time
+    uint64_t done_ns;   // a completion code's earliest time
+  };
+  using CommandHandler = void (CdDrive::*)(const AnswerTimes&);
+  struct CommandRow {
+    drive::Command command;
+    uint8_t parameterBytes;
+    bool (*parametersValid)(const uint8_t* parameters);  // null: any values; else 06h for the rest
+    CommandAnswer answer;
+    CommandHandler run;
+  };
+  static const CommandRow kCommandTable[];
+  static const CommandRow* findCommand(uint8_t command);
+
   void beginCommand(uint8_t command);
   void endParameters();
   void execute();
   void sendCompletion(DriveError code, uint64_t at_ns);
   void sendReply(const uint8_t* bytes, uint32_t count, uint64_t first_ns);
   void receiveControlStringByte(uint8_t value);
+
+  // cd_drive_command_handlers.cpp: what each command does and answers.
+  void runGetStatus(const AnswerTimes& at);
+  void runGetErrorCode(const AnswerTimes& at);
+  void runGetDeviceStatus(const AnswerTimes& at);
+  void runSingleSpeed(const AnswerTimes& at);
+  void runDoubleSpeed(const AnswerTimes& at);
+  void runUnlockDoor(const AnswerTimes& at);
+  void runLockDoor(const AnswerTimes& at);
+  void runQueryDoorLock(const AnswerTimes& at);
+  void runReadIdentification(const AnswerTimes& at);
+  void runSpinDown(const AnswerTimes& at);
+  void runPositioning(const AnswerTimes& at);
+  void runReadCooked(const AnswerTimes& at);
+  void runReadRaw(const AnswerTimes& at);
+  void runStartTocRead(const AnswerTimes& at);
+  void runStop(const AnswerTimes& at);
+  void runResume(const AnswerTimes& at);
+  void runOpenTray(const AnswerTimes& at);
+  void runCloseTray(const AnswerTimes& at);
+  void runPlayMsf(const AnswerTimes& at);
+  void runPlayTracks(const AnswerTimes& at);
+  void runReadQChannel(const AnswerTimes& at);
+  void runSetAudioChannels(const AnswerTimes& at);
+  void runWriteControlString(const AnswerTimes& at);
+  void replyStatus(bool withErrorBit, const AnswerTimes& at);
+  void replySpeed(bool doubleSpeed, const AnswerTimes& at);
+  void replyLock(const AnswerTimes& at);
 
   // cd_drive_audio.cpp: head movement and play
   uint64_t spindleAtSpeedNs();  // starts the motor when needed; when it is at speed
@@ -207,6 +273,7 @@ class CdDrive {
   uint64_t busy_until_ns_ = 0;  // after a reset
   Reception reception_ = Reception::command;
   uint8_t command_ = 0;
+  const CommandRow* command_row_ = nullptr;  // the row of command_
   std::array<uint8_t, 6> params_{};
   uint32_t params_needed_ = 0;
   uint32_t params_got_ = 0;
