@@ -6,7 +6,9 @@
 #include <string>
 
 #include "host/request_client.h"
+#include "protocol/cd_format.h"
 #include "sim/disc/disc_image.h"
+#include "sim/pc/clock.h"
 #include "tools/hex_text.h"
 #include "tools/session.h"
 
@@ -14,13 +16,14 @@ namespace tools {
 
 namespace {
 
+using cd::fromBcd;
+using cd::kFramesPerMinute;
+using cd::kFramesPerSecond;
+using cd::kProgramStartFrame;  // HSG sector 0
 using hostplatform::IoctlAnswer;
+using sim::kNsPerSecond;
 
 constexpr uint16_t kErrorBit = 0x8000;
-constexpr uint32_t kFramesPerSecond = 75;
-constexpr uint32_t kFramesPerMinute = 4500;
-constexpr uint32_t kLeadInFrames = 150;  // HSG sector 0 is at 00:02:00
-constexpr uint64_t kNsPerSecond = 1'000'000'000ull;
 constexpr double kMaxWaitSeconds = 24 * 3600;
 
 bool failed(uint16_t status) { return (status & kErrorBit) != 0; }
@@ -37,13 +40,12 @@ std::string msf(uint32_t minute, uint32_t second, uint32_t frame) {
 // A Red Book field as the driver packs it: frame, second, minute.
 std::string redBookText(uint32_t rb) { return msf((rb >> 16) & 0xFF, (rb >> 8) & 0xFF, rb & 0xFF); }
 uint32_t redBookToHsg(uint32_t rb) {
-  return ((rb >> 16) & 0xFF) * kFramesPerMinute + ((rb >> 8) & 0xFF) * kFramesPerSecond + (rb & 0xFF) - kLeadInFrames;
+  return ((rb >> 16) & 0xFF) * kFramesPerMinute + ((rb >> 8) & 0xFF) * kFramesPerSecond + (rb & 0xFF) - kProgramStartFrame;
 }
 std::string hsgText(uint32_t hsg) {
-  uint32_t f = hsg + kLeadInFrames;
-  return msf(f / kFramesPerMinute, f / kFramesPerSecond % 60, f % kFramesPerSecond);
+  uint32_t f = hsg + kProgramStartFrame;
+  return msf(f / kFramesPerMinute, f / kFramesPerSecond % cd::kSecondsPerMinute, f % kFramesPerSecond);
 }
-int fromBcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 
 IoctlAnswer ioctlIn(Session& s, uint8_t code, size_t size, std::vector<uint8_t> bytes = {}) {
   std::vector<uint8_t> block(size, 0);
@@ -153,8 +155,8 @@ bool parsePosition(const std::string& text, uint32_t& hsg) {
   auto f = parseDecimal(text.substr(b + 1), 74);
   if (!m || !sec || !f) return false;
   uint32_t frames = *m * kFramesPerMinute + *sec * kFramesPerSecond + *f;
-  if (frames < kLeadInFrames) return false;
-  hsg = frames - kLeadInFrames;
+  if (frames < kProgramStartFrame) return false;
+  hsg = frames - kProgramStartFrame;
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "driver/control/tick_deadline.h"
 #include "driver/image.h"
+#include "protocol/drive_commands.h"
 
 namespace driver {
 
@@ -61,12 +62,12 @@ SendOutcome sendCommand(uint8_t length_bytes) {
   Deadline handshake(kHandshakeTicks);
   if (!awaitByte(handshake)) return SendOutcome::noAnswer;
   writeControl(kControlProgrammedIo);
-  if (readData() != kAckCommand) return SendOutcome::refused;
+  if (readData() != drive::kAckCommand) return SendOutcome::refused;
   if (length_bytes <= 1) return SendOutcome::accepted;
   if (length_bytes > sizeof(block.commandPacket)) length_bytes = sizeof(block.commandPacket);
   for (uint8_t i = 1; i < length_bytes; ++i) writeData(block.commandPacket[i]);
   if (!awaitByte(handshake)) return SendOutcome::noAnswer;
-  if (readData() != kAckParameters) return SendOutcome::refused;
+  if (readData() != drive::kAckParameters) return SendOutcome::refused;
   return SendOutcome::accepted;
 }
 

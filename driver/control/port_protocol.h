@@ -29,10 +29,6 @@ constexpr uint8_t kControlProgrammedIo = 0x04;  // after the command byte; PIO d
 constexpr uint8_t kControlDma8 = 0x00;        // data phase by DMA, channels 0-3
 constexpr uint8_t kControlDma16 = 0x01;       // data phase by DMA, channels 5-7
 
-// Acknowledgements of the handshake.
-constexpr uint8_t kAckCommand = 0x01;
-constexpr uint8_t kAckParameters = 0x02;
-
 // Register selection and single accesses.
 uint8_t readStatus();
 void writeStatus(uint8_t value);  // the reset write

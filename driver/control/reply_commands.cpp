@@ -21,7 +21,7 @@ platform::FarPtr callerBuffer() {
 }  // namespace
 
 ServiceResult readQChannelService() {
-  controlBlock().commandPacket[0] = cmdReadQChannel;
+  controlBlock().commandPacket[0] = drive::byteOf(drive::Command::readQChannel);
   if (sendCommand(1) != SendOutcome::accepted) return failure(errRejected);
   const ServiceResult completion = completionResult(awaitCompletion(), errRejected);
   if (!completion.ok()) return completion;
@@ -30,7 +30,7 @@ ServiceResult readQChannelService() {
 }
 
 ServiceResult readDriveBytesService() {
-  const ServiceResult command = simpleExchange(cmdReadIdentification);
+  const ServiceResult command = simpleExchange(drive::Command::readIdentification);
   if (!command.ok()) return command;
 
   const platform::FarPtr buffer = callerBuffer();

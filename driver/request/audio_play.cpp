@@ -65,8 +65,8 @@ PlayResult startPlay() {
   // one that carries it.
   ServiceResult status = DriveService(svcGetStatus);
   if (!status.ok()) return PlayResult{PlayOutcome::failed, kStatusNotReady};
-  if (status.resultByte & kStatusDiscChanged) recordMediaChange();
-  if ((status.resultByte & kStatusActivityMask) == kActivityPlaying) return PlayResult{PlayOutcome::started, 0};
+  if (status.resultByte & drive::status::kDiscChanged) recordMediaChange();
+  if ((status.resultByte & drive::status::kActivityMask) == drive::status::kPlaying) return PlayResult{PlayOutcome::started, 0};
   (void)DriveService(svcStop);  // the play did not start; leave the drive quiet
   return PlayResult{PlayOutcome::failed, kStatusGeneralFailure};
 }
@@ -75,8 +75,8 @@ PlayResult startPlay() {
 bool stopDrive() {
   if (!DriveService(svcStop).ok()) return false;
   StatusPoll p = pollDriveStatus();
-  if (!p.ok() || (p.status & kStatusDoorOpen) || isDriveBusy(p.status)) return false;
-  return (p.status & kStatusActivityMask) != kActivityPlaying;
+  if (!p.ok() || (p.status & drive::status::kNoDisc) || isDriveBusy(p.status)) return false;
+  return (p.status & drive::status::kActivityMask) != drive::status::kPlaying;
 }
 
 void clearRange() {

@@ -10,6 +10,7 @@
 #include "driver/request/drive_status.h"
 #include "driver/request/handlers.h"
 #include "driver/request/toc.h"
+#include "protocol/cd_format.h"
 
 namespace driver {
 
@@ -24,16 +25,12 @@ constexpr uint32_t kDeviceStatusAlways = 0x0794;  // cooked+raw, data+audio, pre
 constexpr uint32_t kDeviceDoorOpen = 0x0001;
 constexpr uint32_t kDeviceDoorUnlocked = 0x0002;
 constexpr uint32_t kDeviceNoDisc = 0x0800;
-constexpr uint8_t kErrorNoDisc = 0x14;
 constexpr uint8_t kDoorLockQuery = 0;
 constexpr uint8_t kDoorLockedBit = 0x01;
 
 constexpr uint8_t kMediaChanged = 0xFF;
 constexpr uint8_t kMediaNotChanged = 1;
 constexpr uint8_t kMediaDontKnow = 0;
-
-constexpr uint16_t kCookedSectorBytes = 2048;
-constexpr uint16_t kRawSectorBytes = 2352;
 
 constexpr uint16_t kQChannelReadBudget = 8000;
 constexpr uint8_t kUpcTocReadCalls = 3;
@@ -95,13 +92,13 @@ DeviceStatusResult queryDeviceStatus() {
   if (poll.failure == PollFailure::errorPending) {
     ServiceResult error = DriveService(svcGetErrorCode);
     if (!error.ok()) return DeviceStatusResult{false, 0};
-    noDisc = error.resultByte == kErrorNoDisc;
+    noDisc = error.resultByte == drive::byteOf(drive::Error::noDisc);
   }
   if (noDisc) {
     value = kDeviceNoDisc;
   } else {
-    if (poll.status & kStatusDiscChanged) recordMediaChange();
-    if (poll.status & kStatusDoorOpen) {
+    if (poll.status & drive::status::kDiscChanged) recordMediaChange();
+    if (poll.status & drive::status::kNoDisc) {
       requestState().mediaChangedReport = 1;
       value |= kDeviceDoorOpen | kDeviceNoDisc;
     }
@@ -125,7 +122,7 @@ void deviceStatus(FarPtr block) {
 // Code 7.
 void returnSectorSize(FarPtr block) {
   uint8_t mode = platform::peek8(farAdd(block, 1));
-  uint16_t size = mode == 0 ? kCookedSectorBytes : mode == 1 ? kRawSectorBytes : 0;
+  uint16_t size = mode == 0 ? cd::kCookedSectorBytes : mode == 1 ? cd::kRawSectorBytes : 0;
   poke16(farAdd(block, 2), size);
   completeIoctlSuccess();
 }
@@ -226,14 +223,14 @@ void audioStatusInfo(FarPtr block) {
   RequestState& r = requestState();
   StatusPoll poll = pollDriveStatus();
   uint8_t s = 0;
-  if (!poll.ok() || (poll.status & kStatusDoorOpen)) {
+  if (!poll.ok() || (poll.status & drive::status::kNoDisc)) {
     r.audioState = audioStopped;
-  } else if (poll.status & kStatusNotAudio) {
+  } else if (poll.status & drive::status::kDataMode) {
     s = r.audioState;
-  } else if ((poll.status & kStatusActivityMask) == kActivityPlaying) {
+  } else if ((poll.status & drive::status::kActivityMask) == drive::status::kPlaying) {
     r.audioState = audioPlaying;
     s = audioPlaying;
-  } else if ((poll.status & kStatusActivityMask) == kActivityPaused && r.audioState == audioPaused) {
+  } else if ((poll.status & drive::status::kActivityMask) == drive::status::kPaused && r.audioState == audioPaused) {
     // The drive also holds its position after a pause the driver has since
     // forgotten (a second STOP AUDIO, a failed resume); that is no pause a
     // RESUME AUDIO could continue, so it is not reported as one.

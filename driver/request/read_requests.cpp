@@ -44,7 +44,7 @@ struct [[nodiscard]] PreparedRead {
 // byte the drive gets. Sectors just below 0 wrap, as the conversion does, to
 // the lead-in times they stand for and stay addressable.
 bool fitsDriveAddress(uint32_t hsg) {
-  return static_cast<uint32_t>(hsg + kLeadInFrames) < kFirstUnaddressableHsg + kLeadInFrames;
+  return static_cast<uint32_t>(hsg + cd::kProgramStartFrame) < kFirstUnaddressableHsg + cd::kProgramStartFrame;
 }
 
 ServiceArgs argsFor(uint32_t redBook) {

@@ -195,7 +195,7 @@ TocStatus checkTocState() {
 DiskInfo getDiskInfo() {
   DiskInfo info = {};
   StatusPoll p = pollDriveStatus();
-  if (!p.ok() || (p.status & kStatusDoorOpen) || !consultTable()) {
+  if (!p.ok() || (p.status & drive::status::kNoDisc) || !consultTable()) {
     info.status = kStatusNotReady;
     return info;
   }
@@ -208,7 +208,7 @@ DiskInfo getDiskInfo() {
 
 TocStatus getTrackInfo(platform::FarPtr block) {
   StatusPoll p = pollDriveStatus();
-  if (!p.ok() || (p.status & kStatusDoorOpen)) return TocStatus{kStatusGeneralFailure};
+  if (!p.ok() || (p.status & drive::status::kNoDisc)) return TocStatus{kStatusGeneralFailure};
   if (!consultTable()) return TocStatus{kStatusNotReady};
   uint8_t track = platform::peek8(platform::farAdd(block, 1));
   if (track < entryPmin(kTocFirstTrackEntry) || track > entryPmin(kTocLastTrackEntry)) {
