@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "driver/platform/platform.h"
+#include "driver/request/request_packets.h"
 
 namespace driver {
 
@@ -24,21 +25,19 @@ constexpr uint16_t kStatusGeneralFailure = 0x810C;
 constexpr uint16_t kStatusInvalidDiskChange = 0x810F;
 constexpr uint16_t kStatusBusyRefused = 0x830C;
 
-// Request header fields.
-constexpr uint16_t kRequestCommand = 0x02;
-constexpr uint16_t kRequestStatus = 0x03;
-
 // Entries. DOS calls strategy with the request, then interrupt.
 void strategyEntry(FarPtr request);
 void interruptEntry();
 
-// The request being served, and its fields by offset.
+// The fields of the request being served, each at its offset in the
+// packet's struct: requestByte(offsetof(ReadLongRequest, readMode)).
 FarPtr requestField(uint16_t offset);
 uint8_t requestByte(uint16_t offset);
 uint16_t requestWord(uint16_t offset);
 uint32_t requestDword(uint16_t offset);
+FarPtr requestFarPtr(uint16_t offset);
 void setRequestByte(uint16_t offset, uint8_t value);
-void setRequestDword(uint16_t offset, uint32_t value);
+void setRequestFarPtr(uint16_t offset, FarPtr value);
 
 // Completion routes: each stores the one status word of the request.
 void complete(uint16_t status);

@@ -48,10 +48,10 @@ ServiceArgs bufferArgs(const void* insideImage) {
 void locationOfHead(FarPtr block) {
   HeadPosition head = readHeadPosition();
   if (!head.ok) return complete(kStatusNotReady);
-  uint8_t mode = platform::peek8(farAdd(block, 1));
-  if (mode == 0) {
+  const Addressing mode = static_cast<Addressing>(platform::peek8(farAdd(block, 1)));
+  if (mode == Addressing::hsg) {
     poke32(farAdd(block, 2), head.hsg);
-  } else if (mode == 1) {
+  } else if (mode == Addressing::redBook) {
     poke32(farAdd(block, 2), hsgToRedBook(head.hsg));
   } else {
     return completeUnknown();
@@ -121,8 +121,8 @@ void deviceStatus(FarPtr block) {
 
 // Code 7.
 void returnSectorSize(FarPtr block) {
-  uint8_t mode = platform::peek8(farAdd(block, 1));
-  uint16_t size = mode == 0 ? cd::kCookedSectorBytes : mode == 1 ? cd::kRawSectorBytes : 0;
+  const ReadMode mode = static_cast<ReadMode>(platform::peek8(farAdd(block, 1)));
+  uint16_t size = mode == ReadMode::cooked ? cd::kCookedSectorBytes : mode == ReadMode::raw ? cd::kRawSectorBytes : 0;
   poke16(farAdd(block, 2), size);
   completeIoctlSuccess();
 }
