@@ -75,7 +75,7 @@ uint8_t readSectors(SectorForm form) {
   uint8_t control = transferControlValue();
   block.pioFallback = 0;
   if (block.dmaEnabled != 0 && isWordDmaChannel(block.dmaChannel) && (block.bufferOffset & 1) != 0) {
-    control = kControlProgrammedIo;
+    control = card::control::kProgrammedIo;
     block.pioFallback = 1;
   }
   writeControl(control);
@@ -85,8 +85,8 @@ uint8_t readSectors(SectorForm form) {
     Deadline sector(kCompletionTicks);
     for (;;) {
       const uint8_t status = readStatus();
-      if ((status & kStatusByteWaiting) == 0) return failureOfStatusByte(readData());
-      if ((status & kStatusDataReady) == 0) break;
+      if ((status & card::status::kNothingWaiting) == 0) return failureOfStatusByte(readData());
+      if ((status & card::status::kNoSectorData) == 0) break;
       if (sector.expired()) return errNoResponse;
     }
     if (transferSector() != TransferOutcome::done) return errDataError;
