@@ -12,6 +12,7 @@
 
 #include "driver/platform/platform.h"
 #include "protocol/card_registers.h"
+#include "protocol/drive_commands.h"
 
 namespace driver {
 
@@ -40,7 +41,6 @@ constexpr uint16_t kDefaultBasePort = 0x300;
 constexpr uint8_t kDefaultDmaChannel = 3;
 constexpr uint16_t kFactoryIndexedBase = 0x200;
 constexpr int kTocEntries = 102;
-constexpr int kQFrameBytes = 10;
 
 enum AudioState : uint8_t { audioStopped = 0, audioPlaying = 1, audioPaused = 2 };
 
@@ -60,8 +60,8 @@ struct RequestState {
   uint8_t audioChannelTable[8];  // input channel and volume for outputs 0..3; read in place by the control layer
   uint8_t muteMask;              // bit 1: output 0 silent, bit 0: output 1 silent
   uint8_t playBlock[6];          // start m s f, end m s f handed to the play service
-  uint8_t qBuffer[kQFrameBytes]; // Q frame target of table-of-contents and catalogue scans
-  uint8_t tocTable[kTocEntries][kQFrameBytes];
+  uint8_t qBuffer[drive::kQFrameBytes]; // Q frame target of table-of-contents and catalogue scans
+  uint8_t tocTable[kTocEntries][drive::kQFrameBytes];
 };
 
 constexpr int kServiceCount = 0x22;

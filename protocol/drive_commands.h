@@ -60,6 +60,9 @@ enum class Error : uint8_t {
   notReady = 0x31,        // status byte of a read with no disc (the pending code is 14h)
 };
 
+// B0h's reply: a Q sub-channel frame (IEC 60908), times in BCD.
+constexpr uint16_t kQFrameBytes = 10;
+
 constexpr uint8_t byteOf(Command command) { return static_cast<uint8_t>(command); }
 constexpr uint8_t byteOf(Error error) { return static_cast<uint8_t>(error); }
 

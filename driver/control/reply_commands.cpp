@@ -11,8 +11,6 @@ namespace driver {
 
 namespace {
 
-constexpr uint16_t kQFrameReplyBytes = 10;
-
 platform::FarPtr callerBuffer() {
   const DriveControlBlock& block = controlBlock();
   return platform::farPtr(block.bufferSegment, block.bufferOffset);
@@ -25,7 +23,7 @@ ServiceResult readQChannelService() {
   if (sendCommand(1) != SendOutcome::accepted) return failure(errRejected);
   const ServiceResult completion = completionResult(awaitCompletion(), errRejected);
   if (!completion.ok()) return completion;
-  if (readReply(kQFrameReplyBytes, callerBuffer()) != ReplyOutcome::done) return failure(errRejected);
+  if (readReply(drive::kQFrameBytes, callerBuffer()) != ReplyOutcome::done) return failure(errRejected);
   return success(0);
 }
 

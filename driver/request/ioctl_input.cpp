@@ -189,7 +189,7 @@ void audioQChannelInfo(FarPtr block) {
     if (q[0] != 0xFF && qAdr(q) != 2) break;
   }
   bool position = qAdr(q) == 1;
-  for (uint16_t i = 0; i < kQFrameBytes; ++i) {
+  for (uint16_t i = 0; i < drive::kQFrameBytes; ++i) {
     bool time = (i >= 3 && i <= 5) || i >= 7;
     uint8_t byte = position && time ? bcdToBinaryChecked(q[i]).value : q[i];
     poke8(farAdd(block, static_cast<uint16_t>(1 + i)), byte);
@@ -214,7 +214,7 @@ void upcCode(FarPtr block) {
   }
   if (!found) return complete(kStatusSectorNotFound);
   (void)DriveService(svcStop);  // end the lead-in read; the frame is what counts
-  for (uint16_t i = 0; i < kQFrameBytes; ++i) poke8(farAdd(block, static_cast<uint16_t>(1 + i)), q[i]);
+  for (uint16_t i = 0; i < drive::kQFrameBytes; ++i) poke8(farAdd(block, static_cast<uint16_t>(1 + i)), q[i]);
   completeIoctlSuccess();
 }
 

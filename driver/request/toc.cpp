@@ -128,7 +128,7 @@ Attempt runAttempt(uint16_t& itemTarget) {
         if (range.valid) itemTarget = static_cast<uint16_t>(range.last - range.first + kTocFixedRecords);
       }
       uint8_t* e = tocEntry(entry);
-      for (int i = 0; i < kQFrameBytes; ++i) e[i] = q[i];
+      for (int i = 0; i < drive::kQFrameBytes; ++i) e[i] = q[i];
       if (storedRecords < kStoresPerAttempt) ++storedRecords;
       if (itemCount < itemTarget) {
         ++itemCount;

@@ -62,6 +62,9 @@ constexpr bool startsWithCompletion(CommandAnswer answer) {
          answer == CommandAnswer::controlString;
 }
 
+// The ten bytes of a Q sub-channel frame, as B0h answers them.
+using QFrame = std::array<uint8_t, drive::kQFrameBytes>;
+
 enum class TrayState { closed, opening, open, closing };
 
 // What the head is doing; busy phases carry the time they end.
@@ -128,7 +131,7 @@ class CdDrive {
   const std::vector<uint8_t>& identification() const { return identification_; }
 
   // The ten bytes B0h would answer now (only meaningful with a disc).
-  std::array<uint8_t, 10> currentQFrame();
+  QFrame currentQFrame();
 
   // How the drive answers a command byte; nothing for a byte it refuses.
   static std::optional<CommandAnswer> answerOf(uint8_t command);
@@ -220,10 +223,10 @@ class CdDrive {
   uint64_t sectorPeriodNs() const;
 
   // cd_drive_qchannel.cpp
-  std::array<uint8_t, 10> positionFrame(uint32_t frame) const;
-  std::array<uint8_t, 10> leadInFrame(uint64_t index) const;
-  std::array<uint8_t, 10> catalogFrame(uint8_t control, uint8_t aframe) const;
-  std::array<uint8_t, 10> isrcFrame(const Track& track, uint8_t aframe) const;
+  QFrame positionFrame(uint32_t frame) const;
+  QFrame leadInFrame(uint64_t index) const;
+  QFrame catalogFrame(uint8_t control, uint8_t aframe) const;
+  QFrame isrcFrame(const Track& track, uint8_t aframe) const;
   uint64_t subcodeFrameIndex(uint64_t since_ns) const;
 
   Clock& clock_;

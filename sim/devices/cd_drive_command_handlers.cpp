@@ -80,9 +80,9 @@ void CdDrive::runReadQChannel(const AnswerTimes& at) {
     return;
   }
   const uint64_t q_ns = std::max(lastQueuedNs(), spindleAtSpeedNs()) + timing_.qReadNs;
-  const std::array<uint8_t, 10> q = currentQFrame();
+  const QFrame q = currentQFrame();
   sendCompletion(DriveError::none, q_ns);
-  sendReply(q.data(), 10, q_ns);
+  sendReply(q.data(), drive::kQFrameBytes, q_ns);
 }
 
 // --- positioning and reads --------------------------------------------------
