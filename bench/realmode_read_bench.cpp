@@ -45,7 +45,7 @@ void readWholeDisc(benchmark::State& state, bool binary, const std::string& swit
   (void)client.init("C:\\CDROM\\VEL001.SYS " + switches);
   for (auto _ : state) {
     for (uint32_t s = 0; s < kDiscSectors; s += kSectorsPerRequest) {
-      if (client.readLong(s, kSectorsPerRequest, kBuffer) != 0x0100) {
+      if (client.readLong(s, kSectorsPerRequest, kBuffer) != driver::kStatusDone) {
         state.SkipWithError("READ LONG failed");
         return;
       }

@@ -23,10 +23,9 @@ using cd::kProgramStartFrame;  // HSG sector 0
 using hostplatform::IoctlAnswer;
 using sim::kNsPerSecond;
 
-constexpr uint16_t kErrorBit = 0x8000;
 constexpr double kMaxWaitSeconds = 24 * 3600;
 
-bool failed(uint16_t status) { return (status & kErrorBit) != 0; }
+bool failed(uint16_t status) { return (status & driver::kStatusErrorBit) != 0; }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
@@ -117,7 +116,7 @@ CommandResult tocCommand(Session& s, const Words& args, std::ostream& out) {
   DiskInfo d = diskInfo(s);
   out << statusText(d.status) << "\n";
   if (failed(d.status)) {
-    out << "no table of contents" << (d.status == 0x810C ? " (the last scan failed; change the disc)" : "") << "\n";
+    out << "no table of contents" << (d.status == driver::kStatusGeneralFailure ? " (the last scan failed; change the disc)" : "") << "\n";
     return CommandResult::success();
   }
   IoctlAnswer volume = ioctlIn(s, 8, 5);
@@ -215,7 +214,7 @@ CommandResult resumeCommand(Session& s, const Words& args, std::ostream& out) {
   if (!args.empty()) return CommandResult::failure("resume takes no arguments");
   uint16_t status = s.client().resumeAudio();
   out << statusText(status) << "\n";
-  if (status == 0x810C) {
+  if (status == driver::kStatusGeneralFailure) {
     out << "nothing paused to resume\n";
     return CommandResult::success();
   }
@@ -255,7 +254,7 @@ CommandResult upcCommand(Session& s, const Words& args, std::ostream& out) {
   if (!args.empty()) return CommandResult::failure("upc takes no arguments");
   IoctlAnswer a = ioctlIn(s, 14, 11);
   out << statusText(a.status) << "\n";
-  if (a.status == 0x8108) {
+  if (a.status == driver::kStatusSectorNotFound) {
     out << "no catalogue number on this disc\n";
   } else if (failed(a.status)) {
     out << "the catalogue number could not be read\n";
@@ -275,7 +274,7 @@ CommandResult simpleOutput(Session& s, const Words& args, std::ostream& out, con
   if (!args.empty()) return CommandResult::failure(std::string(name) + " takes no arguments");
   IoctlAnswer a = ioctlOut(s, code, std::move(bytes));
   out << statusText(a.status) << "\n";
-  if (a.status == 0x810F) {
+  if (a.status == driver::kStatusInvalidDiskChange) {
     out << "the door stays locked\n";
   } else if (failed(a.status)) {
     out << "the drive did not do it\n";

@@ -12,19 +12,6 @@ namespace driver {
 
 using platform::FarPtr;
 
-// Status words.
-constexpr uint16_t kStatusDone = 0x0100;
-constexpr uint16_t kStatusDoneBusy = 0x0300;
-constexpr uint16_t kStatusNotReady = 0x8102;
-constexpr uint16_t kStatusUnknownCommand = 0x8103;
-constexpr uint16_t kStatusCrcError = 0x8104;
-constexpr uint16_t kStatusSeekError = 0x8106;
-constexpr uint16_t kStatusSectorNotFound = 0x8108;
-constexpr uint16_t kStatusReadFault = 0x810B;
-constexpr uint16_t kStatusGeneralFailure = 0x810C;
-constexpr uint16_t kStatusInvalidDiskChange = 0x810F;
-constexpr uint16_t kStatusBusyRefused = 0x830C;
-
 // Entries. DOS calls strategy with the request, then interrupt.
 void strategyEntry(FarPtr request);
 void interruptEntry();

@@ -26,6 +26,21 @@ static_assert(offsetof(RequestHeader, command) == 0x02, "command code at 02h");
 static_assert(offsetof(RequestHeader, status) == 0x03, "status word at 03h");
 static_assert(sizeof(RequestHeader) == 0x0D, "command fields from 0Dh");
 
+// Status words: bit 15 error, bit 9 busy, bit 8 done, and with bit 15 the
+// error code in bits 0-7.
+constexpr uint16_t kStatusErrorBit = 0x8000;
+constexpr uint16_t kStatusDone = 0x0100;
+constexpr uint16_t kStatusDoneBusy = 0x0300;
+constexpr uint16_t kStatusNotReady = 0x8102;
+constexpr uint16_t kStatusUnknownCommand = 0x8103;
+constexpr uint16_t kStatusCrcError = 0x8104;
+constexpr uint16_t kStatusSeekError = 0x8106;
+constexpr uint16_t kStatusSectorNotFound = 0x8108;
+constexpr uint16_t kStatusReadFault = 0x810B;
+constexpr uint16_t kStatusGeneralFailure = 0x810C;
+constexpr uint16_t kStatusInvalidDiskChange = 0x810F;
+constexpr uint16_t kStatusBusyRefused = 0x830C;
+
 // INIT (00h).
 struct __attribute__((packed)) InitRequest {
   RequestHeader header;
