@@ -39,7 +39,8 @@ std::string msf(uint32_t minute, uint32_t second, uint32_t frame) {
 // A Red Book field as the driver packs it: frame, second, minute.
 std::string redBookText(uint32_t rb) { return msf((rb >> 16) & 0xFF, (rb >> 8) & 0xFF, rb & 0xFF); }
 uint32_t redBookToHsg(uint32_t rb) {
-  return ((rb >> 16) & 0xFF) * kFramesPerMinute + ((rb >> 8) & 0xFF) * kFramesPerSecond + (rb & 0xFF) - kProgramStartFrame;
+  return ((rb >> 16) & 0xFF) * kFramesPerMinute + ((rb >> 8) & 0xFF) * kFramesPerSecond + (rb & 0xFF) -
+         kProgramStartFrame;
 }
 std::string hsgText(uint32_t hsg) {
   uint32_t f = hsg + kProgramStartFrame;
@@ -116,7 +117,8 @@ CommandResult tocCommand(Session& s, const Words& args, std::ostream& out) {
   DiskInfo d = diskInfo(s);
   out << statusText(d.status) << "\n";
   if (failed(d.status)) {
-    out << "no table of contents" << (d.status == driver::kStatusGeneralFailure ? " (the last scan failed; change the disc)" : "") << "\n";
+    const bool scanFailed = d.status == driver::kStatusGeneralFailure;
+    out << "no table of contents" << (scanFailed ? " (the last scan failed; change the disc)" : "") << "\n";
     return CommandResult::success();
   }
   IoctlAnswer volume = ioctlIn(s, 8, 5);

@@ -83,7 +83,8 @@ ServiceResult setSpeedService() {
 }
 
 ServiceResult doorLockService() {
-  static constexpr Command kCommands[kDoorLockLimit + 1] = {Command::queryDoorLock, Command::lockDoor, Command::unlockDoor};
+  static constexpr Command kCommands[kDoorLockLimit + 1] = {Command::queryDoorLock, Command::lockDoor,
+                                                            Command::unlockDoor};
   const uint8_t sub = controlBlock().subFunction;
   if (sub > kDoorLockLimit) return failure(errBadParameter);
   return oneByteReplyExchange(kCommands[sub]);

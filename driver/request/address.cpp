@@ -13,7 +13,8 @@ uint32_t hsgToRedBook(uint32_t hsg) {
 uint32_t redBookToHsg(uint32_t redBook) {
   // Only byte 2 carries the minute; second and frame are taken as they are.
   uint32_t minute = redBookMinute(redBook);
-  return (minute * cd::kSecondsPerMinute + redBookSecond(redBook)) * cd::kFramesPerSecond + redBookFrame(redBook) - cd::kProgramStartFrame;
+  return (minute * cd::kSecondsPerMinute + redBookSecond(redBook)) * cd::kFramesPerSecond + redBookFrame(redBook) -
+         cd::kProgramStartFrame;
 }
 
 BcdValue bcdToBinaryChecked(uint8_t bcd) {

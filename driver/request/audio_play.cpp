@@ -61,7 +61,9 @@ PlayResult startPlay() {
   ServiceResult status = DriveService(svcGetStatus);
   if (!status.ok()) return PlayResult{PlayOutcome::failed, kStatusNotReady};
   if (status.resultByte & drive::status::kDiscChanged) recordMediaChange();
-  if ((status.resultByte & drive::status::kActivityMask) == drive::status::kPlaying) return PlayResult{PlayOutcome::started, 0};
+  if ((status.resultByte & drive::status::kActivityMask) == drive::status::kPlaying) {
+    return PlayResult{PlayOutcome::started, 0};
+  }
   (void)DriveService(svcStop);  // the play did not start; leave the drive quiet
   return PlayResult{PlayOutcome::failed, kStatusGeneralFailure};
 }

@@ -104,7 +104,10 @@ void CdDrive::runPositioning(const AnswerTimes&) {
   moveHead(target, AfterSeek::idle);
 }
 
-void CdDrive::runReadCooked(const AnswerTimes&) { startRead(msfFrame(params_.data()), readCount(params_.data()), false); }
+void CdDrive::runReadCooked(const AnswerTimes&) {
+  startRead(msfFrame(params_.data()), readCount(params_.data()), false);
+}
+
 void CdDrive::runReadRaw(const AnswerTimes&) { startRead(msfFrame(params_.data()), readCount(params_.data()), true); }
 
 // --- completion only --------------------------------------------------------
