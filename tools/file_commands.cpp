@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "host/request_client.h"
+#include "protocol/cd_format.h"
 #include "sim/pc/memory.h"
 #include "tools/hex_text.h"
 #include "tools/iso9660_walk.h"
@@ -79,7 +80,7 @@ CommandResult parseReadArgs(const Words& args, bool withCount, bool withMode, bo
   return CommandResult::success();
 }
 
-uint32_t sectorBytes(ReadMode mode) { return mode == ReadMode::raw ? 2352 : 2048; }
+uint32_t sectorBytes(ReadMode mode) { return mode == ReadMode::raw ? cd::kRawSectorBytes : cd::kCookedSectorBytes; }
 
 std::vector<uint8_t> bufferBytes(Session& s, uint32_t count) {
   std::vector<uint8_t> bytes(count);
