@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "protocol/drive_commands.h"
@@ -132,9 +131,6 @@ class CdDrive {
 
   // The ten bytes B0h would answer now (only meaningful with a disc).
   QFrame currentQFrame();
-
-  // How the drive answers a command byte; nothing for a byte it refuses.
-  static std::optional<CommandAnswer> answerOf(uint8_t command);
 
  private:
   enum class Reception { command, parameters, controlStringCount, controlString };

@@ -64,12 +64,6 @@ const CdDrive::CommandRow* CdDrive::findCommand(uint8_t command) {
   return nullptr;
 }
 
-std::optional<CommandAnswer> CdDrive::answerOf(uint8_t command) {
-  const CommandRow* row = findCommand(command);
-  if (!row) return std::nullopt;
-  return row->answer;
-}
-
 void CdDrive::writeByte(uint8_t value) {
   sync();
   switch (reception_) {
