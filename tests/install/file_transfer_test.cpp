@@ -224,20 +224,30 @@ TEST_F(FileTransfer, ADiskErrorPartWayShowsItsBoxAndTheFileIsCopiedAgainWhole) {
   // copied twice adds it twice.
   struct Case {
     const char* what;
-    uint8_t drive;
-    dos::DriveFaults faults;
+    void (*fail)(dos::Machine& m);
     const char* box;
   };
   const Case cases[] = {
-      {"the floppy's second read", 0, {false, 1, 1, 0, 11}, "Read fault on drive A:"},
-      {"a write to the hard disk", 2, {false, 0, 0, 1, 10}, "Write fault on drive C:"},
+      {"the floppy's second read",
+       [](dos::Machine& m) {
+         m.faults(0).reads_before_failure = 1;
+         m.faults(0).failing_reads = 1;
+         m.faults(0).critical_error = 11;
+       },
+       "Read fault on drive A:"},
+      {"a write to the hard disk",
+       [](dos::Machine& m) {
+         m.faults(2).failing_writes = 1;
+         m.faults(2).critical_error = 10;
+       },
+       "Write fault on drive C:"},
   };
   for (const Case& c : cases) {
     disk.onFloppy("VEL001.SYS", bytes(100000, 'v'));
     disk.onFloppy("MSCDEX.EXE", bytes(100000, 'm'));
     disk.installDat({"VEL001.SYS", "MSCDEX.EXE"});
     ASSERT_TRUE(disk.boot()) << c.what;
-    disk.machine().faults(c.drive) = c.faults;
+    c.fail(disk.machine());
     int boxes = 0;
     screen.pushCall([&] {
       ++boxes;
