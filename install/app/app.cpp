@@ -25,15 +25,13 @@ void notAvailableYet(const char* what) {
   postKey(kbAltI);
 }
 
-void viewReadme() {
-  if (isOK_readFile == 0) {
-    const std::string text = std::string("Unable to open file '") + fileReadMe + "'";
-    messageBox(text.c_str(), mfError + mfOKButton);
-    postKey(kbAltI);
+void viewReadme(TMyApp& app) {
+  if (isOK_readFile != 0) {
+    app.myNewWindow();
     return;
   }
-  messageBox("\x03The README viewer\n\n\x03is not available in this\n\x03version of INSTALL yet.",
-             mfInformation + mfOKButton);
+  const std::string text = std::string("Unable to open file '") + fileReadMe + "'";
+  messageBox(text.c_str(), mfError + mfOKButton);
   postKey(kbAltI);
 }
 
@@ -93,7 +91,7 @@ void TMyApp::handleEvent(TEvent& event) {
       showAboutBox();
       break;
     case cmInstallViewReadme:
-      viewReadme();
+      viewReadme(*this);
       break;
     case cmInstallExpress:
       notAvailableYet("Express Install");
