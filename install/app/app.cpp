@@ -1,6 +1,9 @@
 #include "install/app/app.h"
 
+#include <string>
+
 #include "install/app/globals.h"
+#include "install/app/install_flows.h"
 #include "install/app/intro_box.h"
 #include "install/app/settings.h"
 
@@ -15,15 +18,6 @@ const char cpColour[64] =
     "\x07\x08\x09\x0A\x01\x02\x03";
 
 namespace {
-
-// Until the flows behind these commands are built, the menu says so and
-// the user is back in the Install menu.
-void notAvailableYet(const char* what) {
-  message(TProgram::deskTop, evBroadcast, cmCloseReadme, nullptr);
-  const std::string text = std::string("\x03") + what + "\n\n\x03is not available in this\n\x03version of INSTALL yet.";
-  messageBox(text.c_str(), mfInformation + mfOKButton);
-  postKey(kbAltI);
-}
 
 void viewReadme(TMyApp& app) {
   if (isOK_readFile != 0) {
@@ -94,13 +88,13 @@ void TMyApp::handleEvent(TEvent& event) {
       viewReadme(*this);
       break;
     case cmInstallExpress:
-      notAvailableYet("Express Install");
+      runInstallFlow(*this, InstallKind::express);
       break;
     case cmInstallCustom:
-      notAvailableYet("Custom Install");
+      runInstallFlow(*this, InstallKind::custom);
       break;
     case cmUpgrade:
-      notAvailableYet("Upgrade");
+      runInstallFlow(*this, InstallKind::upgrade);
       break;
     default:
       return;
