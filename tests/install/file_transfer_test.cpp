@@ -330,3 +330,18 @@ TEST(CopyTargetPath, DropsTheDirectoryPartOfTheEntry) {
   EXPECT_EQ(copyTargetPath(""), "C:\\CDROM\\");
   destPath[0] = '\0';
 }
+
+TEST_F(FileTransfer, ATargetDiskThatFillsUpIsNoCopy) {
+  disk.onFloppy("VEL001.SYS", bytes(30000, 'v'));
+  disk.onFloppy("MSCDEX.EXE", bytes(90000, 'm'));
+  disk.onFloppy("README.TXT", "after");
+  disk.installDat({"VEL001.SYS", "MSCDEX.EXE", "README.TXT"});
+  install_test::InstallPcOptions small;
+  small.hdd_free_bytes = 100000;
+  ASSERT_TRUE(disk.boot(small));
+  EXPECT_EQ(copy(12), 0);
+  EXPECT_EQ(copied("VEL001.SYS"), disk.fromFloppy("VEL001.SYS"));
+  EXPECT_LT(copied("MSCDEX.EXE").size(), 90000u) << "what fitted";
+  EXPECT_FALSE(exists("README.TXT")) << "the copy stopped at the file that did not fit";
+  EXPECT_EQ(isProblem_disk, 0);
+}

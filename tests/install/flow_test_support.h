@@ -16,7 +16,10 @@
 #include "install/app/globals.h"
 #include "install/app/readme_viewer.h"
 #include "install/app/settings.h"
+#include "install/sysfiles/line_composition.h"
 #include "install/sysfiles/system_file_reader.h"
+#include "install/sysfiles/system_file_tables.h"
+#include "install/sysfiles/upgrade_state.h"
 #include "install_pc.h"
 
 namespace install_test {
@@ -92,6 +95,15 @@ class FlowTest : public ::testing::Test {
   // Loads what main loads and builds the application; the first key the
   // script gives answers the intro box, after which the Install menu is open.
   void start(const InstallPcOptions& options = {}) {
+    // What the loaders and the system-file parts keep for a run starts
+    // afresh with it.
+    app.reset();
+    deleteFile();
+    deleteSystemFiles();
+    resetSystemFileTables();
+    resetUpgradeState();
+    resetDefaultDeviceName();
+    UpgradeBefore = 0;
     ASSERT_TRUE(disk.boot(options));
     readFile("A:\\README.TXT");
     ReadERRORCODE = readSystemFiles();

@@ -150,8 +150,13 @@ TEST_F(InstallFlowTest, EarlierInstallationsAreWarnedOfAndNoStopsBeforeAnyChange
       {6, {kbAltN}, {config}},
   };
   for (const Case& c : cases) {
+    const bool driver = c.readErrorCode != 7, extension = c.readErrorCode != 6;
+    disk.onHdd("CONFIG.SYS", std::string(install_test::kConfigSys) +
+                                 (driver ? "DEVICE=C:\\CDROM\\VEL000.SYS /D:KORVEX1 /P:0340\r\n" : ""));
+    disk.onHdd("AUTOEXEC.BAT", std::string(install_test::kAutoexecBat) +
+                                   (extension ? "C:\\DOS\\MSCDEX.EXE /D:OLDCD /L:E\r\n" : ""));
     start();
-    ReadERRORCODE = c.readErrorCode;
+    ASSERT_EQ(ReadERRORCODE, c.readErrorCode);
     const std::string before = systemFiles();
     screen.pushKey('c');
     screen.pushKey(kbEnter);  // the dialog's OK
@@ -174,8 +179,24 @@ TEST_F(InstallFlowTest, EarlierInstallationsAreWarnedOfAndNoStopsBeforeAnyChange
     screen.pushKey(kbAltX);
     EXPECT_EQ(run(), cmQuit) << c.readErrorCode;
     EXPECT_EQ(systemFiles(), before) << c.readErrorCode;
-    app.reset();
   }
+}
+
+TEST_F(InstallFlowTest, YesToBothWarningsInstallsBesideTheEarlierLines) {
+  disk.onHdd("CONFIG.SYS", "DEVICE=C:\\OLD\\VEL000.SYS /D:KORVEX1 /P:0340\r\n");
+  disk.onHdd("AUTOEXEC.BAT", "C:\\OLD\\MSCDEX.EXE /D:KORVEX1 /L:E\r\n");
+  start();
+  ASSERT_EQ(ReadERRORCODE, 8);
+  screen.pushKey('e');
+  screen.pushKey(kbEnter);  // Ready to begin
+  screen.pushKey(kbEnter);  // AUTOEXEC.BAT: Yes
+  screen.pushKey('y');      // CONFIG.SYS: Yes
+  screen.pushCall([&] { EXPECT_TRUE(boxSays(kFinalBoxRect, 0, "Installation Complete !")) << shown(); });
+  screen.pushKey(kbEnter);
+  EXPECT_EQ(run(), cmQuit);
+  EXPECT_EQ(disk.fromHdd("CONFIG.SYS"),
+            "DEVICE=C:\\OLD\\VEL000.SYS /D:KORVEX1 /P:0340\r\nDEVICE=C:\\CDROM\\VEL001.SYS /D:KORVEX2 /P:0300 /S:2 /V");
+  EXPECT_EQ(disk.fromHdd("AUTOEXEC.BAT"), "C:\\OLD\\MSCDEX.EXE /D:KORVEX1 /L:E\r\nC:\\CDROM\\MSCDEX.EXE /D:KORVEX2 /L:D /V");
 }
 
 TEST_F(InstallFlowTest, AnOpenReadmeWindowClosesWhenAFlowStarts) {
