@@ -1,7 +1,6 @@
 #include "install/sysfiles/line_composition.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "install/app/settings.h"
 #include "install/data/install_dat.h"
