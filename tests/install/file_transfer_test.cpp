@@ -168,7 +168,7 @@ TEST_F(FileTransfer, EveryCopyCarriesItsSourcesTimeAsReadAtStartUp) {
   disk.onFloppy("MSCDEX.EXE", bytes(70, 'm'));
   disk.onFloppy("SUB/README.TXT", "read me");
   InstallPc::touch(disk.floppy() / "VEL001.SYS", 1995, 3, 14, 11, 22, 34);
-  InstallPc::touch(disk.floppy() / "MSCDEX.EXE", 1994, 1, 2, 3, 4, 6);
+  InstallPc::touch(disk.floppy() / "MSCDEX.EXE", 1994, 1, 2, 3, 4, 7);  // DOS keeps even seconds
   InstallPc::touch(disk.floppy() / "SUB/README.TXT", 1995, 12, 31, 23, 59, 58);
   disk.installDat({"VEL001.SYS", "MSCDEX.EXE", "SUB\\README.TXT"});
   ASSERT_TRUE(disk.boot());
@@ -177,7 +177,8 @@ TEST_F(FileTransfer, EveryCopyCarriesItsSourcesTimeAsReadAtStartUp) {
   InstallPc::touch(disk.floppy() / "VEL001.SYS", 2001, 1, 1, 0, 0, 0);
   EXPECT_EQ(copy(1), 1);
   EXPECT_EQ(InstallPc::modified(disk.hdd() / "CDROM/VEL001.SYS"), atStartUp);
-  EXPECT_EQ(InstallPc::modified(disk.hdd() / "CDROM/MSCDEX.EXE"), InstallPc::modified(disk.floppy() / "MSCDEX.EXE"));
+  EXPECT_EQ(InstallPc::modified(disk.hdd() / "CDROM/MSCDEX.EXE"),
+            InstallPc::modified(disk.floppy() / "MSCDEX.EXE") - 1);
   EXPECT_EQ(InstallPc::modified(disk.hdd() / "CDROM/README.TXT"),
             InstallPc::modified(disk.floppy() / "SUB/README.TXT"));
 }

@@ -32,7 +32,9 @@ class InstallFlowCopyTest : public FlowTest {
     EXPECT_EQ(disk.fromHdd("~UTOEXEC.BA~"), kAutoexecBat);
     for (const char* f : {"VEL001.SYS", "MSCDEX.EXE", "README.TXT"}) {
       EXPECT_EQ(disk.fromHdd(std::string("CDROM/") + f), disk.fromFloppy(f)) << f;
-      EXPECT_EQ(InstallPc::modified(disk.hdd() / "CDROM" / f), InstallPc::modified(disk.floppy() / f)) << f;
+      EXPECT_EQ(InstallPc::modified(disk.hdd() / "CDROM" / f),
+                InstallPc::asDosStamp(InstallPc::modified(disk.floppy() / f)))
+          << f;
     }
   }
   // The final box, answered; the program must then end with no further key.

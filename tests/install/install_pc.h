@@ -81,6 +81,9 @@ class InstallPc {
     if (::stat(path.c_str(), &st) != 0) return 0;
     return st.st_mtime;
   }
+  // A host time as DOS keeps it, in steps of two seconds: what a file
+  // stamped from it carries.
+  static time_t asDosStamp(time_t t) { return t - t % 2; }
 
   std::string toml(const InstallPcOptions& o) const {
     std::string t = "[dos]\nversion = \"5.0\"\nlastdrive = \"" + o.lastdrive + "\"\ncurrent_drive = \"C\"\n";
