@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/scratch_folder.h"
+
 namespace install_test {
 
 namespace fs = std::filesystem;
@@ -35,8 +37,7 @@ class TmuxDemoPc : public ::testing::Test {
     ASSERT_EQ(system("tmux -V >/dev/null 2>&1"), 0) << "tmux is missing: apt-get install -y tmux";
     program_ = fs::path(CDROM_BINARY_DIR) / "install/install";
     ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built (target install_program)";
-    char pattern[] = "/tmp/install-tmux-XXXXXX";
-    root_ = mkdtemp(pattern);
+    root_ = scratch_.path();
     fs::copy(fs::path(CDROM_SOURCE_DIR) / "install/demo", root_ / "pc", fs::copy_options::recursive);
     session_ = "install-flow-" + std::to_string(getpid());
     // A private server socket, so that no user session is touched.
@@ -44,7 +45,6 @@ class TmuxDemoPc : public ::testing::Test {
   }
   void TearDown() override {
     runCommand(tmux_ + "kill-server 2>/dev/null");
-    fs::remove_all(root_);
   }
 
   // The installer started as A:\INSTALL.EXE on the demo PC, in an 80 by 25
@@ -87,6 +87,7 @@ class TmuxDemoPc : public ::testing::Test {
   static void writeText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
   fs::path program_;
+  test_support::ScratchFolder scratch_{"install-tmux"};
   fs::path root_;
   std::string session_;
   std::string tmux_;
