@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "host/request_client.h"
+#include "protocol/cd_format.h"
 #include "sim/pc/memory.h"
 #include "tools/hex_text.h"
 #include "tools/iso9660_walk.h"
@@ -20,7 +21,6 @@ using hostplatform::ReadMode;
 // packets at 9000:0000.
 constexpr platform::FarPtr kReadBuffer = {0x0000, 0x1000};
 constexpr uint32_t kReadBufferBytes = 0x80000;
-constexpr uint16_t kDone = 0x0100;
 
 struct ReadArgs {
   uint32_t start = 0;
@@ -80,7 +80,7 @@ CommandResult parseReadArgs(const Words& args, bool withCount, bool withMode, bo
   return CommandResult::success();
 }
 
-uint32_t sectorBytes(ReadMode mode) { return mode == ReadMode::raw ? 2352 : 2048; }
+uint32_t sectorBytes(ReadMode mode) { return mode == ReadMode::raw ? cd::kRawSectorBytes : cd::kCookedSectorBytes; }
 
 std::vector<uint8_t> bufferBytes(Session& s, uint32_t count) {
   std::vector<uint8_t> bytes(count);
@@ -112,7 +112,7 @@ CommandResult readCommand(Session& s, const Words& args, std::ostream& out) {
   if (!s.client().failure().empty()) return CommandResult::notDone("read: " + s.client().failure());
   out << statusText(status) << "\n";
   // Only a completed read has data to keep.
-  if (status == kDone) {
+  if (status == driver::kStatusDone) {
     std::string error;
     if (!writeFile(r.outPath, bufferBytes(s, bytes), error)) return CommandResult::notDone(error);
   }
@@ -143,7 +143,7 @@ Iso9660Walk walkerFor(Session& s) {
       error = s.client().failure();
       return false;
     }
-    if (status != kDone) {
+    if (status != driver::kStatusDone) {
       const std::string sectors =
           count == 1 ? "sector " + std::to_string(first)
                      : "sectors " + std::to_string(first) + " to " + std::to_string(first + count - 1);

@@ -29,7 +29,7 @@ std::vector<uint8_t> bytesAt(sim::Memory& m, FarPtr at, uint32_t n) {
 // The largest reads below the client's segment: every byte as the host
 // build reads it, and the driver file back at its caller with status 0100h.
 TEST_F(RealModeTest, ReadsUpToTheClientSegmentLeaveTheCallerIntact) {
-  start(dataDiscMachine(600));
+  start(withDataDisc(600));
   for (OnePc* pc : {&file(), &host()}) ASSERT_EQ(pc->client().init("C:\\CDROM\\VEL001.SYS").units, 0);
   struct Case {
     ReadMode mode;
@@ -60,12 +60,12 @@ TEST_P(BufferRefused, BeforeTheDriverSeesIt) {
   rig.init();
   rig.trace.clear();
   const Refusal& c = GetParam();
-  EXPECT_EQ(rig.client.readLong(16, c.count, c.buffer), hostplatform::kStatusNotServed);
-  EXPECT_NE(rig.client.failure().find(c.says), std::string::npos) << rig.client.failure();
+  EXPECT_EQ(rig.client().readLong(16, c.count, c.buffer), hostplatform::kStatusNotServed);
+  EXPECT_NE(rig.client().failure().find(c.says), std::string::npos) << rig.client().failure();
   EXPECT_TRUE(rig.trace.empty()) << "no port touched";
   // The next request goes to the driver as usual.
-  EXPECT_EQ(rig.client.readLong(16, 1, kLowBuffer), 0x0100);
-  EXPECT_EQ(rig.client.failure(), "");
+  EXPECT_EQ(rig.client().readLong(16, 1, kLowBuffer), 0x0100);
+  EXPECT_EQ(rig.client().failure(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,10 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
 // there afterwards, not before.
 TEST(ClientMemory, InitialisationPartIsFreeOnceInitHasAnswered) {
   DriverRig rig;
-  const FarPtr overInit = {driver::kBreakOffset, rig.driver.segment()};
-  EXPECT_EQ(rig.client.readLong(16, 1, overInit), hostplatform::kStatusNotServed);
+  const FarPtr overInit = {driver::kBreakOffset, rig.driver().segment()};
+  EXPECT_EQ(rig.client().readLong(16, 1, overInit), hostplatform::kStatusNotServed);
   rig.init();
-  EXPECT_EQ(rig.client.readLong(16, 1, overInit), 0x0100) << rig.client.failure();
+  EXPECT_EQ(rig.client().readLong(16, 1, overInit), 0x0100) << rig.client().failure();
 }
 
 // The longest text CONFIG.SYS can hold is read to its end without wrapping
@@ -99,7 +99,7 @@ TEST(ClientMemory, LongestDeviceLineIsReadAndALongerOneRefused) {
 
   DriverRig longer;
   hostplatform::InitAnswer a = longer.init(line + "x");
-  EXPECT_NE(longer.client.failure().find("CONFIG.SYS holds at most 65525"), std::string::npos);
+  EXPECT_NE(longer.client().failure().find("CONFIG.SYS holds at most 65525"), std::string::npos);
   EXPECT_EQ(a.breakAddress.offset, 0) << "nothing kept";
   EXPECT_EQ(longer.report, "") << "INIT was not sent";
 }

@@ -1,13 +1,18 @@
 // The real `install` program in a terminal: started in tmux on a copy of
 // the demo PC, the screen read back with capture-pane, the intro box
 // answered and the program quit with Alt-X.
-#include "tmux_install.h"
+#include <string>
 
-using installtest::run;
-using installtest::TmuxInstall;
+#include "tmux_session.h"
+
+namespace {
+
+using TmuxInstall = install_test::TmuxDemoPc;
+
+}  // namespace
 
 TEST_F(TmuxInstall, IntroBoxAnsweredThenAltXQuits) {
-  startInstaller(80, 25);
+  startInstaller();
 
   std::string s = waitFor("This program will install the necessary");
   ASSERT_NE(s.find("This program will install the necessary"), std::string::npos) << s;
@@ -15,7 +20,7 @@ TEST_F(TmuxInstall, IntroBoxAnsweredThenAltXQuits) {
   EXPECT_NE(s.find("F10 Menu  Alt-X Exit  Alt-F3 Close"), std::string::npos) << s;
   EXPECT_NE(s.find("╔"), std::string::npos) << "frame in its Unicode form\n" << s;
   // The status line's key texts in red on grey (palette entry 4, 0x74).
-  const std::string coloured = run(tmux_ + "capture-pane -e -p -t " + session_);
+  const std::string coloured = install_test::runCommand(tmux_ + "capture-pane -e -p -t " + session_);
   EXPECT_NE(coloured.find("31mF10"), std::string::npos) << coloured;
 
   keys("Enter");

@@ -7,11 +7,12 @@
 
 #include "image_files.h"
 #include "sim/disc/disc_image.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 using imagetest::patterned;
-using imagetest::ScratchFolder;
+using test_support::ScratchFolder;
 
 const char* kSheet =
     "FILE \"CDDA.BIN\" BINARY\r\n"
@@ -55,7 +56,7 @@ TEST(CueFileCase, NoCandidateIsTheMissingFile) {
   const std::string cue = folder.writeText("disc.cue", kSheet);
   sim::DiscOpenResult r = sim::openDiscImage(cue);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error, cue + ": line 1: cannot open " + folder.path() + "/CDDA.BIN: No such file or directory");
+  EXPECT_EQ(r.error, cue + ": line 1: cannot open " + folder.file("CDDA.BIN") + ": No such file or directory");
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(CarelessUse, LargestReadsFromTheDriverFileEqualTheHostBuilds) {
     EXPECT_EQ(file.exitCode, 0) << read << ": " << file.err;
     EXPECT_EQ(file.err, "") << read;
     EXPECT_EQ(host.exitCode, 0) << read;
-    EXPECT_TRUE(toolstest::fileText(scratch.file("file.bin")) == toolstest::fileText(scratch.file("host.bin")))
+    EXPECT_TRUE(test_support::readFile(scratch.file("file.bin")) == test_support::readFile(scratch.file("host.bin")))
         << read;
   }
 }

@@ -1,0 +1,33 @@
+// Bytes and numbers as hex text, so that a failing check shows values the
+// way the port trace and the drive's command tables write them.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// "0A 0B FF " (each byte followed by a blank).
+inline std::string hexBytes(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  char text[4];
+  for (uint8_t b : bytes) {
+    std::snprintf(text, sizeof text, "%02X ", b);
+    out += text;
+  }
+  return out;
+}
+
+// A number in so many upper-case hex digits, without prefix: "0100".
+inline std::string hexDigits(uint32_t value, int digits = 4) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, value);
+  return text;
+}
+
+// The same with the C prefix, as status words are written: "0x8102".
+inline std::string hex0x(uint32_t value, int digits = 4) { return "0x" + hexDigits(value, digits); }
+
+}  // namespace test_support
