@@ -127,6 +127,29 @@ Seeds requestSequences() {
   };
 }
 
+// Flags, the split byte, then CONFIG.SYS and AUTOEXEC.BAT (see the target).
+Seeds systemFiles() {
+  auto seed = [](uint8_t flags, const std::string& config, const std::string& autoexec) {
+    const size_t total = config.size() + autoexec.size();
+    // The target splits at byte * size / 256 of the whole input.
+    const size_t size = total + 2;
+    uint8_t split = 0;
+    while (split < 255 && static_cast<size_t>(split) * size / 256 < config.size()) ++split;
+    return std::string{static_cast<char>(flags), static_cast<char>(split)} + config + autoexec;
+  };
+  const std::string config =
+      "DEVICE=C:\\DOS\\HIMEM.SYS\r\nFILES=30\r\nBUFFERS=20\r\nDEVICE=C:\\CD\\VEL001.SYS /D:KORVEX5 /P:0340\r\n";
+  const std::string autoexec = "@ECHO OFF\r\nC:\\CD\\MSCDEX.EXE /D:KORVEX1 /L:D\r\nPROMPT $P$G\r\n";
+  return {
+      seed(0, config, autoexec),
+      seed(4, config, autoexec),
+      seed(8 | 16 | 32, config + "LASTDRIVE=Z\r\nREM 0340Dmycd\r\n", autoexec),
+      seed(4, "device=c:\\cdrom\\vel001.sys\nDEVICE=VEL002.SYS /P:300 /D:MSCD001\n\x1A", "REM nothing\n"),
+      seed(1, "", "PATH C:\\DOS\r\n"),
+      seed(2 | 64 | 128, "FILES=20", ""),
+  };
+}
+
 void write(const fs::path& dir, const std::string& target, const Seeds& seeds) {
   fs::create_directories(dir / target);
   for (size_t i = 0; i < seeds.size(); ++i)
@@ -147,5 +170,6 @@ int main(int argc, char** argv) {
   write(dir, "install_dat_fuzz", installDats());
   write(dir, "pc_description_fuzz", pcDescriptions());
   write(dir, "request_packet_fuzz", requestSequences());
+  write(dir, "system_files_fuzz", systemFiles());
   return 0;
 }

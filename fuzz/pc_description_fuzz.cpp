@@ -1,7 +1,7 @@
 // The PC description (TOML): any text gives a whole description or a
 // reason, never a description that breaks what the rest relies on (drive
-// letters within A-Z and LASTDRIVE, a current drive in use, a card port
-// that is a multiple of 4).
+// letters within A-Z and LASTDRIVE, a current drive in use, card ports that
+// are multiples of 4).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -29,7 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int d = 0; d < 26; ++d)
     if (pc.drives[d].in_use) FUZZ_EXPECT(d < pc.lastdrive_count);
   FUZZ_EXPECT(pc.version.major >= 2 && pc.version.major <= 7);
-  if (pc.card) FUZZ_EXPECT(pc.card->port % 4 == 0);
+  for (const dos::CardDescription& card : pc.cards) {
+    FUZZ_EXPECT(card.port % 4 == 0);
+    FUZZ_EXPECT(card.address_bits == 10 || card.address_bits == 16);
+    for (uint16_t base : dos::cardBases(card)) FUZZ_EXPECT(base % 4 == 0);
+  }
   FUZZ_EXPECT(pc.program_path.size() >= 3 && pc.program_path[1] == ':');
   return 0;
 }

@@ -13,7 +13,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 shift
 bin=$build/fuzz
-targets=(device_line_fuzz cue_sheet_fuzz iso9660_walk_fuzz install_dat_fuzz pc_description_fuzz request_packet_fuzz)
+targets=(device_line_fuzz cue_sheet_fuzz iso9660_walk_fuzz install_dat_fuzz pc_description_fuzz request_packet_fuzz
+         system_files_fuzz)
 
 options_for() {  # TARGET: the options every run of it takes
   local opts=(-rss_limit_mb=2048 -timeout=30 -print_final_stats=1)
@@ -35,7 +36,9 @@ if [ "${1:-}" = --check ]; then
   fi
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  "$bin/$target" $(options_for "$target") -runs="$runs" -seed=1 "$work" "$bin/seeds/$target" 2>"$work.log" || {
+  mkdir -p "$build/fuzz/crashes/$target"
+  "$bin/$target" $(options_for "$target") -runs="$runs" -seed=1 -artifact_prefix="$build/fuzz/crashes/$target/" \
+    "$work" "$bin/seeds/$target" 2>"$work.log" || {
     tail -n 40 "$work.log" >&2
     rm -f "$work.log"
     exit 1
