@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include "card_host.h"
@@ -54,11 +55,12 @@ struct AudioFixture : ::testing::Test {
     l.catalog = "4006381333931";
     return std::make_shared<sim::GeneratedDisc>(l);
   }();
-  sim::Machine m{[this] {
+  std::unique_ptr<sim::Machine> held = std::make_unique<sim::Machine>([this] {  // the megabyte on the heap
     sim::MachineConfig c;
     c.disc = disc;
     return c;
-  }()};
+  }());
+  sim::Machine& m = *held;
   CardHost host{m};
 };
 

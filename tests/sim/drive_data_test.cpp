@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "card_host.h"
 #include "sim/disc/generated_disc.h"
@@ -59,7 +60,8 @@ struct ReadFixture : ::testing::Test {
   }
 
   std::shared_ptr<sim::GeneratedDisc> disc = sim::GeneratedDisc::mixedDisc(3000, 2, 750);
-  sim::Machine m{config(disc)};
+  std::unique_ptr<sim::Machine> held = std::make_unique<sim::Machine>(config(disc));  // the megabyte on the heap
+  sim::Machine& m = *held;
   CardHost host{m};
   uint8_t statusByte = 0;
 };

@@ -2,6 +2,8 @@
 // the injected faults, seen through the command exchanges.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "card_host.h"
 #include "sim/disc/generated_disc.h"
 
@@ -17,7 +19,8 @@ struct DriveFixture : ::testing::Test {
     c.disc = sim::GeneratedDisc::dataDisc(2000);
     return c;
   }
-  sim::Machine m{config()};
+  std::unique_ptr<sim::Machine> held = std::make_unique<sim::Machine>(config());  // the megabyte on the heap
+  sim::Machine& m = *held;
   CardHost host{m};
 };
 

@@ -54,13 +54,15 @@ inline const std::vector<uint8_t>& builtDriverFile() {
 class DriverMachine {
  public:
   explicit DriverMachine(sim::MachineConfig config = withDataDisc(), DriverBuild build = DriverBuild::host)
-      : machine_(std::move(config)), driver_(load(machine_.pc(), build)), client_(*driver_) {}
+      : machine_(std::make_unique<sim::Machine>(std::move(config))),
+        driver_(load(machine_->pc(), build)),
+        client_(*driver_) {}
   DriverMachine(const DriverMachine&) = delete;
   DriverMachine& operator=(const DriverMachine&) = delete;
 
-  sim::Machine& machine() { return machine_; }
-  sim::Pc& pc() { return machine_.pc(); }
-  sim::CdDrive& drive() { return machine_.drive(); }
+  sim::Machine& machine() { return *machine_; }
+  sim::Pc& pc() { return machine_->pc(); }
+  sim::CdDrive& drive() { return machine_->drive(); }
   hostplatform::LoadedDriver& driver() { return *driver_; }
   // The file's loader, with its processor and failed calls; null for the host build.
   hostplatform::BinaryDriver* binary() { return dynamic_cast<hostplatform::BinaryDriver*>(driver_.get()); }
@@ -68,7 +70,7 @@ class DriverMachine {
   driver::DriverImage& image() { return driver_->image(); }
 
   // Every port access from now on goes to `watch` as it is made (null: none).
-  void watchPorts(std::function<void(const sim::IoAccess&)> watch) { machine_.bus().setTrace(std::move(watch)); }
+  void watchPorts(std::function<void(const sim::IoAccess&)> watch) { machine_->bus().setTrace(std::move(watch)); }
 
  private:
   static std::unique_ptr<hostplatform::LoadedDriver> load(sim::Pc& pc, DriverBuild build) {
@@ -76,7 +78,10 @@ class DriverMachine {
     return std::make_unique<hostplatform::LoadedDriver>(pc);
   }
 
-  sim::Machine machine_;
+  // On the heap: a fixture holding the megabyte inline puts the bases after
+  // it (a test's parameter interface) out of the undefined-behaviour
+  // checker's reach.
+  std::unique_ptr<sim::Machine> machine_;
   std::unique_ptr<hostplatform::LoadedDriver> driver_;
   hostplatform::RequestClient client_;
 };
