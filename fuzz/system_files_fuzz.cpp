@@ -31,10 +31,12 @@
 #include "install/sysfiles/system_file_tables.h"
 #include "install/sysfiles/system_file_writer.h"
 #include "install/sysfiles/upgrade_state.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::textLines;
 
 struct Pc {
   std::string hdd;
@@ -80,28 +82,6 @@ std::string fileText(const std::string& path) {
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
   std::fclose(f);
   return s;
-}
-
-// The lines a DOS C library reads in text mode (CR LF or LF, Ctrl-Z ends).
-std::vector<std::string> textLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool open = false;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == 0x1A) break;
-    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      open = false;
-    } else {
-      line += c;
-      open = true;
-    }
-  }
-  if (open) lines.push_back(line);
-  return lines;
 }
 
 bool startsWith(const std::vector<std::string>& all, const std::vector<std::string>& head) {

@@ -24,6 +24,7 @@
 #include "install/sysfiles/system_file_tables.h"
 #include "install/sysfiles/upgrade_state.h"
 #include "tests/support/temp_pc.h"
+#include "tests/support/text_lines.h"
 
 namespace sysfiles_test {
 
@@ -34,27 +35,7 @@ struct PcFiles {
   bool has_autoexec = true;
 };
 
-// The lines a DOS C library reads from `bytes` in text mode.
-inline std::vector<std::string> textLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool open = false;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == 0x1A) break;
-    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      open = false;
-    } else {
-      line += c;
-      open = true;
-    }
-  }
-  if (open) lines.push_back(line);
-  return lines;
-}
+using test_support::textLines;
 
 inline std::vector<std::string> plus(std::vector<std::string> lines, const std::vector<std::string>& more) {
   lines.insert(lines.end(), more.begin(), more.end());
