@@ -19,6 +19,10 @@ targets=(device_line_fuzz cue_sheet_fuzz iso9660_walk_fuzz install_dat_fuzz pc_d
 options_for() {  # TARGET: the options every run of it takes
   local opts=(-rss_limit_mb=2048 -timeout=30 -print_final_stats=1)
   [ -f "$here/fuzz/dictionaries/$1.dict" ] && opts+=("-dict=$here/fuzz/dictionaries/$1.dict")
+  # These keep one booted DOS machine for all inputs, whose tables keep
+  # what they allocated: libFuzzer's leak check would scan the heap after
+  # most inputs. The sanitizer lane's leak checker still sees the code.
+  case $1 in install_dat_fuzz | system_files_fuzz) opts+=(-detect_leaks=0) ;; esac
   echo "${opts[@]}"
 }
 
