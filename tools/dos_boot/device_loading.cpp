@@ -31,8 +31,7 @@ std::string stopWhy(const sim::FarCallResult& r) {
       return "its INIT did not come back within " + std::to_string(kInitWatchdogMs / 1000) + " seconds (" +
              r.detail + ")";
     default:
-      return std::string("the processor stopped in it: ") + sim::cpuStopName(r.stop) +
-             (r.detail.empty() ? "" : " " + r.detail);
+      return std::string(sim::cpuStopName(r.stop)) + (r.detail.empty() ? "" : " " + r.detail);
   }
 }
 

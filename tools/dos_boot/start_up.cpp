@@ -88,6 +88,9 @@ bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors)
     config.disc = std::move(disc.disc);
   }
   for (uint8_t i = 0; i < 26; ++i) letters_.inUse[i] = d.description->drive(i).in_use;
+  // DOS gives A: and B: to the floppy drives whatever the PC has (one
+  // drive answers to both letters), so hard disks and others start at C:.
+  letters_.inUse[0] = letters_.inUse[1] = true;
   // DOS starts with its current directory at the root of the boot drive.
   d.description->current_drive = kDriveC;
   dos_ = std::make_unique<dos::Machine>(std::move(*d.description));
@@ -282,8 +285,8 @@ StartResult StartUp::run(const StartOptions& options, std::ostream& screen, std:
   readExtensionProgramName();
   runAutoexec(configVariable(plan), screen);
   if (!extension_ran_) {
-    errors << "dos-boot: C:\\AUTOEXEC.BAT starts no " << extension_program_
-           << ", so the CD-ROM drive gets no drive letter\n";
+    errors << "dos-boot: C:\\AUTOEXEC.BAT did not start the CD-ROM extension program " << extension_program_
+           << ", so the CD-ROM drive has no drive letter\n";
     return StartResult::failed;
   }
   for (const CdromLetter& cd : cdrom_letters_) {
