@@ -216,6 +216,13 @@ bool DosPrompt::dir(const std::vector<std::string>& args) {
     out_ << dirHeading(view.letter, view.volumeLabel, dosPath(parent)) << "Path not found\n";
     return false;
   }
+  if (l.failure == CdromFailure::notFound && pattern.empty() && p.names.back().find('.') == std::string::npos) {
+    // DIR NAME, with no such file or directory, means NAME.*.
+    Place parent = p;
+    parent.names.pop_back();
+    std::vector<std::string> again = {dosPath(parent) + "\\" + p.names.back() + ".*"};
+    return dir(again);
+  }
   if (l.failure == CdromFailure::notFound) {
     Place parent = p;
     parent.names.pop_back();
