@@ -1,4 +1,4 @@
-// Runs the built cdrom-sim as a person's shell would: arguments, a script on
+// Runs the built cdrom-sim (or dos-boot) as a person's shell would: arguments, a script on
 // standard input, and what came back on both outputs with the exit code.
 #pragma once
 
@@ -27,14 +27,15 @@ inline std::string fileText(const std::string& path) {
   return s.str();
 }
 
-// `args` are shell-quoted as they would be typed.
-inline SimRun cdromSim(const std::string& args, const std::string& input = "") {
+// A built program of this tree (its path under the build folder) with
+// `args` shell-quoted as they would be typed.
+inline SimRun runBuiltProgram(const std::string& program, const std::string& args, const std::string& input = "") {
   // Tests run in parallel processes: every run gets files of its own.
   static int runs = 0;
   std::string stem = ::testing::TempDir() + "cdrom_sim_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
   std::string in = stem + ".in", out = stem + ".out", err = stem + ".err";
   std::ofstream(in) << input;
-  std::string cmd = std::string(CDROM_BINARY_DIR) + "/tools/cdrom-sim " + args + " <" + in + " >" + out + " 2>" + err;
+  std::string cmd = std::string(CDROM_BINARY_DIR) + "/" + program + " " + args + " <" + in + " >" + out + " 2>" + err;
   int status = std::system(cmd.c_str());
   SimRun r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -44,6 +45,10 @@ inline SimRun cdromSim(const std::string& args, const std::string& input = "") {
   std::remove(out.c_str());
   std::remove(err.c_str());
   return r;
+}
+
+inline SimRun cdromSim(const std::string& args, const std::string& input = "") {
+  return runBuiltProgram("tools/cdrom-sim", args, input);
 }
 
 }  // namespace toolstest
