@@ -23,3 +23,7 @@ fi
 echo "The demo PC is in $scratch (floppy A: and hard disk C:)."
 "$program" --pc "$scratch/pc.toml" "$@"
 echo "C:\\CONFIG.SYS and C:\\AUTOEXEC.BAT of the demo PC are now in $scratch/hdd."
+# Then the PC starts as DOS would, with a demo disc in its CD-ROM drive.
+if [ -x scripts/demo-boot.sh ]; then
+  scripts/demo-boot.sh "$scratch/pc.toml" || echo "The demo PC did not bring up its CD-ROM drive (see above)."
+fi
