@@ -50,15 +50,6 @@ TEST_P(NotADriver, IsRefusedWithTheReason) {
   EXPECT_NE(d.problem.find(GetParam().problem), std::string::npos) << d.problem;
 }
 
-std::vector<uint8_t> randomBytes(size_t n, uint32_t seed) {
-  std::vector<uint8_t> b(n);
-  for (uint8_t& v : b) {
-    seed = seed * 1103515245u + 12345u;
-    v = static_cast<uint8_t>(seed >> 16);
-  }
-  return b;
-}
-
 std::vector<uint8_t> withEntries(uint16_t strategy, uint16_t interrupt) {
   std::vector<uint8_t> b = tinydriver::flatDriver("TINY");
   tinydriver::put16(b, 6, strategy);
@@ -78,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCase{"Empty", {}, "the file is empty"},
                       BadCase{"ShorterThanAHeader", std::vector<uint8_t>(17, 0), "17 bytes cannot hold a device header"},
                       BadCase{"OneByte", {0xCB}, "1 byte cannot hold"},
-                      BadCase{"RandomBytes", randomBytes(4096, 7), "past the end of the file"},
+                      BadCase{"RandomBytes", tinydriver::randomBytes(4096, 7), "past the end of the file"},
                       BadCase{"StrategyInsideTheHeader", withEntries(0x0004, 0x30), "strategy entry at 0004h, inside the header"},
                       BadCase{"InterruptPastTheEnd", withEntries(0x20, 0x9000), "interrupt entry at 9000h, past the end"},
                       BadCase{"ExeHeaderCutShort", {'M', 'Z', 0, 0}, "EXE header is cut short"},

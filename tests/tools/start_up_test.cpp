@@ -183,19 +183,10 @@ void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
 class NotADriverFile : public ::testing::TestWithParam<BadFileCase> {};
 
-std::vector<uint8_t> randomBytes(size_t n, uint32_t seed) {
-  std::vector<uint8_t> b(n);
-  for (uint8_t& v : b) {
-    seed = seed * 1103515245u + 12345u;
-    v = static_cast<uint8_t>(seed >> 16);
-  }
-  return b;
-}
-
 // Random bytes whose header happens to point into the file: the processor
 // runs them and stops at the first thing that is no driver's.
 std::vector<uint8_t> randomCode() {
-  std::vector<uint8_t> b = randomBytes(4096, 11);
+  std::vector<uint8_t> b = tinydriver::randomBytes(4096, 11);
   tinydriver::put16(b, 6, 0x0100);
   tinydriver::put16(b, 8, 0x0200);
   return b;
@@ -218,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFileCase{"Empty", {}, "is not a device driver: the file is empty"},
                       BadFileCase{"ShorterThanAHeader", {0x4D, 0x5A, 0x90, 0x00}, "is not a device driver: its EXE header is cut short"},
                       BadFileCase{"TenBytes", std::vector<uint8_t>(10, 0xFF), "is not a device driver: 10 bytes cannot hold"},
-                      BadFileCase{"RandomBytes", randomBytes(3000, 5), "is not a device driver: its device header puts"},
+                      BadFileCase{"RandomBytes", tinydriver::randomBytes(3000, 5), "is not a device driver: its device header puts"},
                       BadFileCase{"RandomCode", randomCode(), "stopped: "}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
 

@@ -4,6 +4,7 @@
 // EXE-format file whose break segment DOS must fix up at load.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -70,10 +71,12 @@ inline std::vector<uint8_t> flatDriver(const std::string& name, uint16_t attribu
 inline std::vector<uint8_t> exeDriver(const std::string& name) {
   size_t fixup = 0;
   std::vector<uint8_t> image = flatDriver(name, 0x8000, {}, true, &fixup);
-  std::vector<uint8_t> file(0x20, 0);
+  constexpr size_t kHeader = 0x20;
+  std::vector<uint8_t> file(kHeader + image.size(), 0);
+  std::copy(image.begin(), image.end(), file.begin() + kHeader);
   file[0] = 'M';
   file[1] = 'Z';
-  const size_t total = file.size() + image.size();
+  const size_t total = file.size();
   put16(file, 2, static_cast<uint16_t>(total % 512));
   put16(file, 4, static_cast<uint16_t>((total + 511) / 512));
   put16(file, 6, 1);       // relocations
@@ -81,8 +84,17 @@ inline std::vector<uint8_t> exeDriver(const std::string& name) {
   put16(file, 0x18, 0x1C); // relocation table
   put16(file, 0x1C, static_cast<uint16_t>(fixup));
   put16(file, 0x1E, 0);
-  file.insert(file.end(), image.begin(), image.end());
   return file;
+}
+
+// Bytes that are no driver, the same for every run.
+inline std::vector<uint8_t> randomBytes(size_t n, uint32_t seed) {
+  std::vector<uint8_t> b(n);
+  for (uint8_t& v : b) {
+    seed = seed * 1103515245u + 12345u;
+    v = static_cast<uint8_t>(seed >> 16);
+  }
+  return b;
 }
 
 // "mov ax,4300h; int 2Fh": is an XMS driver there? What a memory manager's

@@ -1,5 +1,7 @@
 #include "tools/dos_boot/autoexec_bat.h"
 
+#include "tools/dos_boot/dos_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -9,7 +11,6 @@ namespace dosboot {
 
 namespace {
 
-constexpr char kCtrlZ = 0x1A;
 // A GOTO loop would otherwise never end; start-up stops it after this many lines.
 constexpr int kMaxLinesRun = 10000;
 constexpr size_t kLabelChars = 8;  // COMMAND.COM compares the first eight
@@ -19,40 +20,6 @@ const std::set<std::string> kBuiltIn = {
     "ERASE", "EXIT",  "FOR",   "IF",    "MD",    "MKDIR",  "PAUSE", "PROMPT", "RD",    "REM",   "REN",
     "RENAME", "RMDIR", "SHIFT", "TIME", "TYPE",  "VER",    "VERIFY", "VOL",   "LOADFIX", "TRUENAME",
 };
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string trimLeft(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size() && isBlank(s[i])) ++i;
-  return s.substr(i);
-}
-
-std::string trim(const std::string& s) {
-  std::string t = trimLeft(s);
-  while (!t.empty() && isBlank(t.back())) t.pop_back();
-  return t;
-}
-
-std::vector<std::string> splitLines(std::string_view text) {
-  text = text.substr(0, std::min(text.find(kCtrlZ), text.size()));
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(at, end - at));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    at = end + 1;
-  }
-  return lines;
-}
 
 // %NAME% from the environment (empty when unset), %% a percent sign, %0 to
 // %9 the batch file's parameters (none at start-up).
@@ -239,7 +206,7 @@ class Interpreter {
 }  // namespace
 
 std::vector<BatchStep> runBatch(std::string_view text, Environment environment) {
-  return Interpreter(splitLines(text), std::move(environment)).run();
+  return Interpreter(dosLines(text), std::move(environment)).run();
 }
 
 bool namesProgram(const std::string& program, const std::string& fileName) {

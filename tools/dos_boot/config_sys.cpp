@@ -1,5 +1,7 @@
 #include "tools/dos_boot/config_sys.h"
 
+#include "tools/dos_boot/dos_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -7,8 +9,6 @@
 namespace dosboot {
 
 namespace {
-
-constexpr char kCtrlZ = 0x1A;
 
 // The commands of DOS 6's CONFIG.SYS; earlier versions know fewer, which
 // changes nothing here.
@@ -18,20 +18,6 @@ const std::set<std::string> kKnownCommands = {
     "NUMLOCK", "REM",      "SET",       "SHELL",       "STACKS",     "SUBMENU", "SWITCHES",
 };
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string trim(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && isBlank(s[a])) ++a;
-  while (b > a && isBlank(s[b - 1])) --b;
-  return std::string(s.substr(a, b - a));
-}
-
 struct RawLine {
   int number = 0;
   std::string text;
@@ -39,17 +25,10 @@ struct RawLine {
 };
 
 std::vector<RawLine> splitLines(std::string_view text) {
-  text = text.substr(0, std::min(text.find(kCtrlZ), text.size()));
   std::vector<RawLine> lines;
   std::string block;
   int number = 0;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(at, end - at));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    at = end + 1;
+  for (const std::string& line : dosLines(text)) {
     ++number;
     std::string t = trim(line);
     if (!t.empty() && t[0] == '[') {

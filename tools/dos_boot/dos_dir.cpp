@@ -1,5 +1,7 @@
 #include "tools/dos_boot/dos_dir.h"
 
+#include "tools/dos_boot/dos_text.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -10,11 +12,6 @@ namespace {
 constexpr size_t kNameChars = 8;
 constexpr size_t kExtensionChars = 3;
 constexpr size_t kLabelChars = 11;
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // "README.TXT" -> "README", "TXT"; "." and ".." have no extension.
 void splitName(const std::string& name, std::string& base, std::string& extension) {

@@ -6,22 +6,13 @@
 #include <fstream>
 
 #include "tools/audio_commands.h"
+#include "tools/commands.h"
 #include "tools/dos_boot/dos_dir.h"
+#include "tools/dos_boot/dos_text.h"
 
 namespace dosboot {
 
 namespace {
-
-constexpr char kCtrlZ = 0x1A;
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool isDriveWord(const std::string& w) { return w.size() == 2 && w[1] == ':' && std::isalpha(static_cast<unsigned char>(w[0])); }
 
@@ -46,21 +37,6 @@ const PromptCommand kPromptCommands[] = {
     {"help", "", "list the commands"},
     {"exit", "", "end dos-boot"},
 };
-
-std::vector<std::string> splitWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::string w;
-  for (char c : line) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      if (!w.empty()) words.push_back(w);
-      w.clear();
-    } else {
-      w += c;
-    }
-  }
-  if (!w.empty()) words.push_back(w);
-  return words;
-}
 
 }  // namespace
 
@@ -154,7 +130,7 @@ bool DosPrompt::readFailed(const std::string& message) {
 }
 
 bool DosPrompt::run(const std::string& line) {
-  std::vector<std::string> words = splitWords(line);
+  std::vector<std::string> words = tools::splitWords(line);
   if (words.empty()) return true;
   const std::string name = lower(words[0]);
   std::vector<std::string> args(words.begin() + 1, words.end());
