@@ -117,7 +117,7 @@ bool StartUp::readSystemFile(const char* path, std::string& text, std::ostream& 
   if (!f) {
     const dos::DosError e = dos::lastOpenError();
     if (e == dos::DosError::fileNotFound || e == dos::DosError::pathNotFound) return true;
-    screen << "dos-boot: " << path << " cannot be read (" << dos::describe(e) << "); DOS starts without it\n";
+    screen << "dos-boot: " << path << " cannot be read (" << dos::describe(e) << "); start-up goes on without it\n";
     unreadable_ = true;
     return false;
   }
@@ -125,7 +125,7 @@ bool StartUp::readSystemFile(const char* path, std::string& text, std::ostream& 
   const bool failed = dos::ferror(f) != 0;
   dos::fclose(f);
   if (failed) {
-    screen << "dos-boot: " << path << " cannot be read (a read error part-way); DOS starts without it\n";
+    screen << "dos-boot: " << path << " cannot be read (a read error part-way); start-up goes on without it\n";
     text.clear();
     unreadable_ = true;
     return false;
