@@ -12,6 +12,20 @@ InterfaceCard::InterfaceCard(CdDrive& drive, CardConfig config) : drive_(drive),
   if (config_.basePort % 4 != 0) throw std::invalid_argument("card base port must be a multiple of 4");
   if (config_.dmaChannel < 0 || config_.dmaChannel > 7 || config_.dmaChannel == 4)
     throw std::invalid_argument("card DMA channel must be 0-3 or 5-7");
+  if (config_.addressBits != 10 && config_.addressBits != 16)
+    throw std::invalid_argument("card decodes 10 or 16 address lines");
+}
+
+std::vector<Port> decodedBases(const CardConfig& config) {
+  if (config.addressBits == 16) return {config.basePort};
+  std::vector<Port> bases;
+  for (uint32_t alias = config.basePort & 0x3FFu; alias < 0x10000; alias += 0x400)
+    if (alias >= 0x100) bases.push_back(static_cast<Port>(alias));
+  return bases;
+}
+
+void InterfaceCard::attachTo(IsaBus& bus) {
+  for (Port base : decodedBases(config_)) bus.attach(base, 4, this);
 }
 
 InterfaceCard::Register InterfaceCard::decode(Port port, bool write) const {

@@ -9,9 +9,15 @@
 // Indexed: base+3 index register (write only), base+0 window onto the
 //          register the index selects.
 // Ports the jumpered mode does not decode float, and the bus answers FFh.
+//
+// Like most ISA cards of its time the card looks at only the low ten address
+// lines, so it also answers at every 400h above its base (a card at 300h
+// answers at 700h, B00h, ... F300h too); a card jumpered to decode all
+// sixteen lines answers at its base alone.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "sim/pc/dma_device.h"
 #include "sim/pc/isa_bus.h"
@@ -45,8 +51,14 @@ constexpr uint8_t kDma16 = 0x01;          // data phase by DMA on a 16-bit chann
 struct CardConfig {
   Port basePort = 0x300;
   AccessMode accessMode = AccessMode::direct;
-  int dmaChannel = 3;  // 0-3 or 5-7
+  int dmaChannel = 3;      // 0-3 or 5-7
+  int addressBits = 10;    // address lines decoded: 10 or 16
 };
+
+// The base of every four-port window the card answers at, lowest first:
+// the base itself, and with ten address lines each 400h alias of it. The
+// first 100h ports belong to the mainboard, which no card shadows.
+std::vector<Port> decodedBases(const CardConfig& config);
 
 class InterfaceCard final : public IoDevice, public DmaDevice {
  public:
@@ -55,6 +67,9 @@ class InterfaceCard final : public IoDevice, public DmaDevice {
 
   const CardConfig& config() const { return config_; }
   uint8_t controlValue() const { return control_; }
+
+  // Claims the card's ports on the bus, aliases included.
+  void attachTo(IsaBus& bus);
 
   uint8_t ioRead(Port port) override;
   void ioWrite(Port port, uint8_t value) override;

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/scratch_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,17 +33,14 @@ class TmuxInstall : public ::testing::Test {
     ASSERT_EQ(system("tmux -V >/dev/null 2>&1"), 0) << "tmux is missing: apt-get install -y tmux";
     program_ = fs::path(CDROM_BINARY_DIR) / "install/install";
     ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built (target install_program)";
-    char pattern[] = "/tmp/shell-tmux-XXXXXX";
-    root_ = mkdtemp(pattern);
-    fs::copy(fs::path(CDROM_SOURCE_DIR) / "install/demo", root_ / "pc", fs::copy_options::recursive);
+    fs::copy(fs::path(CDROM_SOURCE_DIR) / "install/demo", root() / "pc", fs::copy_options::recursive);
     session_ = "install-test-" + std::to_string(getpid());
     // A private server socket, so that no user session is touched.
     tmux_ = "tmux -L " + session_ + " ";
   }
-  void TearDown() override {
-    run(tmux_ + "kill-server 2>/dev/null");
-    fs::remove_all(root_);
-  }
+  void TearDown() override { run(tmux_ + "kill-server 2>/dev/null"); }
+
+  const fs::path& root() const { return scratch_.path(); }
 
   std::string screen() { return run(tmux_ + "capture-pane -p -t " + session_); }
 
@@ -59,7 +58,7 @@ class TmuxInstall : public ::testing::Test {
   void keys(const std::string& k) { run(tmux_ + "send-keys -t " + session_ + " " + k); }
 
   fs::path program_;
-  fs::path root_;
+  test_support::ScratchFolder scratch_{"shell-tmux"};
   std::string session_;
   std::string tmux_;
 };
@@ -67,7 +66,7 @@ class TmuxInstall : public ::testing::Test {
 }  // namespace
 
 TEST_F(TmuxInstall, IntroBoxAnsweredThenAltXQuits) {
-  const std::string command = program_.string() + " --pc " + (root_ / "pc/pc.toml").string() +
+  const std::string command = program_.string() + " --pc " + (root() / "pc/pc.toml").string() +
                               "; echo INSTALL-ENDED-$?; sleep 30";
   ASSERT_EQ(system((tmux_ + "new-session -d -s " + session_ + " -x 80 -y 25 '" + command + "'").c_str()), 0);
 

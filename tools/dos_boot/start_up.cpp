@@ -19,15 +19,6 @@ namespace {
 constexpr uint8_t kDriveC = 2;
 constexpr char kDefaultLastdrive = 'E';
 
-sim::AccessMode accessMode(dos::CardAccess a) {
-  switch (a) {
-    case dos::CardAccess::direct: return sim::AccessMode::direct;
-    case dos::CardAccess::indexedFirstLayout: return sim::AccessMode::indexedFirst;
-    case dos::CardAccess::indexedSecondLayout: return sim::AccessMode::indexedSecond;
-  }
-  return sim::AccessMode::direct;
-}
-
 // A path in CONFIG.SYS or AUTOEXEC.BAT without a drive is on the boot
 // drive, from its root (DOS's current directory while it starts).
 std::string onBootDrive(const std::string& path) {
@@ -73,11 +64,17 @@ bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors)
            << ": the PC has no drive C: with a folder, so there is no C:\\CONFIG.SYS or C:\\AUTOEXEC.BAT to start from\n";
     return false;
   }
+  // The CD-ROM drive hangs off the first card the description names; a
+  // further card has no drive of ours behind it.
   sim::MachineConfig config;
-  config.cardPresent = d.description->card.has_value();
-  if (d.description->card) {
-    config.basePort = d.description->card->port;
-    config.accessMode = accessMode(d.description->card->access);
+  const std::vector<dos::CardDescription>& cards = d.description->cards;
+  config.cardPresent = !cards.empty();
+  const bool driveAnswers = cards.empty() || cards.front().drive_answers;
+  if (!cards.empty()) {
+    const sim::CardConfig card = dos::cardConfig(cards.front());
+    config.basePort = card.basePort;
+    config.accessMode = card.accessMode;
+    config.addressBits = card.addressBits;
   }
   if (!options.discPath.empty()) {
     sim::DiscOpenResult disc = sim::openDiscImage(options.discPath);
@@ -96,6 +93,7 @@ bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors)
   dos_ = std::make_unique<dos::Machine>(std::move(*d.description));
   dos::boot(dos_.get());
   machine_ = std::make_shared<sim::Machine>(config);
+  machine_->drive().faults().deadDrive = !driveAnswers;
   next_free_segment_ = kFirstFreeSegment;
   return true;
 }
