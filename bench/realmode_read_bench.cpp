@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/request_client.h"
+#include "protocol/cd_format.h"
 #include "host/host_driver.h"
 #include "host/binary_driver.h"
 #include "sim/disc/generated_disc.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t kDiscSectors = 8u * 1024 * 1024 / 2048;
+constexpr uint32_t kDiscSectors = 8u * 1024 * 1024 / cd::kCookedSectorBytes;
 constexpr uint16_t kSectorsPerRequest = 32;
 constexpr platform::FarPtr kBuffer = {0x0000, 0x1000};
 
@@ -45,14 +46,14 @@ void readWholeDisc(benchmark::State& state, bool binary, const std::string& swit
   (void)client.init("C:\\CDROM\\VEL001.SYS " + switches);
   for (auto _ : state) {
     for (uint32_t s = 0; s < kDiscSectors; s += kSectorsPerRequest) {
-      if (client.readLong(s, kSectorsPerRequest, kBuffer) != 0x0100) {
+      if (client.readLong(s, kSectorsPerRequest, kBuffer) != driver::kStatusDone) {
         state.SkipWithError("READ LONG failed");
         return;
       }
     }
     benchmark::DoNotOptimize(machine.pc().memory().data()[0x10000]);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDiscSectors * 2048);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDiscSectors * cd::kCookedSectorBytes);
 }
 
 void BM_HostBuildPio(benchmark::State& state) { readWholeDisc(state, false, "/X:S", 3); }

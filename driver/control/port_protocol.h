@@ -14,24 +14,9 @@
 
 #include "driver/control/tick_deadline.h"
 #include "driver/platform/platform.h"
+#include "protocol/card_registers.h"  // register offsets, status bits, control values
 
 namespace driver {
-
-// Status register bits (0 = condition present).
-constexpr uint8_t kStatusByteWaiting = 0x04;
-constexpr uint8_t kStatusDataReady = 0x02;
-// A present card reads this from its status register after a reset write.
-constexpr uint8_t kCardSignature = 0xDE;
-
-// Control register values.
-constexpr uint8_t kControlCommand = 0x08;     // before every command byte
-constexpr uint8_t kControlProgrammedIo = 0x04;  // after the command byte; PIO data phase
-constexpr uint8_t kControlDma8 = 0x00;        // data phase by DMA, channels 0-3
-constexpr uint8_t kControlDma16 = 0x01;       // data phase by DMA, channels 5-7
-
-// Acknowledgements of the handshake.
-constexpr uint8_t kAckCommand = 0x01;
-constexpr uint8_t kAckParameters = 0x02;
 
 // Register selection and single accesses.
 uint8_t readStatus();

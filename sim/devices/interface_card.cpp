@@ -32,27 +32,25 @@ InterfaceCard::Register InterfaceCard::decode(Port port, bool write) const {
   const unsigned offset = port & 3u;  // the base is a multiple of 4
   if (config_.accessMode == AccessMode::direct) {
     switch (offset) {
-      case 0: return Register::data;
-      case 1: return Register::status;
-      case 2: return write ? Register::control : Register::none;
+      case card::kDataOffset: return Register::data;
+      case card::kStatusOffset: return Register::status;
+      case card::kControlOffset: return write ? Register::control : Register::none;
       default: return Register::none;
     }
   }
-  if (offset == 3) return write ? Register::index : Register::none;
-  if (offset != 0) return Register::none;
-  const bool first = config_.accessMode == AccessMode::indexedFirst;
-  switch (index_) {
-    case 0: return Register::data;
-    case 1: return first ? Register::control : Register::status;
-    case 2: return first ? Register::status : Register::control;
-    default: return Register::none;
-  }
+  if (offset == card::kIndexOffset) return write ? Register::index : Register::none;
+  if (offset != card::kDataOffset) return Register::none;
+  const card::IndexLayout& layout = card::kIndexLayouts[config_.accessMode == AccessMode::indexedFirst ? 0 : 1];
+  if (index_ == layout.data) return Register::data;
+  if (index_ == layout.control) return Register::control;
+  if (index_ == layout.status) return Register::status;
+  return Register::none;
 }
 
 uint8_t InterfaceCard::readStatus() const {
-  uint8_t s = card_status::kConstantBits;
-  if (!drive_.byteWaiting()) s |= card_status::kNothingWaiting;
-  if (!drive_.sectorDataReady()) s |= card_status::kNoSectorData;
+  uint8_t s = card::status::kConstantBits;
+  if (!drive_.byteWaiting()) s |= card::status::kNothingWaiting;
+  if (!drive_.sectorDataReady()) s |= card::status::kNoSectorData;
   return s;
 }
 
@@ -76,11 +74,11 @@ void InterfaceCard::ioWrite(Port port, uint8_t value) {
       drive_.writeByte(value);
       break;
     case Register::status:
-      if (value == 0x00) drive_.reset();
+      if (value == card::kResetValue) drive_.reset();
       break;
     case Register::control:
       control_ = value;
-      if (value & card_control::kClearDataPath) drive_.clearDataPath();
+      if (value & card::control::kClearDataPath) drive_.clearDataPath();
       break;
     case Register::index:
       index_ = value;
@@ -109,7 +107,7 @@ void InterfaceCard::ioReadBlock(Port port, uint8_t* dst, uint32_t count) {
 
 bool InterfaceCard::dmaRequest() const {
   const bool word_channel = config_.dmaChannel >= 4;
-  const bool selected = word_channel ? control_ == card_control::kDma16 : control_ == card_control::kDma8;
+  const bool selected = word_channel ? control_ == card::control::kDma16 : control_ == card::control::kDma8;
   return selected && drive_.sectorDataReady();
 }
 

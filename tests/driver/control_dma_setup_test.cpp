@@ -58,7 +58,7 @@ TEST_F(ControlDmaSetupTest, CascadeChannelAndChannelsPastSevenChangeNothing) {
     EXPECT_EQ(hexBytes({block().dmaPorts, block().dmaPorts + 8}), hexBytes({before.dmaPorts, before.dmaPorts + 8}));
     EXPECT_EQ(block().dmaChannel, 3);
     EXPECT_EQ(block().dmaEnabled, 0);
-    EXPECT_EQ(transferControlValue(), kControlProgrammedIo);
+    EXPECT_EQ(transferControlValue(), card::control::kProgrammedIo);
   }
 }
 

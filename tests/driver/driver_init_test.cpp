@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "driver/image.h"
+#include "driver/request/request_packets.h"
 #include "driver_rig.h"
 #include "tests/support/case_names.h"
 
@@ -45,7 +46,7 @@ TEST(DriverInit, NoSwitchesGiveTheDefaults) {
   EXPECT_EQ(a.breakAddress.segment, rig.driver().segment());
   EXPECT_EQ(a.breakAddress.offset, driver::kBreakOffset);
   EXPECT_EQ(a.units, 0);
-  EXPECT_EQ(rig.client().packetByte(0x16), 0);
+  EXPECT_EQ(rig.client().packetByte(offsetof(driver::InitRequest, driveNumber)), 0);
   EXPECT_EQ(a.status, 0) << "INIT stores no status word";
 }
 
@@ -296,9 +297,9 @@ TEST(DriverInit, AnswerOverwritesThePacketAndLeavesTheStatusWord) {
     fields.push_back(0xFF);
     uint16_t status = rig.client().request(hostplatform::cmdInit, fields);
     EXPECT_EQ(status, 0) << "no status word";
-    EXPECT_EQ(rig.client().packetByte(0x0D), 0) << "units, card present " << cardPresent;
-    EXPECT_EQ(rig.client().packetByte(0x16), 0) << "byte 16h, card present " << cardPresent;
-    EXPECT_EQ(rig.client().packetDword(0x0E),
+    EXPECT_EQ(rig.client().packetByte(offsetof(driver::InitRequest, units)), 0) << "units, card present " << cardPresent;
+    EXPECT_EQ(rig.client().packetByte(offsetof(driver::InitRequest, driveNumber)), 0) << "drive number, card present " << cardPresent;
+    EXPECT_EQ(rig.client().packetDword(offsetof(driver::InitRequest, breakAddress)),
               uint32_t(rig.driver().segment()) << 16 | (cardPresent ? driver::kBreakOffset : 0));
   }
 }
