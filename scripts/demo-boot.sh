@@ -7,7 +7,7 @@
 #   scripts/demo-boot.sh [PC.toml]     (default: scratch/demo-pc/pc.toml)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-boot=${DOS_BOOT:-build/tools/dos_boot/dos-boot}
+boot=${DOS_BOOT:-build/tools/dos-boot}
 pc=${1:-scratch/demo-pc/pc.toml}
 if [ ! -x "$boot" ]; then
   echo "$boot is not built: run ./run demo install, or cmake --build build --target dos-boot" >&2

@@ -14,7 +14,7 @@ using boottest::BootPc;
 using ProgramRun = toolstest::SimRun;
 
 ProgramRun dosBoot(const std::string& args, const std::string& input = "") {
-  return toolstest::runBuiltProgram("tools/dos_boot/dos-boot", args, input);
+  return toolstest::runBuiltProgram("tools/dos-boot", args, input);
 }
 
 class DosBootProgram : public ::testing::Test {
