@@ -3,16 +3,19 @@
 #include <cctype>
 #include <set>
 
+#include "driver/image.h"
 #include "sim/pc/memory.h"
 
 namespace dosboot {
 
 namespace {
 
-constexpr uint16_t kLinkField = 0x00;
-constexpr uint16_t kAttributeField = 0x04;
-constexpr uint16_t kNameField = 0x0A;
-constexpr size_t kNameBytes = 8;
+// Every driver's header has our own driver's layout: DOS defines it.
+using driver::DeviceHeader;
+constexpr uint32_t kLinkField = offsetof(DeviceHeader, nextDriver);
+constexpr uint32_t kAttributeField = offsetof(DeviceHeader, attributes);
+constexpr uint32_t kNameField = offsetof(DeviceHeader, name);
+constexpr size_t kNameBytes = sizeof(DeviceHeader::name);
 constexpr uint16_t kCharacterDevice = 0x8000;
 constexpr uint32_t kEndOfChain = 0xFFFFFFFF;
 

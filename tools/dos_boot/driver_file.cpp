@@ -1,6 +1,9 @@
 #include "tools/dos_boot/driver_file.h"
 
+#include <cstddef>
 #include <cstdio>
+
+#include "driver/image.h"
 
 namespace dosboot {
 
@@ -15,8 +18,8 @@ constexpr size_t kExeRelocationTable = 0x18;
 constexpr size_t kExeHeaderMinimum = 0x1C;
 constexpr uint32_t kPageBytes = 512;
 
-constexpr size_t kStrategyField = 0x06;
-constexpr size_t kInterruptField = 0x08;
+constexpr size_t kStrategyField = offsetof(driver::DeviceHeader, strategy);
+constexpr size_t kInterruptField = offsetof(driver::DeviceHeader, interrupt);
 
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<uint16_t>(b[at] | b[at + 1] << 8);

@@ -1,18 +1,20 @@
 #include "tools/dos_boot/extension_program.h"
 
 #include <cctype>
+#include <cstddef>
 
+#include "driver/image.h"
 #include "sim/pc/memory.h"
 
 namespace dosboot {
 
 namespace {
 
-constexpr uint32_t kAttributeField = 0x04;
-constexpr uint32_t kDriveLetterField = 0x14;  // 1 is A:
-constexpr uint32_t kUnitCountField = 0x15;
+constexpr uint32_t kAttributeField = offsetof(driver::DeviceHeader, attributes);
+constexpr uint32_t kDriveLetterField = offsetof(driver::DeviceHeader, driveLetter);  // 1 is A:
+constexpr uint32_t kUnitCountField = offsetof(driver::DeviceHeader, unitCount);
 constexpr uint16_t kCharacterWithIoctl = 0xC000;
-constexpr size_t kDeviceNameChars = 8;
+constexpr size_t kDeviceNameChars = sizeof(driver::DeviceHeader::name);
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '/' || c == '\r' || c == '\n'; }
 
