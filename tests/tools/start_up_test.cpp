@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "boot_pc.h"
+#include "dir_listing.h"
 #include "tiny_drivers.h"
 
 namespace {
@@ -272,6 +273,24 @@ TEST(StartUp, AChoiceNotOnTheMenu) {
   BootPc::Boot b = pc.boot("NETWORK");
   EXPECT_EQ(b.result, StartResult::badInput);
   EXPECT_NE(b.errors.find("no item NETWORK"), std::string::npos) << b.errors;
+}
+
+}  // namespace
+
+namespace {
+
+// A card jumpered to a 16-bit DMA channel, and the line that tells the
+// driver so: the disc's root comes in by DMA.
+TEST(StartUp, TheCardsDmaChannelFromTheDescriptionCarriesTheReads) {
+  BootPc pc;
+  pc.card = "[card]\nport = 0x300\nmode = \"S\"\ndma = 5\n";
+  pc.config({"DEVICE=C:\\CDROM\\VEL001.SYS /D:KORVEX /P:0300 /X:5 /V"});
+  pc.autoexec({"@ECHO OFF", kExtensionLine});
+  const std::string image = pc.disc({{"README.TXT", "read by DMA\r\n"}, {"DATA.BIN", std::string(5000, 'x')}});
+  BootPc::Boot b = pc.boot("", image);
+  EXPECT_EQ(b.result, StartResult::ready) << b.screen << b.errors;
+  EXPECT_TRUE(b.shows("DMA")) << "the report names the DMA transfer\n" << b.screen;
+  EXPECT_EQ(dirlisting::dirEntries(b.screen), dirlisting::isoinfoRoot(image)) << b.screen;
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors)
     config.basePort = card.basePort;
     config.accessMode = card.accessMode;
     config.addressBits = card.addressBits;
+    config.dmaChannel = card.dmaChannel;
   }
   if (!options.discPath.empty()) {
     sim::DiscOpenResult disc = sim::openDiscImage(options.discPath);
