@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -79,7 +80,12 @@ BinaryDriver::BinaryDriver(sim::Pc& pc, const std::vector<uint8_t>& file, uint16
 void BinaryDriver::run(uint16_t entryOffset, sim::RealModeRegisters registers) {
   sim::FarCallResult r = cpu_->farCall(segment(), entryOffset, registers);
   after_ = registers;
-  if (!r.ok()) failed_.push_back(std::move(r));
+  if (!r.ok()) {
+    if (report_failures_)
+      std::fprintf(stderr, "VEL001.SYS: call of %04X:%04X: %s\n", segment(), entryOffset,
+                   (std::string(sim::cpuStopName(r.stop)) + " " + r.detail).c_str());
+    failed_.push_back(std::move(r));
+  }
 }
 
 std::string BinaryDriver::lastFailedCall() const {

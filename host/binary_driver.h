@@ -43,6 +43,10 @@ class BinaryDriver : public LoadedDriver {
   const std::vector<sim::FarCallResult>& failedCalls() const { return failed_; }
   size_t failedCallCount() const override { return failed_.size(); }
   std::string lastFailedCall() const override;
+  // Such a call is also reported on standard error, unless the caller
+  // reports failedCalls() in its own words (a driver file other than
+  // VEL001.SYS, say).
+  void reportFailuresOnStderr(bool on) { report_failures_ = on; }
   sim::RealModeCpu& cpu() { return *cpu_; }
 
  private:
@@ -52,6 +56,7 @@ class BinaryDriver : public LoadedDriver {
   sim::RealModeRegisters caller_;
   sim::RealModeRegisters after_;
   std::vector<sim::FarCallResult> failed_;
+  bool report_failures_ = true;
 };
 
 }  // namespace hostplatform

@@ -5,11 +5,12 @@
 //   00000-004FF  interrupt vectors and the BIOS data area (the tick count)
 //   0A000-19FFF  the driver at its load segment: a device driver file is at
 //                most one segment; after INIT only its resident part counts
-//   20000-2FFFF  the DEVICE= text during INIT, at offset 0 of a segment of
+//                (other programs load further drivers after it)
+//   90000-90FFF  the client's own area: the request packet, the control
+//                block, and the caller's stack below 9000:1000
+//   91000-A0FF6  the DEVICE= text during INIT, at offset 0 of a segment of
 //                its own, so that the longest text CONFIG.SYS can hold never
-//                wraps inside it; a transfer buffer like any other afterwards
-//   90000-9FFFF  the client's own segment: the request packet, the control
-//                block, and the caller's stack at its top
+//                wraps inside it; free for transfers afterwards
 //   FFFF0-FFFFF  the emulated processor's return point (F000:FFF0)
 //
 // Transfer buffers may lie anywhere else; the request client refuses one
@@ -27,15 +28,16 @@ using platform::FarPtr;
 constexpr uint32_t kLowReservedBytes = 0x500;  // vectors and BIOS data area
 
 constexpr uint16_t kClientSegment = 0x9000;
+constexpr uint32_t kClientAreaBytes = 0x1000;
 constexpr FarPtr kPacketAddress = {0x0000, kClientSegment};
 constexpr uint32_t kPacketBytes = 0x40;  // cleared before every request
 constexpr FarPtr kControlBlockAddress = {0x0100, kClientSegment};
 constexpr uint32_t kMaxControlBlockBytes = 0x300;  // up to 9000:03FF
 // DOS pushes the return address of its far calls here (the emulated
 // processor's caller); the driver's own stack is its business.
-constexpr FarPtr kCallerStackTop = {0xFFF0, kClientSegment};
+constexpr FarPtr kCallerStackTop = {0x1000, kClientSegment};
 
-constexpr FarPtr kDeviceLineAddress = {0x0000, 0x2000};
+constexpr FarPtr kDeviceLineAddress = {0x0000, kClientSegment + kClientAreaBytes / 16};
 // DOS reads at most 65,534 bytes of CONFIG.SYS; a DEVICE= line in it has
 // "DEVICE=" before its text and CR LF after it.
 constexpr uint32_t kConfigSysMaxBytes = 65534;

@@ -10,7 +10,10 @@
 namespace hostplatform {
 
 LoadedDriver::LoadedDriver(sim::Pc& pc, uint16_t loadSegment)
-    : pc_(pc), segment_(loadSegment), image_bytes_(sizeof(driver::DriverImage)) {
+    : pc_(pc),
+      segment_(loadSegment),
+      image_bytes_(sizeof(driver::DriverImage)),
+      resident_bytes_(sizeof(driver::DriverImage)) {
   uint8_t* at = pc.memory().data() + sim::linearAddress(loadSegment, 0);
   new (at) driver::DriverImage(driver::initialImage());
 }

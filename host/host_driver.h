@@ -35,8 +35,12 @@ class LoadedDriver {
   uint16_t segment() const { return segment_; }
   sim::Pc& pc() { return pc_; }
   driver::DriverImage& image();
-  // Bytes from the load segment that the loaded image occupies.
+  // Bytes from the load segment that the loaded image occupies, and what of
+  // them stays the driver's: all until INIT has answered, then the part
+  // before the break address (whoever sent INIT says so).
   uint32_t imageBytes() const { return image_bytes_; }
+  uint32_t residentBytes() const { return resident_bytes_; }
+  void setResidentBytes(uint32_t bytes) { resident_bytes_ = bytes; }
 
   // Calls that did not return as a driver's call returns (only the driver
   // file on an emulated processor can fail so), and what the last one did.
@@ -44,12 +48,13 @@ class LoadedDriver {
   virtual std::string lastFailedCall() const { return {}; }
 
  protected:
-  void setImageBytes(uint32_t bytes) { image_bytes_ = bytes; }
+  void setImageBytes(uint32_t bytes) { image_bytes_ = resident_bytes_ = bytes; }
 
  private:
   sim::Pc& pc_;
   uint16_t segment_;
   uint32_t image_bytes_;
+  uint32_t resident_bytes_;
 };
 
 }  // namespace hostplatform

@@ -103,9 +103,10 @@ std::string RequestClient::transferProblem(FarPtr buffer, uint32_t bytes) const 
   const uint32_t driverStart = sim::linearAddress(driver_.segment(), 0);
   const uint32_t returnPoint = sim::linearAddress(sim::RealModeCpu::kReturnSegment, sim::RealModeCpu::kReturnOffset);
   if (overlaps(first, bytes, 0, kLowReservedBytes)) return what + " would overwrite the interrupt vectors and BIOS data";
-  if (overlaps(first, bytes, driverStart, driverStart + resident_bytes_)) return what + " would overwrite the driver";
+  if (overlaps(first, bytes, driverStart, driverStart + driver_.residentBytes()))
+    return what + " would overwrite the driver";
   const uint32_t client = sim::linearAddress(kClientSegment, 0);
-  if (overlaps(first, bytes, client, client + 0x10000))
+  if (overlaps(first, bytes, client, client + kClientAreaBytes))
     return what + " would overwrite the request packet and the caller's stack at " + farText({0, kClientSegment});
   if (overlaps(first, bytes, returnPoint, sim::kMemoryBytes)) return what + " would run past the end of memory";
   return {};
@@ -147,7 +148,7 @@ InitAnswer RequestClient::init(const std::string& deviceLine) {
   // From now on only the resident part is the driver's; the rest is DOS's again.
   const uint32_t start = sim::linearAddress(driver_.segment(), 0);
   const uint32_t end = linear(a.breakAddress);
-  if (end > start && end - start <= resident_bytes_) resident_bytes_ = end - start;
+  if (end > start && end - start <= driver_.residentBytes()) driver_.setResidentBytes(end - start);
   return a;
 }
 

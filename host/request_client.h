@@ -51,7 +51,7 @@ struct IoctlAnswer {
 
 class RequestClient {
  public:
-  explicit RequestClient(LoadedDriver& driver) : driver_(driver), resident_bytes_(driver.imageBytes()) {}
+  explicit RequestClient(LoadedDriver& driver) : driver_(driver) {}
 
   // A request with a command code and the command fields from offset 0Dh,
   // taken as they are; returns the status word.
@@ -122,9 +122,6 @@ class RequestClient {
   std::string failure_;
   std::string first_failure_;
   bool lost_ = false;  // the driver did not return from a request
-  // What of the driver's load segment it still occupies: all of its image
-  // until INIT has answered, then its resident part.
-  uint32_t resident_bytes_ = 0;
 };
 
 // Little-endian field builders for request and control-block bytes.

@@ -12,7 +12,12 @@ Session::Session(const SessionOptions& options)
       client_(*driver_),
       deviceLine_(options.deviceLine) {
   machine_->drive().faults() = options.faults;
+  // The request client says in its own words when a call does not return.
+  if (auto* file = dynamic_cast<hostplatform::BinaryDriver*>(driver_.get())) file->reportFailuresOnStderr(false);
 }
+
+Session::Session(std::shared_ptr<sim::Machine> machine, std::unique_ptr<hostplatform::LoadedDriver> driver)
+    : machine_(std::move(machine)), driver_(std::move(driver)), client_(*driver_), stayed_(true) {}
 
 std::string Session::start() {
   pc().takeConsole();
