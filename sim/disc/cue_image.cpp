@@ -111,7 +111,15 @@ DiscOpenResult CueImage::fromText(const std::string& text, const std::string& fo
       uint64_t endBytes = file->sizeBytes();
       uint32_t frames;
       if (k + 1 < cf.tracks.size()) {
-        frames = cf.tracks[k + 1].firstPosition() - start;
+        const CueTrack& next = cf.tracks[k + 1];
+        // Two tracks at one address would be one table-of-contents entry
+        // too many: a track holds at least one frame from its INDEX 01.
+        if (next.firstPosition() <= ct.index1) {
+          result.error = lineError(next.line, "track " + std::to_string(next.number) + " starts where track " +
+                                                   std::to_string(ct.number) + " does (a track needs a frame of its own)");
+          return result;
+        }
+        frames = next.firstPosition() - start;
       } else {
         uint64_t left = endBytes > byteCursor ? endBytes - byteCursor : 0;
         frames = static_cast<uint32_t>(std::min<uint64_t>((left + sectorBytes - 1) / sectorBytes, kAddressableFrames));
