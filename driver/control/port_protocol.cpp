@@ -5,42 +5,19 @@
 
 namespace driver {
 
-namespace {
-
-// In indexed access the register's index goes to the index port and the
-// window carries the byte; in direct access the register has its own port.
-uint16_t select(uint8_t index, uint16_t directPort) {
-  const DriveControlBlock& block = controlBlock();
-  if (block.indexedAccess == 0) return directPort;
-  platform::outb(block.indexPort, index);
-  return block.windowPort;
-}
-
-}  // namespace
-
-uint8_t readStatus() {
-  const DriveControlBlock& block = controlBlock();
-  return platform::inb(select(block.statusIndex, block.statusPort));
-}
-
 void writeStatus(uint8_t value) {
   const DriveControlBlock& block = controlBlock();
-  platform::outb(select(block.statusIndex, block.statusPort), value);
+  platform::outb(selectRegister(block.statusIndex, block.statusPort), value);
 }
 
 void writeControl(uint8_t value) {
   const DriveControlBlock& block = controlBlock();
-  platform::outb(select(block.controlIndex, block.controlPort), value);
-}
-
-uint16_t selectDataForRead() {
-  const DriveControlBlock& block = controlBlock();
-  return select(block.dataIndex, block.replyPort);
+  platform::outb(selectRegister(block.controlIndex, block.controlPort), value);
 }
 
 uint16_t selectDataForWrite() {
   const DriveControlBlock& block = controlBlock();
-  return select(block.dataIndex, block.dataPort);
+  return selectRegister(block.dataIndex, block.dataPort);
 }
 
 void writeData(uint8_t value) { platform::outb(selectDataForWrite(), value); }

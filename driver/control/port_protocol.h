@@ -13,6 +13,7 @@
 #include <stdint.h>
 
 #include "driver/control/tick_deadline.h"
+#include "driver/image.h"
 #include "driver/platform/platform.h"
 
 namespace driver {
@@ -33,16 +34,34 @@ constexpr uint8_t kControlDma16 = 0x01;       // data phase by DMA, channels 5-7
 constexpr uint8_t kAckCommand = 0x01;
 constexpr uint8_t kAckParameters = 0x02;
 
-// Register selection and single accesses.
-uint8_t readStatus();
+// Register selection: in indexed access the register's index goes to the
+// index port and the window carries the byte; in direct access the register
+// has its own port. In line, with the status read, for the poll loops.
+DRIVER_INLINE uint16_t selectRegister(uint8_t index, uint16_t directPort) {
+  const DriveControlBlock& block = controlBlock();
+  if (block.indexedAccess == 0) return directPort;
+  platform::outb(block.indexPort, index);
+  return block.windowPort;
+}
+
+DRIVER_INLINE uint8_t readStatus() {
+  const DriveControlBlock& block = controlBlock();
+  return platform::inb(selectRegister(block.statusIndex, block.statusPort));
+}
+
+// Selects the data register once and returns the port that then carries
+// several bytes (the window in indexed access).
+DRIVER_INLINE uint16_t selectDataForRead() {
+  const DriveControlBlock& block = controlBlock();
+  return selectRegister(block.dataIndex, block.replyPort);
+}
+uint16_t selectDataForWrite();
+
+// Single accesses.
 void writeStatus(uint8_t value);  // the reset write
 void writeControl(uint8_t value);
 void writeData(uint8_t value);
 uint8_t readData();
-// Selects the data register once and returns the port that then carries
-// several bytes (the window in indexed access).
-uint16_t selectDataForRead();
-uint16_t selectDataForWrite();
 
 enum class [[nodiscard]] SendOutcome : uint8_t { accepted, refused, noAnswer };
 enum class CompletionOutcome : uint8_t { success, driveError, noAnswer };
