@@ -33,12 +33,12 @@ void IsaBus::detach(IoDevice* device) {
     if (d == device) d = nullptr;
 }
 
-uint8_t IsaBus::in(Port port) {
+uint8_t IsaBus::in(Port port, bool traced) {
   clock_.advance(access_ns_);
   ++accesses_;
   IoDevice* d = devices_[port];
   uint8_t v = d ? d->ioRead(port) : 0xFF;
-  if (trace_) trace_(IoAccess{IoAccess::Kind::read, port, v, 1});
+  if (traced) trace(IoAccess{IoAccess::Kind::read, port, v, 1});
   return v;
 }
 
@@ -46,10 +46,11 @@ void IsaBus::out(Port port, uint8_t value) {
   clock_.advance(access_ns_);
   ++accesses_;
   if (IoDevice* d = devices_[port]) d->ioWrite(port, value);
-  if (trace_) trace_(IoAccess{IoAccess::Kind::write, port, value, 1});
+  trace(IoAccess{IoAccess::Kind::write, port, value, 1});
 }
 
-void IsaBus::inBlock(Port port, uint8_t* dst, uint32_t count) {
+void IsaBus::inBlock(Port port, uint8_t* dst, uint32_t count, bool traced) {
+  if (count == 0) return;
   clock_.advance(access_ns_ * count);
   accesses_ += count;
   if (IoDevice* d = devices_[port]) {
@@ -57,7 +58,7 @@ void IsaBus::inBlock(Port port, uint8_t* dst, uint32_t count) {
   } else {
     for (uint32_t i = 0; i < count; ++i) dst[i] = 0xFF;
   }
-  if (trace_) trace_(IoAccess{IoAccess::Kind::readBlock, port, count ? dst[0] : uint8_t{0}, count});
+  if (traced) trace(IoAccess{IoAccess::Kind::readBlock, port, dst[0], count});
 }
 
 }  // namespace sim

@@ -45,11 +45,19 @@ class IsaBus {
   void attach(Port first, uint32_t count, IoDevice* device);
   void detach(IoDevice* device);
 
-  uint8_t in(Port port);
+  // `traced` false leaves the line to the caller: a processor that learns
+  // only afterwards that a read was the first of a block input traces the
+  // whole block once, with trace().
+  uint8_t in(Port port, bool traced = true);
   void out(Port port, uint8_t value);
-  void inBlock(Port port, uint8_t* dst, uint32_t count);
+  // `rep insb`: count bytes from one port, one line in the trace. A count of
+  // 0 moves nothing and is no bus cycle at all.
+  void inBlock(Port port, uint8_t* dst, uint32_t count, bool traced = true);
 
   void setTrace(std::function<void(const IoAccess&)> trace) { trace_ = std::move(trace); }
+  void trace(const IoAccess& access) const {
+    if (trace_) trace_(access);
+  }
   void setAccessCostNs(uint64_t ns) { access_ns_ = ns; }
   uint64_t accessCostNs() const { return access_ns_; }
   uint64_t accessCount() const { return accesses_; }
