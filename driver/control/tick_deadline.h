@@ -10,6 +10,7 @@
 
 #include <stdint.h>
 
+#include "driver/image.h"
 #include "driver/platform/platform.h"
 
 namespace driver {
@@ -37,7 +38,10 @@ class Deadline {
  public:
   // Starts the wait now and records start + length in the control block's
   // `deadline`, as the card protocol keeps it.
-  explicit Deadline(uint32_t length_ticks);
+  DRIVER_INLINE explicit Deadline(uint32_t length_ticks)
+      : start_ticks_(platform::biosTicks()), length_ticks_(length_ticks) {
+    controlBlock().deadline = start_ticks_ + length_ticks_;
+  }
   // In line: it is half of every turn of a poll loop.
   DRIVER_INLINE bool expired() const { return ticksElapsed(start_ticks_, platform::biosTicks()) >= length_ticks_; }
 

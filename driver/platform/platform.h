@@ -12,10 +12,11 @@
 
 #include <stdint.h>
 
-// The DOS build defines the calls a poll loop makes (ports, the tick count,
-// the interrupt flag, the image's address) in line, in realmode_inline.h, so
-// that a turn of a loop is a few instructions and one port access with no
-// call and no push; the host build calls into the simulated PC.
+// The DOS build defines the calls a poll loop or a sector makes (ports, the
+// tick count, the interrupt flag, the image's address, single far bytes) in
+// line, in realmode_inline.h, so that a turn of a loop is a few instructions
+// and one port access with no call and no push; the host build calls into
+// the simulated PC.
 #if defined(CDROM_DRIVER_REALMODE)
 #define PLATFORM_INLINE inline __attribute__((always_inline))
 #else
@@ -68,10 +69,10 @@ PLATFORM_INLINE void enableInterrupts();
 void displayChar(char c);
 
 // Far memory.
-uint8_t peek8(FarPtr p);
+PLATFORM_INLINE uint8_t peek8(FarPtr p);
 uint16_t peek16(FarPtr p);
 uint32_t peek32(FarPtr p);
-void poke8(FarPtr p, uint8_t value);
+PLATFORM_INLINE void poke8(FarPtr p, uint8_t value);
 void poke16(FarPtr p, uint16_t value);
 void poke32(FarPtr p, uint32_t value);
 

@@ -58,4 +58,24 @@ inline __attribute__((always_inline)) void enableInterrupts() { asm volatile("st
 
 inline __attribute__((always_inline)) void* imageBase() { return &realmodeImage; }
 
+inline __attribute__((always_inline)) uint8_t peek8(FarPtr p) {
+  uint8_t value;
+  asm volatile(
+      "movw %w1, %%fs\n\t"
+      "movb %%fs:(%w2), %0"
+      : "=q"(value)
+      : "r"(p.segment), "b"(p.offset)
+      : "memory");
+  return value;
+}
+
+inline __attribute__((always_inline)) void poke8(FarPtr p, uint8_t value) {
+  asm volatile(
+      "movw %w0, %%fs\n\t"
+      "movb %2, %%fs:(%w1)"
+      :
+      : "r"(p.segment), "b"(p.offset), "q"(value)
+      : "memory");
+}
+
 }  // namespace platform

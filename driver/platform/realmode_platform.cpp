@@ -24,26 +24,6 @@ void displayChar(char c) {
   asm volatile("int $0x21" : "+a"(ax) : "d"(static_cast<uint16_t>(static_cast<uint8_t>(c))) : "memory", "cc");
 }
 
-uint8_t peek8(FarPtr p) {
-  uint8_t value;
-  asm volatile(
-      "movw %w1, %%fs\n\t"
-      "movb %%fs:(%w2), %0"
-      : "=q"(value)
-      : "r"(p.segment), "b"(p.offset)
-      : "memory");
-  return value;
-}
-
-void poke8(FarPtr p, uint8_t value) {
-  asm volatile(
-      "movw %w0, %%fs\n\t"
-      "movb %2, %%fs:(%w1)"
-      :
-      : "r"(p.segment), "b"(p.offset), "q"(value)
-      : "memory");
-}
-
 // Wider accesses go byte by byte so that a field at the end of a segment
 // wraps to its start, as the host build does, rather than faulting.
 uint16_t peek16(FarPtr p) { return static_cast<uint16_t>(peek8(p) | (peek8(farAdd(p, 1)) << 8)); }
