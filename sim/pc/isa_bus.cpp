@@ -33,11 +33,20 @@ void IsaBus::detach(IoDevice* device) {
     if (d == device) d = nullptr;
 }
 
+void IsaBus::noteAccess(IoAccess::Kind kind, Port port, uint32_t value, uint64_t steadyUntilNs) {
+  ++turn_.accesses;
+  // FNV-1a over the access: equal turns have equal signatures.
+  const uint64_t words[] = {static_cast<uint64_t>(kind), port, value};
+  for (uint64_t w : words) turn_.signature = (turn_.signature ^ w) * 0x100000001B3ull;
+  if (steadyUntilNs < turn_.steadyUntilNs) turn_.steadyUntilNs = steadyUntilNs;
+}
+
 uint8_t IsaBus::in(Port port, bool traced) {
   clock_.advance(access_ns_);
   ++accesses_;
   IoDevice* d = devices_[port];
   uint8_t v = d ? d->ioRead(port) : 0xFF;
+  noteAccess(IoAccess::Kind::read, port, v, d ? d->steadyUntilNs(port) : kSteadyForever);
   if (traced) trace(IoAccess{IoAccess::Kind::read, port, v, 1});
   return v;
 }
@@ -45,7 +54,10 @@ uint8_t IsaBus::in(Port port, bool traced) {
 void IsaBus::out(Port port, uint8_t value) {
   clock_.advance(access_ns_);
   ++accesses_;
-  if (IoDevice* d = devices_[port]) d->ioWrite(port, value);
+  IoDevice* d = devices_[port];
+  const bool inert = !d || d->writeChangesNothing(port, value);
+  if (d) d->ioWrite(port, value);
+  noteAccess(IoAccess::Kind::write, port, value, inert ? kSteadyForever : 0);
   trace(IoAccess{IoAccess::Kind::write, port, value, 1});
 }
 
@@ -58,6 +70,7 @@ void IsaBus::inBlock(Port port, uint8_t* dst, uint32_t count, bool traced) {
   } else {
     for (uint32_t i = 0; i < count; ++i) dst[i] = 0xFF;
   }
+  noteAccess(IoAccess::Kind::readBlock, port, count, 0);  // a block takes data
   if (traced) trace(IoAccess{IoAccess::Kind::readBlock, port, dst[0], count});
 }
 

@@ -27,6 +27,24 @@ class IoDevice {
   virtual void ioReadBlock(Port port, uint8_t* dst, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) dst[i] = ioRead(port);
   }
+
+  // For skipping the idle turns of a poll loop (Pc::readBiosTicks): the
+  // virtual time until which a read of `port` just made would answer the
+  // same and change nothing by being made again; 0 promises nothing.
+  virtual uint64_t steadyUntilNs(Port) { return 0; }
+  // Whether writing `value` to `port` now would change nothing at all.
+  virtual bool writeChangesNothing(Port, uint8_t) { return false; }
+};
+
+constexpr uint64_t kSteadyForever = UINT64_MAX;
+
+// The port accesses between two reads of the tick count: one turn of a poll
+// loop, when the program is polling.
+struct PollTurn {
+  uint32_t accesses = 0;
+  uint64_t signature = 0;                   // of each access's kind, port and value, in order
+  uint64_t steadyUntilNs = kSteadyForever;  // 0 when an access changed something
+  bool sameAccesses(const PollTurn& o) const { return accesses == o.accesses && signature == o.signature; }
 };
 
 struct IoAccess {
@@ -62,12 +80,22 @@ class IsaBus {
   uint64_t accessCostNs() const { return access_ns_; }
   uint64_t accessCount() const { return accesses_; }
 
+  // The accesses since the last call, and a fresh turn begun.
+  PollTurn takeTurn() {
+    PollTurn t = turn_;
+    turn_ = PollTurn{};
+    return t;
+  }
+
  private:
   Clock& clock_;
   std::array<IoDevice*, 0x10000> devices_{};
   std::function<void(const IoAccess&)> trace_;
   uint64_t access_ns_ = 1000;
   uint64_t accesses_ = 0;
+  PollTurn turn_;
+
+  void noteAccess(IoAccess::Kind kind, Port port, uint32_t value, uint64_t steadyUntilNs);
 };
 
 }  // namespace sim
