@@ -8,8 +8,10 @@
 // usual table the program prints, for each path, the file's cost per sector
 // (or per operation) beside the host build's and the ratio of the two.
 //
-// --sectors=N reads N sectors instead (a quicker look); Google Benchmark's
-// own flags apply as usual, e.g. --benchmark_repetitions=5 for medians.
+// --sectors=N reads N sectors instead (a quicker look); --no-fast-forward
+// runs every idle turn of the driver's poll loops (sim::Pc::readBiosTicks);
+// Google Benchmark's own flags apply as usual, e.g.
+// --benchmark_repetitions=5 for medians.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -30,6 +32,7 @@
 namespace {
 
 uint32_t g_sectors = 30000;
+bool g_fast_forward = true;
 constexpr uint16_t kSectorsPerRequest = 32;
 constexpr platform::FarPtr kBuffer = {0x0000, 0x1000};
 constexpr int kTocTracks = 99;
@@ -51,6 +54,7 @@ struct Rig {
     config.dmaChannel = cardDma;
     config.disc = std::move(disc);
     machine = std::make_unique<sim::Machine>(config);
+    machine->pc().setFastForward(g_fast_forward);
     if (build == Build::file)
       driver = std::make_unique<hostplatform::BinaryDriver>(machine->pc(), driverFile());
     else
@@ -223,6 +227,10 @@ int main(int argc, char** argv) {
   // Our own flag first; the rest is Google Benchmark's.
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-fast-forward") == 0) {
+      g_fast_forward = false;
+      continue;
+    }
     if (std::strncmp(argv[i], "--sectors=", 10) == 0) {
       g_sectors = static_cast<uint32_t>(std::strtoul(argv[i] + 10, nullptr, 10));
       if (g_sectors == 0) {

@@ -60,7 +60,8 @@ class Pc {
   bool interrupts_enabled_ = true;
   bool fast_forward_ = true;
   // The turn before the last read of the count, and the counts the last
-  // two reads returned.
+  // two reads returned (once there have been two reads).
+  uint8_t reads_seen_ = 0;
   PollTurn last_turn_;
   uint32_t last_ticks_ = 0;
   uint32_t ticks_before_last_ = 0;
