@@ -15,21 +15,6 @@ void writeControl(uint8_t value) {
   platform::outb(selectRegister(block.controlIndex, block.controlPort), value);
 }
 
-uint16_t selectDataForWrite() {
-  const DriveControlBlock& block = controlBlock();
-  return selectRegister(block.dataIndex, block.dataPort);
-}
-
-void writeData(uint8_t value) { platform::outb(selectDataForWrite(), value); }
-uint8_t readData() { return platform::inb(selectDataForRead()); }
-
-bool awaitByte(const Deadline& deadline) {
-  for (;;) {
-    if ((readStatus() & kStatusByteWaiting) == 0) return true;
-    if (deadline.expired()) return false;
-  }
-}
-
 SendOutcome sendCommand(uint8_t length_bytes) {
   const DriveControlBlock& block = controlBlock();
   writeControl(kControlCommand);

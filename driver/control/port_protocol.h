@@ -55,13 +55,17 @@ DRIVER_INLINE uint16_t selectDataForRead() {
   const DriveControlBlock& block = controlBlock();
   return selectRegister(block.dataIndex, block.replyPort);
 }
-uint16_t selectDataForWrite();
+DRIVER_INLINE uint16_t selectDataForWrite() {
+  const DriveControlBlock& block = controlBlock();
+  return selectRegister(block.dataIndex, block.dataPort);
+}
 
-// Single accesses.
+// Single accesses; the data register's in line, as the bytes of a command
+// and its reply go one by one.
 void writeStatus(uint8_t value);  // the reset write
 void writeControl(uint8_t value);
-void writeData(uint8_t value);
-uint8_t readData();
+DRIVER_INLINE void writeData(uint8_t value) { platform::outb(selectDataForWrite(), value); }
+DRIVER_INLINE uint8_t readData() { return platform::inb(selectDataForRead()); }
 
 enum class [[nodiscard]] SendOutcome : uint8_t { accepted, refused, noAnswer };
 enum class CompletionOutcome : uint8_t { success, driveError, noAnswer };
@@ -81,6 +85,12 @@ CompletionResult awaitCompletion();
 ReplyOutcome readReply(uint16_t count_bytes, platform::FarPtr buffer);
 
 // Polls status bit 2 until a byte waits; false once `deadline` expired.
-bool awaitByte(const Deadline& deadline);
+// In line: a reply's bytes are awaited one by one.
+DRIVER_INLINE bool awaitByte(const Deadline& deadline) {
+  for (;;) {
+    if ((readStatus() & kStatusByteWaiting) == 0) return true;
+    if (deadline.expired()) return false;
+  }
+}
 
 }  // namespace driver
