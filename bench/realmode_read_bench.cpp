@@ -38,8 +38,9 @@ constexpr platform::FarPtr kBuffer = {0x0000, 0x1000};
 constexpr int kTocTracks = 99;
 constexpr uint32_t kTocTrackFrames = 2000;
 
-enum class Build { host, file };
-const char* buildName(Build b) { return b == Build::host ? "host" : "file"; }
+enum class Build { host, file, x86emu };
+const char* buildName(Build b) { return b == Build::host ? "host" : b == Build::file ? "file" : "x86emu"; }
+constexpr Build kBuilds[] = {Build::host, Build::file, Build::x86emu};
 
 const std::vector<uint8_t>& driverFile() {
   static const hostplatform::DriverFile file =
@@ -55,8 +56,10 @@ struct Rig {
     config.disc = std::move(disc);
     machine = std::make_unique<sim::Machine>(config);
     machine->pc().setFastForward(g_fast_forward);
-    if (build == Build::file)
-      driver = std::make_unique<hostplatform::BinaryDriver>(machine->pc(), driverFile());
+    if (build != Build::host)
+      driver = std::make_unique<hostplatform::BinaryDriver>(
+          machine->pc(), driverFile(), hostplatform::kDefaultLoadSegment,
+          build == Build::x86emu ? sim::CpuEngine::x86emu : sim::CpuEngine::unicorn);
     else
       driver = std::make_unique<hostplatform::LoadedDriver>(machine->pc());
     client = std::make_unique<hostplatform::RequestClient>(*driver);
@@ -67,7 +70,7 @@ struct Rig {
 };
 
 bool fileMissing(benchmark::State& state, Build build) {
-  if (build == Build::file && driverFile().empty()) {
+  if (build != Build::host && driverFile().empty()) {
     state.SkipWithError("VEL001.SYS not built");
     return true;
   }
@@ -165,13 +168,13 @@ void registerAll() {
   // Each path on both builds one after the other, so that both see the
   // machine in the same state of load.
   for (const ReadPath& path : kReadPaths) {
-    for (Build build : {Build::host, Build::file})
+    for (Build build : kBuilds)
       add(std::string(path.name) + "/" + buildName(build),
           [build, path](benchmark::State& s) { readWholeDisc(s, build, path); });
   }
-  for (Build build : {Build::host, Build::file})
+  for (Build build : kBuilds)
     add(std::string("toc99/") + buildName(build), [build](benchmark::State& s) { readToc(s, build); });
-  for (Build build : {Build::host, Build::file})
+  for (Build build : kBuilds)
     add(std::string("init/") + buildName(build), [build](benchmark::State& s) { init(s, build); });
 }
 
@@ -205,11 +208,14 @@ class SideBySideReporter : public benchmark::ConsoleReporter {
     for (const std::string& p : paths) {
       auto h = ms_.find(p + "/host");
       auto f = ms_.find(p + "/file");
+      auto x = ms_.find(p + "/x86emu");
       if (h == ms_.end() || f == ms_.end() || h->second.ms <= 0) continue;
       const bool perSector = p != "toc99" && p != "init";
       const double scale = perSector ? 1000.0 / g_sectors : 1.0;
-      std::printf("  %-12s %-10s %12.2f %12.2f %7.1fx\n", p.c_str(), perSector ? "us/sector" : "ms", h->second.ms * scale,
+      std::printf("  %-12s %-10s %12.2f %12.2f %7.1fx", p.c_str(), perSector ? "us/sector" : "ms", h->second.ms * scale,
                   f->second.ms * scale, f->second.ms / h->second.ms);
+      if (x != ms_.end()) std::printf("   x86emu %10.2f %7.1fx", x->second.ms * scale, x->second.ms / h->second.ms);
+      std::printf("\n");
     }
   }
 

@@ -28,7 +28,8 @@ std::string builtDriverFilePath(const std::string& binaryDir);
 
 class BinaryDriver : public LoadedDriver {
  public:
-  BinaryDriver(sim::Pc& pc, const std::vector<uint8_t>& file, uint16_t loadSegment = kDefaultLoadSegment);
+  BinaryDriver(sim::Pc& pc, const std::vector<uint8_t>& file, uint16_t loadSegment = kDefaultLoadSegment,
+               sim::CpuEngine engine = sim::CpuEngine::unicorn);
 
   void strategy(platform::FarPtr request) override;
   void interrupt() override;
