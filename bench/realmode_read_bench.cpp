@@ -38,9 +38,9 @@ constexpr platform::FarPtr kBuffer = {0x0000, 0x1000};
 constexpr int kTocTracks = 99;
 constexpr uint32_t kTocTrackFrames = 2000;
 
-enum class Build { host, file, x86emu };
-const char* buildName(Build b) { return b == Build::host ? "host" : b == Build::file ? "file" : "x86emu"; }
-constexpr Build kBuilds[] = {Build::host, Build::file, Build::x86emu};
+enum class Build { host, file };
+const char* buildName(Build b) { return b == Build::host ? "host" : "file"; }
+constexpr Build kBuilds[] = {Build::host, Build::file};
 
 const std::vector<uint8_t>& driverFile() {
   static const hostplatform::DriverFile file =
@@ -56,10 +56,8 @@ struct Rig {
     config.disc = std::move(disc);
     machine = std::make_unique<sim::Machine>(config);
     machine->pc().setFastForward(g_fast_forward);
-    if (build != Build::host)
-      driver = std::make_unique<hostplatform::BinaryDriver>(
-          machine->pc(), driverFile(), hostplatform::kDefaultLoadSegment,
-          build == Build::x86emu ? sim::CpuEngine::x86emu : sim::CpuEngine::unicorn);
+    if (build == Build::file)
+      driver = std::make_unique<hostplatform::BinaryDriver>(machine->pc(), driverFile());
     else
       driver = std::make_unique<hostplatform::LoadedDriver>(machine->pc());
     client = std::make_unique<hostplatform::RequestClient>(*driver);
@@ -70,7 +68,7 @@ struct Rig {
 };
 
 bool fileMissing(benchmark::State& state, Build build) {
-  if (build != Build::host && driverFile().empty()) {
+  if (build == Build::file && driverFile().empty()) {
     state.SkipWithError("VEL001.SYS not built");
     return true;
   }
@@ -208,14 +206,11 @@ class SideBySideReporter : public benchmark::ConsoleReporter {
     for (const std::string& p : paths) {
       auto h = ms_.find(p + "/host");
       auto f = ms_.find(p + "/file");
-      auto x = ms_.find(p + "/x86emu");
       if (h == ms_.end() || f == ms_.end() || h->second.ms <= 0) continue;
       const bool perSector = p != "toc99" && p != "init";
       const double scale = perSector ? 1000.0 / g_sectors : 1.0;
-      std::printf("  %-12s %-10s %12.2f %12.2f %7.1fx", p.c_str(), perSector ? "us/sector" : "ms", h->second.ms * scale,
+      std::printf("  %-12s %-10s %12.2f %12.2f %7.1fx\n", p.c_str(), perSector ? "us/sector" : "ms", h->second.ms * scale,
                   f->second.ms * scale, f->second.ms / h->second.ms);
-      if (x != ms_.end()) std::printf("   x86emu %10.2f %7.1fx", x->second.ms * scale, x->second.ms / h->second.ms);
-      std::printf("\n");
     }
   }
 

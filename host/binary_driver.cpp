@@ -31,8 +31,8 @@ DriverFile readDriverFile(const std::string& path) {
 
 std::string builtDriverFilePath(const std::string& binaryDir) { return binaryDir + "/driver/VEL001.SYS"; }
 
-BinaryDriver::BinaryDriver(sim::Pc& pc, const std::vector<uint8_t>& file, uint16_t loadSegment, sim::CpuEngine engine)
-    : LoadedDriver(pc, loadSegment), cpu_(std::make_unique<sim::RealModeCpu>(pc, engine)) {
+BinaryDriver::BinaryDriver(sim::Pc& pc, const std::vector<uint8_t>& file, uint16_t loadSegment)
+    : LoadedDriver(pc, loadSegment), cpu_(std::make_unique<sim::RealModeCpu>(pc)) {
   // Over the host image the base class placed: the file is what DOS loads.
   pc.memory().writeBlock(sim::linearAddress(loadSegment, 0), file.data(), file.size());
   cpu_->codeChanged(sim::linearAddress(loadSegment, 0), static_cast<uint32_t>(file.size()));

@@ -28,8 +28,7 @@ std::string builtDriverFilePath(const std::string& binaryDir);
 
 class BinaryDriver : public LoadedDriver {
  public:
-  BinaryDriver(sim::Pc& pc, const std::vector<uint8_t>& file, uint16_t loadSegment = kDefaultLoadSegment,
-               sim::CpuEngine engine = sim::CpuEngine::unicorn);
+  BinaryDriver(sim::Pc& pc, const std::vector<uint8_t>& file, uint16_t loadSegment = kDefaultLoadSegment);
 
   void strategy(platform::FarPtr request) override;
   void interrupt() override;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <ostream>
 
-#include "sim/cpu/x86emu_cpu.h"
 #include "sim/pc/pc.h"
 
 // Unicorn 2.0 loses some of its own translation bookkeeping when emulated
@@ -160,11 +159,7 @@ void RealModeCpu::stopWith(void* uc, CpuStop stop, const std::string& detail) {
   uc_emu_stop(engine(uc));
 }
 
-RealModeCpu::RealModeCpu(Pc& pc, CpuEngine engine) : pc_(pc) {
-  if (engine == CpuEngine::x86emu) {
-    x86emu_ = std::make_unique<X86emuCpu>(pc);
-    return;
-  }
+RealModeCpu::RealModeCpu(Pc& pc) : pc_(pc) {
   uc_engine* uc = nullptr;
   uc_err err = uc_open(UC_ARCH_X86, UC_MODE_16, &uc);
   if (err != UC_ERR_OK) {
@@ -245,17 +240,11 @@ RealModeRegisters RealModeCpu::storeRegisters(uint16_t* cs, uint16_t* ip) {
   return r;
 }
 
-void RealModeCpu::setWatchdogMs(uint32_t ms) {
-  watchdog_ms_ = ms;
-  if (x86emu_) x86emu_->setWatchdogMs(ms);
-}
-
 void RealModeCpu::codeChanged(uint32_t linear, uint32_t bytes) {
   if (uc_ && bytes) uc_ctl_remove_cache(engine(uc_), static_cast<uint64_t>(linear), static_cast<uint64_t>(linear) + bytes);
 }
 
 FarCallResult RealModeCpu::farCall(uint16_t segment, uint16_t offset, RealModeRegisters& registers) {
-  if (x86emu_) return x86emu_->farCall(segment, offset, registers);
   FarCallResult result;
   if (!open_error_.empty()) {
     result.stop = CpuStop::emulatorError;

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <iosfwd>
 #include <array>
-#include <memory>
 #include <string>
 
 namespace sim {
@@ -47,12 +46,6 @@ struct [[nodiscard]] FarCallResult {
 };
 std::ostream& operator<<(std::ostream& out, const FarCallResult& r);
 
-class X86emuCpu;
-
-// Which emulator runs the code (measured side by side in
-// bench/realmode_read_bench.cpp).
-enum class CpuEngine : uint8_t { unicorn, x86emu };
-
 class RealModeCpu {
  public:
   // Where a far call returns to: the processor's reset entry, ROM on a PC,
@@ -60,7 +53,7 @@ class RealModeCpu {
   static constexpr uint16_t kReturnSegment = 0xF000;
   static constexpr uint16_t kReturnOffset = 0xFFF0;
 
-  explicit RealModeCpu(Pc& pc, CpuEngine engine = CpuEngine::unicorn);
+  explicit RealModeCpu(Pc& pc);
   ~RealModeCpu();
   RealModeCpu(const RealModeCpu&) = delete;
   RealModeCpu& operator=(const RealModeCpu&) = delete;
@@ -79,7 +72,7 @@ class RealModeCpu {
   // returns (the emulated code's own time is virtual and unlimited). 0, the
   // default, is none: Unicorn starts a timer thread for every call that has
   // one, which costs more than a short request itself.
-  void setWatchdogMs(uint32_t ms);
+  void setWatchdogMs(uint32_t ms) { watchdog_ms_ = ms; }
 
   // Hooks call back into these.
   struct Hooks;
@@ -100,7 +93,6 @@ class RealModeCpu {
   void dropCodeUnder(uint16_t segment, uint16_t offset, uint32_t bytes);
 
   Pc& pc_;
-  std::unique_ptr<X86emuCpu> x86emu_;
   void* uc_ = nullptr;  // uc_engine
   std::string fault_;
   CpuStop fault_stop_ = CpuStop::returned;
