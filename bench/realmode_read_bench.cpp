@@ -8,7 +8,8 @@
 // usual table the program prints, for each path, the file's cost per sector
 // (or per operation) beside the host build's and the ratio of the two.
 //
-// --sectors=N reads N sectors instead (a quicker look); --no-fast-forward
+// --sectors=N reads N sectors instead (a quicker look); --driver=FILE runs
+// another build of VEL001.SYS than the tree's; --no-fast-forward
 // runs every idle turn of the driver's poll loops (sim::Pc::readBiosTicks);
 // Google Benchmark's own flags apply as usual, e.g.
 // --benchmark_repetitions=5 for medians.
@@ -32,6 +33,7 @@
 namespace {
 
 uint32_t g_sectors = 30000;
+std::string g_driver_path = hostplatform::builtDriverFilePath(CDROM_BENCH_BINARY_DIR);
 bool g_fast_forward = true;
 constexpr uint16_t kSectorsPerRequest = 32;
 constexpr platform::FarPtr kBuffer = {0x0000, 0x1000};
@@ -43,8 +45,7 @@ const char* buildName(Build b) { return b == Build::host ? "host" : "file"; }
 constexpr Build kBuilds[] = {Build::host, Build::file};
 
 const std::vector<uint8_t>& driverFile() {
-  static const hostplatform::DriverFile file =
-      hostplatform::readDriverFile(hostplatform::builtDriverFilePath(CDROM_BENCH_BINARY_DIR));
+  static const hostplatform::DriverFile file = hostplatform::readDriverFile(g_driver_path);
   return file.bytes;
 }
 
@@ -228,6 +229,10 @@ int main(int argc, char** argv) {
   // Our own flag first; the rest is Google Benchmark's.
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--driver=", 9) == 0) {
+      g_driver_path = argv[i] + 9;
+      continue;
+    }
     if (std::strcmp(argv[i], "--no-fast-forward") == 0) {
       g_fast_forward = false;
       continue;
