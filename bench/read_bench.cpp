@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "host/request_client.h"
+#include "protocol/cd_format.h"
 #include "host/host_driver.h"
 #include "sim/disc/disc_image.h"
 #include "sim/devices/machine.h"
 
 namespace {
 
-constexpr uint32_t kImageSectors = 64u * 1024 * 1024 / 2048;
+constexpr uint32_t kImageSectors = 64u * 1024 * 1024 / cd::kCookedSectorBytes;
 constexpr uint16_t kSectorsPerRequest = 32;
 constexpr platform::FarPtr kBuffer = {0x0000, 0x1000};
 
@@ -31,7 +32,7 @@ const std::string& imagePath() {
   static std::string path = [] {
     std::string p = "/tmp/read-bench-" + std::to_string(getpid()) + ".iso";
     std::ofstream out(p, std::ios::binary);
-    std::vector<char> sector(2048);
+    std::vector<char> sector(cd::kCookedSectorBytes);
     uint32_t x = 12345;
     for (uint32_t s = 0; s < kImageSectors; ++s) {
       for (auto& b : sector) {
@@ -47,7 +48,7 @@ const std::string& imagePath() {
 }
 
 void BM_PlainBufferedRead(benchmark::State& state) {
-  std::vector<char> buffer(kSectorsPerRequest * 2048);
+  std::vector<char> buffer(kSectorsPerRequest * cd::kCookedSectorBytes);
   for (auto _ : state) {
     FILE* f = std::fopen(imagePath().c_str(), "rb");
     size_t total = 0, n;
@@ -56,7 +57,7 @@ void BM_PlainBufferedRead(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
     if (total != kImageSectors * 2048ull) state.SkipWithError("short read");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kImageSectors * 2048);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kImageSectors * cd::kCookedSectorBytes);
 }
 
 struct DriverOnPc {
@@ -84,14 +85,14 @@ void readWholeDisc(benchmark::State& state, const std::string& switches, int car
   for (auto _ : state) {
     for (uint32_t s = 0; s < kImageSectors; s += kSectorsPerRequest) {
       uint16_t status = d.client->readLong(s, kSectorsPerRequest, kBuffer);
-      if (status != 0x0100) {
+      if (status != driver::kStatusDone) {
         state.SkipWithError("READ LONG failed");
         return;
       }
     }
     benchmark::DoNotOptimize(d.machine->pc().memory().data()[0x10000]);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kImageSectors * 2048);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kImageSectors * cd::kCookedSectorBytes);
 }
 
 void BM_DriverReadLongPio(benchmark::State& state) { readWholeDisc(state, "/X:S", 3); }

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include "dos/machine.h"
+#include "sim/pc/clock.h"
+
 namespace dos {
 namespace {
 
@@ -13,6 +16,7 @@ uint64_t delayed_total_ms = 0;
 
 void delay(unsigned delay_ms) {
   delayed_total_ms += delay_ms;
+  machine().clock().advance(uint64_t{delay_ms} * 1'000'000);
   if (delay_sleeps) std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
 }
 

@@ -1,5 +1,6 @@
-// The installer's millisecond delay. Tests switch the sleeping off and read
-// how long the program asked to wait instead.
+// The installer's millisecond delay. The simulated PC's virtual time moves on
+// by the delay, so the devices on its bus see the wait; tests switch the
+// real sleeping off and read how long the program asked to wait instead.
 #pragma once
 
 #include <cstdint>

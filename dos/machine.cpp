@@ -15,7 +15,9 @@
 #include "dos/dos_path.h"
 #include "dos/file_time.h"
 #include "dos/host_folder.h"
-#include "sim/pc/memory.h"
+#include "sim/devices/cd_drive.h"
+#include "sim/devices/interface_card.h"
+#include "sim/pc/pc.h"
 
 namespace dos {
 
@@ -31,6 +33,17 @@ struct Machine::OpenFile {
 struct Machine::Resolved {
   DosPath dos;
   HostEntry host;
+};
+
+// A card in its slot, with the drive on its cable. A card described without
+// a drive still answers at its own registers; nothing answers behind it.
+struct Machine::CardSlot {
+  sim::CdDrive drive;
+  sim::InterfaceCard card;
+  CardSlot(sim::Clock& clock, const CardDescription& description)
+      : drive(clock), card(drive, cardConfig(description)) {
+    drive.faults().deadDrive = !description.drive_answers;
+  }
 };
 
 namespace {
@@ -67,11 +80,15 @@ void boot(Machine* m) { booted = m; }
 Machine::Machine() : Machine(PcDescription{}) {}
 
 Machine::Machine(PcDescription description)
-    : description_(std::move(description)), memory_(std::make_unique<sim::Memory>()) {
+    : description_(std::move(description)), pc_(std::make_unique<sim::Pc>()) {
   current_drive_ = description_.current_drive;
   sysvars_ = sysvarsLayoutFor(description_.version);
   handles_.resize(kMaxOpenHandles);
   refreshTables();
+  for (const CardDescription& c : description_.cards) {
+    cards_.push_back(std::make_unique<CardSlot>(pc_->clock(), c));
+    cards_.back()->card.attachTo(pc_->bus());
+  }
 }
 
 Machine::~Machine() {
@@ -79,6 +96,12 @@ Machine::~Machine() {
     if (h && h->fd >= 0) ::close(h->fd);
   if (booted == this) booted = nullptr;
 }
+
+sim::Memory& Machine::memory() { return pc_->memory(); }
+sim::IsaBus& Machine::bus() { return pc_->bus(); }
+sim::Clock& Machine::clock() { return pc_->clock(); }
+sim::InterfaceCard& Machine::card(size_t index) { return cards_.at(index)->card; }
+sim::CdDrive& Machine::cardDrive(size_t index) { return cards_.at(index)->drive; }
 
 void Machine::refreshTables() {
   std::array<std::string, 26> paths;
@@ -88,7 +111,7 @@ void Machine::refreshTables() {
     p.components = current_dirs_[d];
     paths[d] = p.text();
   }
-  writeSysvars(*memory_, sysvars_, description_, paths);
+  writeSysvars(pc_->memory(), sysvars_, description_, paths);
 }
 
 Status Machine::checkFaults(uint8_t drive, Access access) {
@@ -104,8 +127,12 @@ Status Machine::checkFaults(uint8_t drive, Access access) {
       }
     }
     if (!strikes && access == Access::writeData && f.failing_writes > 0) {
-      --f.failing_writes;
-      strikes = true;
+      if (f.writes_before_failure > 0) {
+        --f.writes_before_failure;
+      } else {
+        --f.failing_writes;
+        strikes = true;
+      }
     }
     if (!strikes) return Status{};
     const uint8_t code = f.not_ready ? 2 : f.critical_error;
@@ -148,39 +175,93 @@ uint8_t Machine::selectDrive(uint8_t drive) {
   return description_.lastdrive_count;
 }
 
+namespace {
+
+// DOS's FAT16 ends at 65524 clusters of at most 64 sectors, so 36h can
+// never report more than about 2 GB however large the disk is.
+constexpr uint64_t kBytesPerSector = 512;
+constexpr uint64_t kMaxClusters = 65524;
+
+uint64_t sectorsPerCluster(uint64_t total_bytes) {
+  uint64_t sectors_per_cluster = 1;
+  while (sectors_per_cluster < 64 && total_bytes / (kBytesPerSector * sectors_per_cluster) > kMaxClusters)
+    sectors_per_cluster *= 2;
+  return sectors_per_cluster;
+}
+
+struct DriveSpace {
+  bool known = false;  // a drive without a folder and without a size has none
+  uint64_t free_bytes = 0;
+  uint64_t total_bytes = 0;
+};
+
+DriveSpace driveSpace(const DriveDescription& d) {
+  DriveSpace space;
+  struct statvfs vfs {};
+  const bool host_known = !d.host_folder.empty() && ::statvfs(d.host_folder.c_str(), &vfs) == 0;
+  if (host_known) {
+    space.free_bytes = uint64_t{vfs.f_bavail} * vfs.f_frsize;
+    space.total_bytes = uint64_t{vfs.f_blocks} * vfs.f_frsize;
+  }
+  if (d.free_bytes) space.free_bytes = *d.free_bytes;
+  if (d.total_bytes) space.total_bytes = *d.total_bytes;
+  space.known = host_known || d.free_bytes.has_value();
+  space.total_bytes = std::max(space.total_bytes, space.free_bytes);
+  return space;
+}
+
+uint64_t roundUp(uint64_t bytes, uint64_t unit) { return (bytes + unit - 1) / unit * unit; }
+
+uint64_t hostFileSize(const std::string& host_path) {
+  struct stat st {};
+  return ::lstat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+uint64_t fdFileSize(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+}  // namespace
+
+uint64_t Machine::clusterBytes(uint8_t drive) const {
+  return kBytesPerSector * sectorsPerCluster(driveSpace(description_.drive(drive)).total_bytes);
+}
+
+uint64_t Machine::reachableEnd(uint8_t drive, uint64_t old_size) const {
+  const std::optional<uint64_t>& free_bytes = description_.drive(drive).free_bytes;
+  if (!free_bytes) return UINT64_MAX;
+  const uint64_t cluster = clusterBytes(drive);
+  return roundUp(old_size, cluster) + *free_bytes / cluster * cluster;
+}
+
+void Machine::accountGrowth(uint8_t drive, uint64_t old_size, uint64_t new_size) {
+  std::optional<uint64_t>& free_bytes = description_.drive(drive).free_bytes;
+  if (!free_bytes) return;  // the host's own free space follows by itself
+  const uint64_t cluster = clusterBytes(drive);
+  const uint64_t before = roundUp(old_size, cluster), after = roundUp(new_size, cluster);
+  if (after >= before) *free_bytes -= std::min(*free_bytes, after - before);
+  else *free_bytes += before - after;
+}
+
 FreeSpace Machine::freeSpace(uint8_t drive) {
   FreeSpace invalid;
   const uint8_t index = drive == 0 ? current_drive_ : static_cast<uint8_t>(drive - 1);
   if (index >= description_.lastdrive_count) return invalid;
   const DriveDescription& d = description_.drive(index);
   if (!d.in_use) return invalid;
-  uint64_t free_bytes = 0, total_bytes = 0;
-  struct statvfs vfs {};
-  const bool host_known = !d.host_folder.empty() && ::statvfs(d.host_folder.c_str(), &vfs) == 0;
-  if (host_known) {
-    free_bytes = uint64_t{vfs.f_bavail} * vfs.f_frsize;
-    total_bytes = uint64_t{vfs.f_blocks} * vfs.f_frsize;
-  }
-  if (d.free_bytes) free_bytes = *d.free_bytes;
-  if (d.total_bytes) total_bytes = *d.total_bytes;
-  if (!host_known && !d.free_bytes) return invalid;  // a drive without a folder and without a size
+  const DriveSpace space = driveSpace(d);
+  if (!space.known) return invalid;
   if (Status s = checkFaults(index, Access::directory); !s) return invalid;
-  total_bytes = std::max(total_bytes, free_bytes);
 
-  // DOS's FAT16 ends at 65524 clusters of at most 64 sectors, so 36h can
-  // never report more than about 2 GB however large the disk is.
-  constexpr uint64_t kBytesPerSector = 512;
-  constexpr uint64_t kMaxClusters = 65524;
-  uint64_t sectors_per_cluster = 1;
-  while (sectors_per_cluster < 64 && total_bytes / (kBytesPerSector * sectors_per_cluster) > kMaxClusters)
-    sectors_per_cluster *= 2;
+  const uint64_t sectors_per_cluster = sectorsPerCluster(space.total_bytes);
   const uint64_t cluster_bytes = kBytesPerSector * sectors_per_cluster;
-  const uint64_t total_clusters = std::min(total_bytes / cluster_bytes, kMaxClusters);
+  const uint64_t total_clusters = std::min(space.total_bytes / cluster_bytes, kMaxClusters);
   FreeSpace out;
   out.sectors_per_cluster = static_cast<uint16_t>(sectors_per_cluster);
   out.bytes_per_sector = static_cast<uint16_t>(kBytesPerSector);
   out.total_clusters = static_cast<uint16_t>(total_clusters);
-  out.available_clusters = static_cast<uint16_t>(std::min(free_bytes / cluster_bytes, total_clusters));
+  out.available_clusters = static_cast<uint16_t>(std::min(space.free_bytes / cluster_bytes, total_clusters));
   return out;
 }
 
@@ -207,7 +288,10 @@ Status Machine::makeDirectory(std::string_view path) {
   Result<Resolved> r = resolve(path);
   if (!r) return Status{r.error};
   if (r.value.host.exists || r.value.dos.components.empty()) return Status{DosError::accessDenied};
+  // A directory takes a cluster of its own; a full disk has none to give.
+  if (reachableEnd(r.value.dos.drive, 0) == 0) return Status{DosError::accessDenied};
   if (::mkdir(r.value.host.host_path.c_str(), 0777) != 0) return Status{fromErrno(errno)};
+  accountGrowth(r.value.dos.drive, 0, 1);
   return Status{};
 }
 
@@ -219,6 +303,7 @@ Status Machine::removeDirectory(std::string_view path) {
   if (r.value.dos.components.empty() || r.value.dos.components == current_dirs_[r.value.dos.drive])
     return Status{DosError::accessDenied};
   if (::rmdir(r.value.host.host_path.c_str()) != 0) return Status{DosError::accessDenied};
+  accountGrowth(r.value.dos.drive, 1, 0);
   return Status{};
 }
 
@@ -241,8 +326,10 @@ Result<Handle> Machine::create(std::string_view path) {
   Result<Resolved> r = resolve(path);
   if (!r) return R::failure(r.error);
   if (r.value.dos.components.empty() || r.value.host.is_directory) return R::failure(DosError::accessDenied);
+  const uint64_t old_size = hostFileSize(r.value.host.host_path);
   int fd = ::open(r.value.host.host_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return R::failure(fromErrno(errno));
+  accountGrowth(r.value.dos.drive, old_size, 0);
   return allocate(fd, r.value.dos.drive, true, true);
 }
 
@@ -300,14 +387,24 @@ Result<uint32_t> Machine::write(Handle handle, const void* buffer, uint32_t coun
   if (f == nullptr) return R::failure(DosError::invalidHandle);
   if (!f->can_write) return R::failure(DosError::accessDenied);
   if (Status s = checkFaults(f->drive, Access::writeData); !s) return R::failure(s.error);
+  const off_t at = ::lseek(f->fd, 0, SEEK_CUR);
+  if (at < 0) return R::failure(DosError::accessDenied);
+  const uint64_t here = static_cast<uint64_t>(at);
+  const uint64_t old_size = fdFileSize(f->fd);
+  const uint64_t reach = std::max(reachableEnd(f->drive, old_size), old_size);
   if (count_bytes == 0) {
-    off_t here = ::lseek(f->fd, 0, SEEK_CUR);
-    if (here < 0 || ::ftruncate(f->fd, here) != 0) return R::failure(DosError::accessDenied);
+    if (here > reach || ::ftruncate(f->fd, at) != 0) return R::failure(DosError::accessDenied);
+    accountGrowth(f->drive, old_size, here);
     return R::success(0);
   }
-  ssize_t n = ::write(f->fd, buffer, count_bytes);
-  // A full disk is no error to DOS: the call answers fewer bytes than asked.
+  // A full disk is no error to DOS: the call answers fewer bytes than asked,
+  // as many as the clusters left can take.
+  const uint64_t room = reach > here ? reach - here : 0;
+  const uint32_t fits = static_cast<uint32_t>(std::min<uint64_t>(count_bytes, room));
+  if (fits == 0) return R::success(0);
+  ssize_t n = ::write(f->fd, buffer, fits);
   if (n < 0) return errno == ENOSPC ? R::success(0) : R::failure(DosError::accessDenied);
+  accountGrowth(f->drive, old_size, fdFileSize(f->fd));
   return R::success(static_cast<uint32_t>(n));
 }
 
@@ -316,7 +413,9 @@ Status Machine::remove(std::string_view path) {
   if (!r) return Status{r.error};
   if (!r.value.host.exists) return Status{DosError::fileNotFound};
   if (r.value.host.is_directory) return Status{DosError::accessDenied};
+  const uint64_t old_size = hostFileSize(r.value.host.host_path);
   if (::unlink(r.value.host.host_path.c_str()) != 0) return Status{fromErrno(errno)};
+  accountGrowth(r.value.dos.drive, old_size, 0);
   return Status{};
 }
 

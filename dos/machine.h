@@ -25,7 +25,12 @@
 #include "dos/sysvars.h"
 
 namespace sim {
+class Clock;
+class CdDrive;
+class InterfaceCard;
+class IsaBus;
 class Memory;
+class Pc;
 }
 
 namespace dos {
@@ -94,13 +99,20 @@ class Machine {
   Result<std::string> hostPath(std::string_view dos_path);
   const PcDescription& description() const { return description_; }
   DriveFaults& faults(uint8_t drive) { return description_.drive(drive).faults; }
-  sim::Memory& memory() { return *memory_; }
+  sim::Memory& memory();
+  sim::IsaBus& bus();
+  sim::Clock& clock();
+  // The described cards in order, and the drive on each one's cable.
+  size_t cardCount() const { return cards_.size(); }
+  sim::InterfaceCard& card(size_t index);
+  sim::CdDrive& cardDrive(size_t index);
   const SysvarsLayout& sysvars() const { return sysvars_; }
   int openHandleCount() const;
 
  private:
   struct OpenFile;
   struct Resolved;
+  struct CardSlot;
   enum class Access { directory, readData, writeData };
 
   Result<Resolved> resolve(std::string_view path);
@@ -108,15 +120,24 @@ class Machine {
   // while the handler asks for it.
   Status checkFaults(uint8_t drive, Access access);
   OpenFile* lookup(Handle handle);
+  // Bytes of one allocation unit of `drive`, as function 36h describes it.
+  uint64_t clusterBytes(uint8_t drive) const;
+  // A file of `drive` went from `old_size` to `new_size` bytes: the free
+  // space the description gives follows, a cluster at a time.
+  void accountGrowth(uint8_t drive, uint64_t old_size, uint64_t new_size);
+  // How far a file of `old_size` bytes may reach: its own clusters and every
+  // free one (no limit where the host's own space decides).
+  uint64_t reachableEnd(uint8_t drive, uint64_t old_size) const;
   Result<Handle> allocate(int fd, uint8_t drive, bool can_read, bool can_write);
   void refreshTables();
 
   PcDescription description_;
   uint8_t current_drive_ = 2;
   std::array<std::vector<std::string>, 26> current_dirs_;  // upper-case components
-  std::unique_ptr<sim::Memory> memory_;
+  std::unique_ptr<sim::Pc> pc_;
   SysvarsLayout sysvars_;
   std::vector<std::unique_ptr<OpenFile>> handles_;
+  std::vector<std::unique_ptr<CardSlot>> cards_;
 };
 
 // The machine DOS calls go to. Until one is booted it is a PC without drives.

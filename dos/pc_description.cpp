@@ -11,7 +11,22 @@
 
 #include <toml++/toml.h>
 
+#include "sim/devices/interface_card.h"
+
 namespace dos {
+
+sim::CardConfig cardConfig(const CardDescription& card) {
+  sim::CardConfig c;
+  c.basePort = card.port;
+  c.accessMode = card.access == CardAccess::direct               ? sim::AccessMode::direct
+                 : card.access == CardAccess::indexedFirstLayout ? sim::AccessMode::indexedFirst
+                                                                 : sim::AccessMode::indexedSecond;
+  c.addressBits = card.address_bits;
+  return c;
+}
+
+std::vector<uint16_t> cardBases(const CardDescription& card) { return sim::decodedBases(cardConfig(card)); }
+
 namespace {
 
 struct Reader {
@@ -74,7 +89,7 @@ struct Reader {
              DriveDescription& out) {
     if (!onlyKeys(table, where,
                   {"folder", "free_bytes", "total_bytes", "not_ready", "failing_reads", "reads_before_failure",
-                   "failing_writes", "critical_error"}))
+                   "failing_writes", "writes_before_failure", "critical_error"}))
       return false;
     out.in_use = true;
     if (auto folder = table["folder"]) {
@@ -111,29 +126,60 @@ struct Reader {
         return false;
     if (auto n = table["failing_writes"])
       if (!integer(*n.node(), where + ".failing_writes", 0, 1000000, out.faults.failing_writes)) return false;
+    if (auto n = table["writes_before_failure"])
+      if (!integer(*n.node(), where + ".writes_before_failure", 0, 1000000, out.faults.writes_before_failure))
+        return false;
     if (auto n = table["critical_error"])
       if (!integer(*n.node(), where + ".critical_error", 0, 15, out.faults.critical_error)) return false;
     return true;
   }
 
-  bool card(const toml::table& table, CardDescription& out) {
-    if (!onlyKeys(table, "card", {"port", "mode"})) return false;
+  bool card(const toml::table& table, const std::string& where, CardDescription& out) {
+    if (!onlyKeys(table, where, {"port", "mode", "address_bits", "drive"})) return false;
     if (auto n = table["port"]) {
-      if (!integer(*n.node(), "card.port", 0, 0xFFFC, out.port)) return false;
-      if (out.port % 4 != 0) return fail("card.port: the base port is a multiple of 4");
+      if (!integer(*n.node(), where + ".port", 0, 0xFFFC, out.port)) return false;
+      if (out.port % 4 != 0) return fail(where + ".port: the base port is a multiple of 4");
     }
     if (auto n = table["mode"]) {
       auto mode = n.value<std::string>();
       if (mode && *mode == "S") out.access = CardAccess::direct;
       else if (mode && *mode == "P1") out.access = CardAccess::indexedFirstLayout;
       else if (mode && *mode == "P2") out.access = CardAccess::indexedSecondLayout;
-      else return fail("card.mode: expected \"S\" (direct), \"P1\" or \"P2\" (indexed)");
+      else return fail(where + ".mode: expected \"S\" (direct), \"P1\" or \"P2\" (indexed)");
+    }
+    if (auto n = table["address_bits"]) {
+      auto bits = n.value<int64_t>();
+      if (!bits || (*bits != 10 && *bits != 16)) return fail(where + ".address_bits: expected 10 or 16");
+      out.address_bits = static_cast<int>(*bits);
+    }
+    if (auto n = table["drive"]) {
+      auto v = n.value<bool>();
+      if (!v) return fail(where + ".drive: expected true or false");
+      out.drive_answers = *v;
+    }
+    return true;
+  }
+
+  // Two cards answering at one port would fight over the bus; no PC works so.
+  bool noClash(const std::vector<CardDescription>& cards) {
+    std::vector<int> owner(0x10000 / 4, -1);
+    for (size_t i = 0; i < cards.size(); ++i) {
+      for (uint16_t base : cardBases(cards[i])) {
+        int& o = owner[base / 4];
+        if (o >= 0) {
+          char why[160];
+          std::snprintf(why, sizeof why, "cards: the card at %03Xh and the card at %03Xh both answer at %03Xh",
+                        cards[o].port, cards[i].port, base);
+          return fail(why);
+        }
+        o = static_cast<int>(i);
+      }
     }
     return true;
   }
 
   bool description(const toml::table& root, const std::string& base_dir, PcDescription& pc) {
-    if (!onlyKeys(root, "description", {"dos", "drives", "card"})) return false;
+    if (!onlyKeys(root, "description", {"dos", "drives", "card", "cards"})) return false;
     bool lastdrive_given = false;
     bool current_given = false;
     std::vector<uint8_t> extra_in_use;
@@ -184,9 +230,22 @@ struct Reader {
       const toml::table* t = node.as_table();
       if (t == nullptr) return fail("card: expected a table");
       CardDescription c;
-      if (!card(*t, c)) return false;
-      pc.card = c;
+      if (!card(*t, "card", c)) return false;
+      pc.cards.push_back(c);
     }
+    if (auto node = root["cards"]) {
+      const toml::array* a = node.as_array();
+      if (a == nullptr) return fail("cards: expected tables written [[cards]]");
+      for (size_t i = 0; i < a->size(); ++i) {
+        const std::string where = "cards[" + std::to_string(i) + "]";
+        const toml::table* t = (*a)[i].as_table();
+        if (t == nullptr) return fail(where + ": expected a table written [[cards]]");
+        CardDescription c;
+        if (!card(*t, where, c)) return false;
+        pc.cards.push_back(c);
+      }
+    }
+    if (!noClash(pc.cards)) return false;
 
     int highest = -1;
     for (int d = 0; d < 26; ++d)

@@ -15,12 +15,24 @@
 //   failing_reads = 2        # the next 2 reads end in a critical error
 //   reads_before_failure = 1 # ... once this many reads have gone well
 //   failing_writes = 0       # likewise for writes
+//   writes_before_failure = 0 # ... once this many writes have gone well
 //   critical_error = 2       # the code those failures report (default 2)
 //
 //   [card]                   # the CD-ROM interface card on the ISA bus; optional
 //   port = 0x300
 //   mode = "S"               # S: direct access; P1, P2: indexed, first or second layout
+//   address_bits = 10        # address lines the card decodes: 10 (answers at every
+//                            # 400h alias of its ports, as most cards did) or 16
+//   drive = true             # false: nothing answers behind the card (no drive on its cable)
 //
+//   [[cards]]                # further cards, each with the keys of [card]
+//   port = 0x2A0
+//   mode = "P1"
+//
+// Free space is real: a write that would take more than `free_bytes` comes
+// out short, and the space goes down as files grow and up as they shrink.
+// A card in direct access is what the installer calls the product's own
+// card; one in indexed access is what it calls a Panasonic-type interface.
 // Letters in use without a folder (a network drive) answer the drive queries
 // but hold no files.
 #pragma once
@@ -30,6 +42,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace sim {
+struct CardConfig;
+}
 
 namespace dos {
 
@@ -44,13 +61,14 @@ struct DriveFaults {
   uint32_t failing_reads = 0;
   uint32_t reads_before_failure = 0;  // reads that succeed before failing_reads strike
   uint32_t failing_writes = 0;
+  uint32_t writes_before_failure = 0;  // writes that succeed before failing_writes strike
   uint8_t critical_error = 2;  // DOS critical-error code the failures report
 };
 
 struct DriveDescription {
   bool in_use = false;
   std::string host_folder;  // absolute; empty for a drive without files
-  std::optional<uint64_t> free_bytes;
+  std::optional<uint64_t> free_bytes;  // as given, then as it is now: writes use it up
   std::optional<uint64_t> total_bytes;
   DriveFaults faults;
 };
@@ -60,7 +78,14 @@ enum class CardAccess { direct, indexedFirstLayout, indexedSecondLayout };
 struct CardDescription {
   uint16_t port = 0x300;
   CardAccess access = CardAccess::direct;
+  int address_bits = 10;     // 10 or 16
+  bool drive_answers = true;  // false: a card with nothing behind it
 };
+
+// The card's jumpers as the simulated card takes them, and the base of every
+// four-port window it answers at (its 400h aliases with ten address lines).
+sim::CardConfig cardConfig(const CardDescription& card);
+std::vector<uint16_t> cardBases(const CardDescription& card);
 
 struct PcDescription {
   DosVersion version;
@@ -68,7 +93,7 @@ struct PcDescription {
   uint8_t current_drive = 2;    // 0 = A
   std::string program_path = "A:\\INSTALL.EXE";
   std::array<DriveDescription, 26> drives;
-  std::optional<CardDescription> card;
+  std::vector<CardDescription> cards;  // [card] first, then [[cards]] in order
   std::string source_file;  // where it was read from, for messages
 
   const DriveDescription& drive(uint8_t index) const { return drives[index % 26]; }

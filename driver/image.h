@@ -11,6 +11,8 @@
 #include <stdint.h>
 
 #include "driver/platform/platform.h"
+#include "protocol/card_registers.h"
+#include "protocol/drive_commands.h"
 
 namespace driver {
 
@@ -32,8 +34,13 @@ static_assert(offsetof(DeviceHeader, name) == 0x0A, "name at 0Ah");
 static_assert(offsetof(DeviceHeader, unitCount) == 0x15, "units at 15h");
 
 constexpr uint16_t kDeviceAttributes = 0xC800;
+
+// The card's settings without /P: and /X:. The indexed ports then keep the
+// card's factory base of 200h.
+constexpr uint16_t kDefaultBasePort = 0x300;
+constexpr uint8_t kDefaultDmaChannel = 3;
+constexpr uint16_t kFactoryIndexedBase = 0x200;
 constexpr int kTocEntries = 102;
-constexpr int kQFrameBytes = 10;
 
 enum AudioState : uint8_t { audioStopped = 0, audioPlaying = 1, audioPaused = 2 };
 
@@ -53,8 +60,8 @@ struct RequestState {
   uint8_t audioChannelTable[8];  // input channel and volume for outputs 0..3; read in place by the control layer
   uint8_t muteMask;              // bit 1: output 0 silent, bit 0: output 1 silent
   uint8_t playBlock[6];          // start m s f, end m s f handed to the play service
-  uint8_t qBuffer[kQFrameBytes]; // Q frame target of table-of-contents and catalogue scans
-  uint8_t tocTable[kTocEntries][kQFrameBytes];
+  uint8_t qBuffer[drive::kQFrameBytes]; // Q frame target of table-of-contents and catalogue scans
+  uint8_t tocTable[kTocEntries][drive::kQFrameBytes];
 };
 
 constexpr int kServiceCount = 0x22;
@@ -152,19 +159,18 @@ constexpr DriverImage initialImage() {
   for (int i = 0; i < 8; ++i) r.audioChannelTable[i] = channels[i];
 
   DriveControlBlock& c = im.control;
-  c.basePort = 0x300;
-  c.dmaChannel = 3;
-  c.controlPort = 0x302;
-  c.statusPort = 0x301;
-  c.dataPort = 0x300;
-  c.replyPort = 0x300;
-  c.controlIndex = 1;
-  c.statusIndex = 2;
-  c.dataIndex = 0;
+  c.basePort = kDefaultBasePort;
+  c.dmaChannel = kDefaultDmaChannel;
+  c.controlPort = kDefaultBasePort + card::kControlOffset;
+  c.statusPort = kDefaultBasePort + card::kStatusOffset;
+  c.dataPort = kDefaultBasePort + card::kDataOffset;
+  c.replyPort = kDefaultBasePort + card::kDataOffset;
+  c.controlIndex = card::kIndexLayouts[0].control;
+  c.statusIndex = card::kIndexLayouts[0].status;
+  c.dataIndex = card::kIndexLayouts[0].data;
   c.indexedAccess = 0;
-  // Without /P: the indexed ports keep the card's factory base of 200h.
-  c.windowPort = 0x200;
-  c.indexPort = 0x203;
+  c.windowPort = kFactoryIndexedBase + card::kDataOffset;
+  c.indexPort = kFactoryIndexedBase + card::kIndexOffset;
 
   InitState& i = im.init;
   i.speed = 2;

@@ -49,18 +49,9 @@ void disableInterrupts() { g_pc->setInterruptsEnabled(false); }
 void enableInterrupts() { g_pc->setInterruptsEnabled(true); }
 void displayChar(char c) { g_pc->consoleWrite(c); }
 
+// Byte accesses only: words and double words are driver/platform/far_words.cpp.
 uint8_t peek8(FarPtr p) { return g_pc->memory().read8(linear(p)); }
-uint16_t peek16(FarPtr p) { return static_cast<uint16_t>(peek8(p) | (peek8(farAdd(p, 1)) << 8)); }
-uint32_t peek32(FarPtr p) { return peek16(p) | (static_cast<uint32_t>(peek16(farAdd(p, 2))) << 16); }
 void poke8(FarPtr p, uint8_t value) { g_pc->memory().write8(linear(p), value); }
-void poke16(FarPtr p, uint16_t value) {
-  poke8(p, static_cast<uint8_t>(value));
-  poke8(farAdd(p, 1), static_cast<uint8_t>(value >> 8));
-}
-void poke32(FarPtr p, uint32_t value) {
-  poke16(p, static_cast<uint16_t>(value));
-  poke16(farAdd(p, 2), static_cast<uint16_t>(value >> 16));
-}
 
 uint16_t driverSegment() { return g_segment; }
 void* imageBase() { return g_pc->memory().data() + sim::linearAddress(g_segment, 0); }

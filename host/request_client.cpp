@@ -1,13 +1,24 @@
 #include "host/request_client.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "sim/pc/pc.h"
 
 namespace hostplatform {
 
 namespace {
-constexpr uint8_t kPacketLength = 0x1B;  // long enough for every command used here
+
+using driver::RequestHeader;
+
+// The length byte says at least this much, the longest packet built here;
+// the driver does not read it.
+constexpr size_t kPacketLength = sizeof(driver::ReadLongRequest);
+// Cleared before every request, so that no field is left from the last one.
+constexpr uint32_t kPacketRoomBytes = 0x40;
 
 uint32_t linear(FarPtr p) { return sim::linearAddress(p.segment, p.offset); }
+
 }  // namespace
 
 void appendWord(std::vector<uint8_t>& bytes, uint16_t value) {
@@ -25,21 +36,32 @@ void appendFar(std::vector<uint8_t>& bytes, FarPtr value) {
   appendWord(bytes, value.segment);
 }
 
-void RequestClient::writePacket(uint8_t command, const std::vector<uint8_t>& fields) {
+RequestHeader RequestClient::header(uint8_t command, size_t packetBytes) {
+  RequestHeader h = {};
+  h.length = static_cast<uint8_t>(std::max(kPacketLength, packetBytes));
+  h.unit = 0;
+  h.command = command;
+  h.status = 0;  // written by the driver
+  return h;
+}
+
+void RequestClient::exchange(uint8_t* bytes, size_t size) {
   sim::Memory& m = driver_.pc().memory();
-  uint32_t at = linear(kPacketAddress);
-  for (uint32_t i = 0; i < 0x40; ++i) m.write8(at + i, 0);
-  m.write8(at + 0, static_cast<uint8_t>(kPacketLength > 0x0D + fields.size() ? kPacketLength : 0x0D + fields.size()));
-  m.write8(at + 1, 0);  // unit
-  m.write8(at + 2, command);
-  m.write16(at + 3, 0);  // status, written by the driver
-  for (size_t i = 0; i < fields.size(); ++i) m.write8(at + 0x0D + static_cast<uint32_t>(i), fields[i]);
+  const uint32_t at = linear(kPacketAddress);
+  for (uint32_t i = 0; i < kPacketRoomBytes; ++i) m.write8(at + i, 0);
+  for (size_t i = 0; i < size; ++i) m.write8(at + static_cast<uint32_t>(i), bytes[i]);
+  driver_.call(kPacketAddress);
+  for (size_t i = 0; i < size; ++i) bytes[i] = m.read8(at + static_cast<uint32_t>(i));
 }
 
 uint16_t RequestClient::request(uint8_t command, const std::vector<uint8_t>& fields) {
-  writePacket(command, fields);
-  driver_.call(kPacketAddress);
-  return driver_.pc().memory().read16(linear(kPacketAddress) + 3);
+  std::vector<uint8_t> packet(sizeof(RequestHeader) + fields.size());
+  RequestHeader h = header(command, packet.size());
+  std::memcpy(packet.data(), &h, sizeof h);
+  std::copy(fields.begin(), fields.end(), packet.begin() + sizeof h);
+  exchange(packet.data(), packet.size());
+  std::memcpy(&h, packet.data(), sizeof h);
+  return h.status;
 }
 
 uint8_t RequestClient::packetByte(uint16_t offset) const {
@@ -57,15 +79,13 @@ InitAnswer RequestClient::init(const std::string& deviceLine) {
   for (size_t i = 0; i < text.size(); ++i)
     m.write8(linear(kDeviceLineAddress) + static_cast<uint32_t>(i), static_cast<uint8_t>(text[i]));
 
-  std::vector<uint8_t> fields;
-  fields.push_back(0);                       // 0Dh units
-  appendDword(fields, 0);                    // 0Eh break address
-  appendFar(fields, kDeviceLineAddress);     // 12h the text after DEVICE=
-  fields.push_back(0xFF);                    // 16h first drive number, answered with 0
+  driver::InitRequest r = {};
+  r.commandLine = kDeviceLineAddress;
+  r.driveNumber = 0xFF;  // to see it answered with 0
   InitAnswer a;
-  a.status = request(cmdInit, fields);
-  a.units = packetByte(0x0D);
-  a.breakAddress = platform::farFromDword(packetDword(0x0E));
+  a.status = call(cmdInit, r);
+  a.units = r.units;
+  a.breakAddress = r.breakAddress;
   return a;
 }
 
@@ -73,14 +93,11 @@ IoctlAnswer RequestClient::ioctl(uint8_t command, const std::vector<uint8_t>& bl
   sim::Memory& m = driver_.pc().memory();
   uint32_t at = linear(kControlBlockAddress);
   for (size_t i = 0; i < block.size(); ++i) m.write8(at + static_cast<uint32_t>(i), block[i]);
-  std::vector<uint8_t> fields;
-  fields.push_back(0);                      // 0Dh media descriptor
-  appendFar(fields, kControlBlockAddress);  // 0Eh transfer address
-  appendWord(fields, static_cast<uint16_t>(block.size()));  // 12h transfer count
-  appendWord(fields, 0);                    // 14h starting sector number
-  appendDword(fields, 0);                   // 16h volume id
+  driver::IoctlRequest r = {};
+  r.transferAddress = kControlBlockAddress;
+  r.transferCount = static_cast<uint16_t>(block.size());
   IoctlAnswer a;
-  a.status = request(command, fields);
+  a.status = call(command, r);
   a.block.resize(block.size());
   for (size_t i = 0; i < block.size(); ++i) a.block[i] = m.read8(at + static_cast<uint32_t>(i));
   return a;
@@ -89,38 +106,35 @@ IoctlAnswer RequestClient::ioctl(uint8_t command, const std::vector<uint8_t>& bl
 IoctlAnswer RequestClient::ioctlInput(const std::vector<uint8_t>& block) { return ioctl(cmdIoctlInput, block); }
 IoctlAnswer RequestClient::ioctlOutput(const std::vector<uint8_t>& block) { return ioctl(cmdIoctlOutput, block); }
 
-namespace {
-std::vector<uint8_t> readFields(uint32_t start, uint16_t count, FarPtr buffer, Addressing addressing, ReadMode mode) {
-  std::vector<uint8_t> f;
-  f.push_back(static_cast<uint8_t>(addressing));  // 0Dh
-  appendFar(f, buffer);                           // 0Eh
-  appendWord(f, count);                           // 12h
-  appendDword(f, start);                          // 14h
-  f.push_back(static_cast<uint8_t>(mode));        // 18h
-  f.push_back(0);                                 // 19h interleave size
-  f.push_back(0);                                 // 1Ah interleave skip
-  return f;
+uint16_t RequestClient::readLongLayout(uint8_t command, uint32_t start, uint16_t count, FarPtr buffer,
+                                       Addressing addressing, ReadMode mode) {
+  driver::ReadLongRequest r = {};
+  r.addressing = static_cast<uint8_t>(addressing);
+  r.transferAddress = buffer;
+  r.sectorCount = count;
+  r.startSector = start;
+  r.readMode = static_cast<uint8_t>(mode);
+  return call(command, r);
 }
-}  // namespace
 
 uint16_t RequestClient::readLong(uint32_t start, uint16_t count, FarPtr buffer, Addressing addressing, ReadMode mode) {
-  return request(cmdReadLong, readFields(start, count, buffer, addressing, mode));
+  return readLongLayout(cmdReadLong, start, count, buffer, addressing, mode);
 }
 
 uint16_t RequestClient::readLongPrefetch(uint32_t start, uint16_t count, Addressing addressing, ReadMode mode) {
-  return request(cmdReadLongPrefetch, readFields(start, count, platform::farPtr(0, 0), addressing, mode));
+  return readLongLayout(cmdReadLongPrefetch, start, count, platform::farPtr(0, 0), addressing, mode);
 }
 
 uint16_t RequestClient::seek(uint32_t start, Addressing addressing) {
-  return request(cmdSeek, readFields(start, 0, platform::farPtr(0, 0), addressing, ReadMode::cooked));
+  return readLongLayout(cmdSeek, start, 0, platform::farPtr(0, 0), addressing, ReadMode::cooked);
 }
 
 uint16_t RequestClient::playAudio(uint32_t start, uint32_t count, Addressing addressing) {
-  std::vector<uint8_t> f;
-  f.push_back(static_cast<uint8_t>(addressing));  // 0Dh
-  appendDword(f, start);                          // 0Eh
-  appendDword(f, count);                          // 12h
-  return request(cmdPlayAudio, f);
+  driver::PlayAudioRequest r = {};
+  r.addressing = static_cast<uint8_t>(addressing);
+  r.startSector = start;
+  r.sectorCount = count;
+  return call(cmdPlayAudio, r);
 }
 
 }  // namespace hostplatform

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host_driver.h"
 #include "driver/platform/platform.h"
+#include "driver/request/request_packets.h"
+#include "host/host_driver.h"
 
 namespace hostplatform {
 
@@ -37,8 +38,8 @@ enum Command : uint8_t {
   cmdDriveSpecific = 0x89,
 };
 
-enum class Addressing : uint8_t { hsg = 0, redBook = 1 };
-enum class ReadMode : uint8_t { cooked = 0, raw = 1 };
+using driver::Addressing;
+using driver::ReadMode;
 
 struct InitAnswer {
   uint16_t status;  // left as it was before the call: INIT stores none
@@ -81,7 +82,21 @@ class RequestClient {
   LoadedDriver& driver() { return driver_; }
 
  private:
-  void writePacket(uint8_t command, const std::vector<uint8_t>& fields);
+  // Sends a packet whose command fields the caller has set: the client
+  // fills in the header (length, unit, command code, status 0), and after
+  // the call the packet holds what the driver left there.
+  template <typename Packet>
+  uint16_t call(uint8_t command, Packet& packet) {
+    packet.header = header(command, sizeof packet);
+    exchange(reinterpret_cast<uint8_t*>(&packet), sizeof packet);
+    return packet.header.status;
+  }
+  static driver::RequestHeader header(uint8_t command, size_t packetBytes);
+  // The packet's bytes into simulated memory, the driver called, and the
+  // bytes read back.
+  void exchange(uint8_t* bytes, size_t size);
+  uint16_t readLongLayout(uint8_t command, uint32_t start, uint16_t count, FarPtr buffer, Addressing addressing,
+                          ReadMode mode);
   IoctlAnswer ioctl(uint8_t command, const std::vector<uint8_t>& block);
 
   LoadedDriver& driver_;

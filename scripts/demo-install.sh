@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The installer, full screen in this terminal, on a scratch copy of the
 # bundled demo PC (it rewrites C:\CONFIG.SYS and C:\AUTOEXEC.BAT and copies
-# to C:\CDROM, so the committed PC stays as it is).
-#   scripts/demo-install.sh [A:\INSTALL.EXE]
+# to C:\CDROM, so the committed PC stays as it is). The scratch PC is kept
+# from one run to the next, so that an install can be followed by an
+# Upgrade of the lines it wrote; --fresh starts again on a new copy.
+#   scripts/demo-install.sh [--fresh] [A:\INSTALL.EXE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${INSTALL_PROGRAM:-build/install/install}
@@ -11,15 +13,58 @@ if [ ! -x "$program" ]; then
   exit 1
 fi
 scratch=scratch/demo-pc
-rm -rf "$scratch"
-mkdir -p scratch
-cp -r install/demo "$scratch"
-# The driver file the installer copies: the built VEL001.SYS over the
-# placeholder, when it has been built.
-driver_file=${DRIVER_FILE:-build/driver/VEL001.SYS}
-if [ -f "$driver_file" ]; then
-  cp "$driver_file" "$scratch/floppy/VEL001.SYS"
+if [ "${1:-}" = --fresh ]; then
+  shift
+  rm -rf "$scratch"
 fi
-echo "The demo PC is in $scratch (floppy A: and hard disk C:)."
-"$program" --pc "$scratch/pc.toml" "$@"
-echo "C:\\CONFIG.SYS and C:\\AUTOEXEC.BAT of the demo PC are now in $scratch/hdd."
+if [ ! -d "$scratch" ]; then
+  mkdir -p scratch
+  cp -r install/demo "$scratch"
+  # The driver file the installer copies: the built VEL001.SYS over the
+  # placeholder, when it has been built.
+  driver_file=${DRIVER_FILE:-build/driver/VEL001.SYS}
+  if [ -f "$driver_file" ]; then
+    cp "$driver_file" "$scratch/floppy/VEL001.SYS"
+  fi
+  echo "A fresh copy of the demo PC is in $scratch (floppy A: and hard disk C:)."
+else
+  echo "The demo PC in $scratch is the one of the last run; --fresh starts again on a new copy."
+fi
+
+# C: as it was before this run, to show what the installer changed.
+before=$(mktemp -d)
+trap 'rm -rf "$before"' EXIT
+cp -r "$scratch/hdd/." "$before/"
+
+status=0
+"$program" --pc "$scratch/pc.toml" "$@" || status=$?
+
+hdd=$scratch/hdd
+# A system file's lines that this run added, CR LF shown as plain lines.
+new_lines() {
+  local now=$hdd/$1 was=$before/$1
+  [ -f "$now" ] || { echo "    ($1 is missing)"; return; }
+  local added
+  added=$(diff --unchanged-line-format= --old-line-format= --new-line-format='%L' \
+            <(tr -d '\r' <"$was" 2>/dev/null || true) <(tr -d '\r' <"$now") || true)
+  if [ -z "$added" ]; then
+    echo "    (no new lines)"
+  else
+    sed 's/^/    /' <<<"$added"
+  fi
+}
+echo
+echo "The demo PC is in $scratch: A: is $scratch/floppy, C: is $hdd."
+echo "New lines of C:\\CONFIG.SYS:"
+new_lines CONFIG.SYS
+echo "New lines of C:\\AUTOEXEC.BAT:"
+new_lines AUTOEXEC.BAT
+for backup in '~ONFIG.SY~' '~UTOEXEC.BA~'; do
+  if [ -f "$hdd/$backup" ]; then echo "Backup: C:\\$backup"; fi
+done
+if [ -d "$hdd/CDROM" ]; then
+  echo "C:\\CDROM holds: $(ls "$hdd/CDROM" | tr '\n' ' ')"
+fi
+echo "Run ./run demo install again to go on with this PC (an Upgrade, say), or"
+echo "./run demo install --fresh to start again on a fresh copy of the demo PC."
+exit "$status"

@@ -1,12 +1,16 @@
 #include "tools/audio_commands.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
 
+#include "driver/request/ioctl_blocks.h"
 #include "host/request_client.h"
+#include "protocol/cd_format.h"
 #include "sim/disc/disc_image.h"
+#include "sim/pc/clock.h"
 #include "tools/hex_text.h"
 #include "tools/session.h"
 
@@ -14,20 +18,16 @@ namespace tools {
 
 namespace {
 
+using cd::fromBcd;
+using cd::kFramesPerMinute;
+using cd::kFramesPerSecond;
+using cd::kProgramStartFrame;  // HSG sector 0
 using hostplatform::IoctlAnswer;
+using sim::kNsPerSecond;
 
-constexpr uint16_t kErrorBit = 0x8000;
-constexpr uint32_t kFramesPerSecond = 75;
-constexpr uint32_t kFramesPerMinute = 4500;
-constexpr uint32_t kLeadInFrames = 150;  // HSG sector 0 is at 00:02:00
-constexpr uint64_t kNsPerSecond = 1'000'000'000ull;
 constexpr double kMaxWaitSeconds = 24 * 3600;
 
-bool failed(uint16_t status) { return (status & kErrorBit) != 0; }
-
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
+bool failed(uint16_t status) { return (status & driver::kStatusErrorBit) != 0; }
 
 std::string msf(uint32_t minute, uint32_t second, uint32_t frame) {
   char text[16];
@@ -37,24 +37,39 @@ std::string msf(uint32_t minute, uint32_t second, uint32_t frame) {
 // A Red Book field as the driver packs it: frame, second, minute.
 std::string redBookText(uint32_t rb) { return msf((rb >> 16) & 0xFF, (rb >> 8) & 0xFF, rb & 0xFF); }
 uint32_t redBookToHsg(uint32_t rb) {
-  return ((rb >> 16) & 0xFF) * kFramesPerMinute + ((rb >> 8) & 0xFF) * kFramesPerSecond + (rb & 0xFF) - kLeadInFrames;
+  return ((rb >> 16) & 0xFF) * kFramesPerMinute + ((rb >> 8) & 0xFF) * kFramesPerSecond + (rb & 0xFF) -
+         kProgramStartFrame;
 }
 std::string hsgText(uint32_t hsg) {
-  uint32_t f = hsg + kLeadInFrames;
-  return msf(f / kFramesPerMinute, f / kFramesPerSecond % 60, f % kFramesPerSecond);
+  uint32_t f = hsg + kProgramStartFrame;
+  return msf(f / kFramesPerMinute, f / kFramesPerSecond % cd::kSecondsPerMinute, f % kFramesPerSecond);
 }
-int fromBcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 
-IoctlAnswer ioctlIn(Session& s, uint8_t code, size_t size, std::vector<uint8_t> bytes = {}) {
-  std::vector<uint8_t> block(size, 0);
-  block[0] = code;
-  for (size_t i = 0; i < bytes.size() && i + 1 < size; ++i) block[i + 1] = bytes[i];
-  return s.client().ioctlInput(block);
+// An IOCTL call with its control block in the driver's own layout: the
+// fields the caller set go in, the block as the driver left it comes back.
+template <typename Block>
+struct Ioctl {
+  uint16_t status;
+  Block block;
+};
+
+template <typename Block>
+Ioctl<Block> ioctlCall(Session& s, bool input, uint8_t code, Block block) {
+  block.code = code;
+  std::vector<uint8_t> bytes(sizeof block);
+  std::memcpy(bytes.data(), &block, sizeof block);
+  IoctlAnswer a = input ? s.client().ioctlInput(bytes) : s.client().ioctlOutput(bytes);
+  Ioctl<Block> result{a.status, {}};
+  std::memcpy(&result.block, a.block.data(), sizeof result.block);
+  return result;
 }
-IoctlAnswer ioctlOut(Session& s, uint8_t code, std::vector<uint8_t> bytes = {}) {
-  std::vector<uint8_t> block(1 + bytes.size(), code);
-  for (size_t i = 0; i < bytes.size(); ++i) block[1 + i] = bytes[i];
-  return s.client().ioctlOutput(block);
+template <typename Block>
+Ioctl<Block> ioctlIn(Session& s, driver::IoctlInput code, Block block = {}) {
+  return ioctlCall(s, true, static_cast<uint8_t>(code), block);
+}
+template <typename Block>
+Ioctl<Block> ioctlOut(Session& s, driver::IoctlOutput code, Block block = {}) {
+  return ioctlCall(s, false, static_cast<uint8_t>(code), block);
 }
 
 struct DiskInfo {
@@ -64,8 +79,8 @@ struct DiskInfo {
   uint32_t leadOut = 0;  // Red Book
 };
 DiskInfo diskInfo(Session& s) {
-  IoctlAnswer a = ioctlIn(s, 10, 7);
-  return DiskInfo{a.status, a.block[1], a.block[2], le32(a.block, 3)};
+  auto a = ioctlIn<driver::AudioDiskInfoBlock>(s, driver::IoctlInput::audioDiskInfo);
+  return DiskInfo{a.status, a.block.firstTrack, a.block.lastTrack, a.block.leadOut};
 }
 
 struct TrackInfo {
@@ -75,37 +90,39 @@ struct TrackInfo {
   bool audio() const { return (control & 0x40) == 0; }
 };
 TrackInfo trackInfo(Session& s, int track) {
-  IoctlAnswer a = ioctlIn(s, 11, 7, {static_cast<uint8_t>(track)});
-  return TrackInfo{a.status, le32(a.block, 2), a.block[6]};
+  driver::AudioTrackInfoBlock ask = {};
+  ask.track = static_cast<uint8_t>(track);
+  auto a = ioctlIn(s, driver::IoctlInput::audioTrackInfo, ask);
+  return TrackInfo{a.status, a.block.start, a.block.controlAdr};
 }
 
-// Where the head is, from the Q sub-channel as the driver hands it over.
+// Where the head is, from the Q sub-channel as the driver hands it over:
+// CONTROL/ADR, track, index, time in the track, zero, absolute time.
 std::string headText(Session& s) {
-  IoctlAnswer q = ioctlIn(s, 12, 11);
+  auto q = ioctlIn<driver::QFrameBlock>(s, driver::IoctlInput::audioQChannelInfo);
   if (failed(q.status)) return "head position unknown (" + statusText(q.status) + ")";
-  const std::vector<uint8_t>& b = q.block;
-  if ((b[1] & 0x0F) != 1) return "head position not reported";
-  if (b[2] == 0) return "head in the lead-in";
-  std::string where = b[2] == 0xAA ? std::string("the lead-out") : "track " + std::to_string(fromBcd(b[2])) +
-                                                                        " index " + std::to_string(fromBcd(b[3]));
-  return "head at " + msf(b[8], b[9], b[10]) + " (" + where + ", " + msf(b[4], b[5], b[6]) +
-         (b[3] == 0 ? " before it starts)" : " into it)");
+  const uint8_t* f = q.block.frame;
+  if ((f[0] & 0x0F) != 1) return "head position not reported";
+  if (f[1] == 0) return "head in the lead-in";
+  std::string where = f[1] == 0xAA ? std::string("the lead-out") : "track " + std::to_string(fromBcd(f[1])) +
+                                                                        " index " + std::to_string(fromBcd(f[2]));
+  return "head at " + msf(f[7], f[8], f[9]) + " (" + where + ", " + msf(f[3], f[4], f[5]) +
+         (f[2] == 0 ? " before it starts)" : " into it)");
 }
 
 // The audio status as the driver reports it, with the head's position; the
 // status word of the query heads it unless the command printed its own.
 void printAudio(Session& s, std::ostream& out, bool withStatus) {
-  IoctlAnswer a = ioctlIn(s, 15, 11);
-  const std::vector<uint8_t>& b = a.block;
+  auto a = ioctlIn<driver::AudioStatusInfoBlock>(s, driver::IoctlInput::audioStatusInfo);
+  const driver::AudioStatusInfoBlock& b = a.block;
   if (withStatus) out << statusText(a.status) << "\n";
-  bool anything = false;
-  for (size_t i = 1; i < b.size(); ++i) anything = anything || b[i] != 0;
+  const bool anything = b.status != 0 || b.start != 0 || b.end != 0;
   if (!anything) {
     out << "audio stopped";
   } else {
-    bool paused = (b[1] & 1) != 0;
-    out << "audio " << (paused ? "paused" : "playing") << ", play " << redBookText(le32(b, 3)) << " to "
-        << redBookText(le32(b, 7));
+    bool paused = (b.status & driver::kAudioStatusPaused) != 0;
+    out << "audio " << (paused ? "paused" : "playing") << ", play " << redBookText(b.start) << " to "
+        << redBookText(b.end);
   }
   out << "; " << headText(s) << "\n";
 }
@@ -115,12 +132,15 @@ CommandResult tocCommand(Session& s, const Words& args, std::ostream& out) {
   DiskInfo d = diskInfo(s);
   out << statusText(d.status) << "\n";
   if (failed(d.status)) {
-    out << "no table of contents" << (d.status == 0x810C ? " (the last scan failed; change the disc)" : "") << "\n";
+    const bool scanFailed = d.status == driver::kStatusGeneralFailure;
+    out << "no table of contents" << (scanFailed ? " (the last scan failed; change the disc)" : "") << "\n";
     return CommandResult::success();
   }
-  IoctlAnswer volume = ioctlIn(s, 8, 5);
+  auto volume = ioctlIn<driver::VolumeSizeBlock>(s, driver::IoctlInput::volumeSize);
   out << "tracks " << d.first << "-" << d.last << ", lead-out " << redBookText(d.leadOut);
-  if (!failed(volume.status)) out << ", volume size " << le32(volume.block, 1) << " (the last sector before the lead-out)";
+  if (!failed(volume.status)) {
+    out << ", volume size " << volume.block.size << " (the last sector before the lead-out)";
+  }
   out << "\n";
   for (int t = d.first; t <= d.last; ++t) {
     TrackInfo info = trackInfo(s, t);
@@ -153,8 +173,8 @@ bool parsePosition(const std::string& text, uint32_t& hsg) {
   auto f = parseDecimal(text.substr(b + 1), 74);
   if (!m || !sec || !f) return false;
   uint32_t frames = *m * kFramesPerMinute + *sec * kFramesPerSecond + *f;
-  if (frames < kLeadInFrames) return false;
-  hsg = frames - kLeadInFrames;
+  if (frames < kProgramStartFrame) return false;
+  hsg = frames - kProgramStartFrame;
   return true;
 }
 
@@ -213,7 +233,7 @@ CommandResult resumeCommand(Session& s, const Words& args, std::ostream& out) {
   if (!args.empty()) return CommandResult::failure("resume takes no arguments");
   uint16_t status = s.client().resumeAudio();
   out << statusText(status) << "\n";
-  if (status == 0x810C) {
+  if (status == driver::kStatusGeneralFailure) {
     out << "nothing paused to resume\n";
     return CommandResult::success();
   }
@@ -225,8 +245,8 @@ CommandResult resumeCommand(Session& s, const Words& args, std::ostream& out) {
 CommandResult stopCommand(Session& s, const Words& args, std::ostream& out) {
   if (!args.empty()) return CommandResult::failure("stop takes no arguments");
   uint16_t status = s.client().stopAudio();
-  IoctlAnswer a = ioctlIn(s, 15, 11);
-  if (!failed(status) && (a.block[1] & 1)) status = s.client().stopAudio();
+  auto a = ioctlIn<driver::AudioStatusInfoBlock>(s, driver::IoctlInput::audioStatusInfo);
+  if (!failed(status) && (a.block.status & driver::kAudioStatusPaused)) status = s.client().stopAudio();
   out << statusText(status) << "\n";
   out << (failed(status) ? "the drive did not stop" : "stopped; nothing left to resume") << "\n";
   return CommandResult::success();
@@ -235,32 +255,35 @@ CommandResult stopCommand(Session& s, const Words& args, std::ostream& out) {
 CommandResult statusCommand(Session& s, const Words& args, std::ostream& out) {
   if (!args.empty()) return CommandResult::failure("status takes no arguments");
   printAudio(s, out, true);
-  IoctlAnswer d = ioctlIn(s, 6, 5);
+  auto d = ioctlIn<driver::DeviceStatusBlock>(s, driver::IoctlInput::deviceStatus);
   if (failed(d.status)) {
     out << "device status unknown (" << statusText(d.status) << ")\n";
   } else {
-    uint32_t w = le32(d.block, 1);
-    out << "door " << ((w & 0x0001) ? "open" : "closed") << ", " << ((w & 0x0002) ? "unlocked" : "locked") << ", "
-        << ((w & 0x0800) ? "no disc" : "disc present");
+    const uint32_t w = d.block.status;
+    out << "door " << ((w & driver::kDeviceDoorOpen) ? "open" : "closed") << ", "
+        << ((w & driver::kDeviceDoorUnlocked) ? "unlocked" : "locked") << ", "
+        << ((w & driver::kDeviceNoDisc) ? "no disc" : "disc present");
   }
-  IoctlAnswer m = ioctlIn(s, 9, 2);
-  const char* changed = m.block[1] == 0xFF ? "yes" : m.block[1] == 1 ? "no" : "don't know";
+  auto m = ioctlIn<driver::MediaChangedBlock>(s, driver::IoctlInput::mediaChanged);
+  const uint8_t media = m.block.media;
+  const char* changed = media == driver::kMediaChanged ? "yes" : media == driver::kMediaNotChanged ? "no" : "don't know";
   out << "; media changed: " << changed << "\n";
   return CommandResult::success();
 }
 
 CommandResult upcCommand(Session& s, const Words& args, std::ostream& out) {
   if (!args.empty()) return CommandResult::failure("upc takes no arguments");
-  IoctlAnswer a = ioctlIn(s, 14, 11);
+  auto a = ioctlIn<driver::QFrameBlock>(s, driver::IoctlInput::upcCode);
   out << statusText(a.status) << "\n";
-  if (a.status == 0x8108) {
+  if (a.status == driver::kStatusSectorNotFound) {
     out << "no catalogue number on this disc\n";
   } else if (failed(a.status)) {
     out << "the catalogue number could not be read\n";
   } else {
     std::string digits;
+    // Thirteen digits, two a byte, after the frame's CONTROL/ADR byte.
     for (int i = 0; i < 13; ++i) {
-      uint8_t byte = a.block[2 + i / 2];
+      uint8_t byte = a.block.frame[1 + i / 2];
       digits += static_cast<char>('0' + ((i % 2 == 0 ? byte >> 4 : byte) & 0x0F));
     }
     out << "catalogue number " << digits << "\n";
@@ -268,12 +291,13 @@ CommandResult upcCommand(Session& s, const Words& args, std::ostream& out) {
   return CommandResult::success();
 }
 
-CommandResult simpleOutput(Session& s, const Words& args, std::ostream& out, const char* name, uint8_t code,
-                           std::vector<uint8_t> bytes, const char* done) {
+template <typename Block>
+CommandResult simpleOutput(Session& s, const Words& args, std::ostream& out, const char* name,
+                           driver::IoctlOutput code, Block block, const char* done) {
   if (!args.empty()) return CommandResult::failure(std::string(name) + " takes no arguments");
-  IoctlAnswer a = ioctlOut(s, code, std::move(bytes));
+  auto a = ioctlOut(s, code, block);
   out << statusText(a.status) << "\n";
-  if (a.status == 0x810F) {
+  if (a.status == driver::kStatusInvalidDiskChange) {
     out << "the door stays locked\n";
   } else if (failed(a.status)) {
     out << "the drive did not do it\n";
@@ -284,28 +308,34 @@ CommandResult simpleOutput(Session& s, const Words& args, std::ostream& out, con
 }
 
 CommandResult ejectCommand(Session& s, const Words& args, std::ostream& out) {
-  return simpleOutput(s, args, out, "eject", 0, {}, "tray opening");
+  return simpleOutput(s, args, out, "eject", driver::IoctlOutput::ejectDisk, driver::CodeOnlyBlock{}, "tray opening");
 }
 CommandResult closeCommand(Session& s, const Words& args, std::ostream& out) {
-  return simpleOutput(s, args, out, "close", 5, {}, "tray closing");
+  return simpleOutput(s, args, out, "close", driver::IoctlOutput::closeTray, driver::CodeOnlyBlock{}, "tray closing");
 }
-CommandResult lockCommand(Session& s, const Words& args, std::ostream& out) {
-  return simpleOutput(s, args, out, "lock", 1, {1}, "door locked");
+CommandResult lockDoor(Session& s, const Words& args, std::ostream& out, bool lock) {
+  driver::LockDoorBlock block = {};
+  block.lock = lock ? 1 : 0;
+  return simpleOutput(s, args, out, lock ? "lock" : "unlock", driver::IoctlOutput::lockDoor, block,
+                      lock ? "door locked" : "door unlocked");
 }
-CommandResult unlockCommand(Session& s, const Words& args, std::ostream& out) {
-  return simpleOutput(s, args, out, "unlock", 1, {0}, "door unlocked");
-}
+CommandResult lockCommand(Session& s, const Words& args, std::ostream& out) { return lockDoor(s, args, out, true); }
+CommandResult unlockCommand(Session& s, const Words& args, std::ostream& out) { return lockDoor(s, args, out, false); }
 
 CommandResult volumeCommand(Session& s, const Words& args, std::ostream& out) {
   if (args.size() != 2) return CommandResult::failure("volume takes LEFT and RIGHT");
   auto left = parseDecimal(args[0], 255);
   auto right = parseDecimal(args[1], 255);
   if (!left || !right) return CommandResult::failure("a volume is a number from 0 to 255");
-  IoctlAnswer a = ioctlOut(s, 3, {0, static_cast<uint8_t>(*left), 1, static_cast<uint8_t>(*right), 2, 0, 3, 0});
+  // Each output from its own input channel.
+  driver::AudioChannelControlBlock channels = {};
+  channels.channels = {0, static_cast<uint8_t>(*left), 1, static_cast<uint8_t>(*right), 2, 0, 3, 0};
+  auto a = ioctlOut(s, driver::IoctlOutput::audioChannelControl, channels);
   out << statusText(a.status) << "\n";
   // Read back: the driver keeps each output on or muted.
-  IoctlAnswer info = ioctlIn(s, 4, 9);
-  out << "left " << (info.block[2] ? "on" : "muted") << ", right " << (info.block[4] ? "on" : "muted")
+  auto info = ioctlIn<driver::AudioChannelInfoBlock>(s, driver::IoctlInput::audioChannelInfo);
+  out << "left " << (info.block.channels.volume0 ? "on" : "muted") << ", right "
+      << (info.block.channels.volume1 ? "on" : "muted")
       << (failed(a.status) ? " (the drive did not take it)" : "") << "\n";
   return CommandResult::success();
 }
@@ -335,7 +365,7 @@ CommandResult swapCommand(Session& s, const Words& args, std::ostream& out) {
   if (!s.machine().swapDisc(std::shared_ptr<sim::Disc>(std::move(d.disc))))
     return CommandResult::failure("the door is locked: unlock it first");
   s.machine().clock().advance(2 * kNsPerSecond);  // the tray's travel out and back in
-  IoctlAnswer status = ioctlIn(s, 6, 5);
+  auto status = ioctlIn<driver::DeviceStatusBlock>(s, driver::IoctlInput::deviceStatus);
   out << statusText(status.status) << "\n";
   out << "new disc in the drive" << (description.empty() ? "" : ": " + description) << "\n";
   return CommandResult::success();

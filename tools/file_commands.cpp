@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "host/request_client.h"
+#include "protocol/cd_format.h"
 #include "sim/pc/memory.h"
 #include "tools/hex_text.h"
 #include "tools/iso9660_walk.h"
@@ -20,7 +21,6 @@ using hostplatform::ReadMode;
 // packets at 9000:0000.
 constexpr platform::FarPtr kReadBuffer = {0x0000, 0x1000};
 constexpr uint32_t kReadBufferBytes = 0x80000;
-constexpr uint16_t kDone = 0x0100;
 
 struct ReadArgs {
   uint32_t start = 0;
@@ -80,7 +80,7 @@ CommandResult parseReadArgs(const Words& args, bool withCount, bool withMode, bo
   return CommandResult::success();
 }
 
-uint32_t sectorBytes(ReadMode mode) { return mode == ReadMode::raw ? 2352 : 2048; }
+uint32_t sectorBytes(ReadMode mode) { return mode == ReadMode::raw ? cd::kRawSectorBytes : cd::kCookedSectorBytes; }
 
 std::vector<uint8_t> bufferBytes(Session& s, uint32_t count) {
   std::vector<uint8_t> bytes(count);
@@ -110,7 +110,7 @@ CommandResult readCommand(Session& s, const Words& args, std::ostream& out) {
   uint16_t status = s.client().readLong(r.start, static_cast<uint16_t>(r.count), kReadBuffer, r.addressing, r.mode);
   out << statusText(status) << "\n";
   // Only a completed read has data to keep.
-  if (status == kDone) {
+  if (status == driver::kStatusDone) {
     std::string error;
     if (!writeFile(r.outPath, bufferBytes(s, bytes), error)) return CommandResult::failure(error);
   }
@@ -137,7 +137,7 @@ CommandResult prefetchCommand(Session& s, const Words& args, std::ostream& out) 
 Iso9660Walk walkerFor(Session& s) {
   return Iso9660Walk([&s](uint32_t first, uint32_t count, uint8_t* dst, std::string& error) {
     uint16_t status = s.client().readLong(first, static_cast<uint16_t>(count), kReadBuffer);
-    if (status != kDone) {
+    if (status != driver::kStatusDone) {
       error = "READ LONG of " + std::to_string(count) + " sectors at " + std::to_string(first) + ": " +
               statusText(status);
       return false;

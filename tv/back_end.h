@@ -1,7 +1,10 @@
 // The seam between the views and the outside: views draw cells into a back
 // buffer; a back end shows that buffer and supplies key events. One back end
-// drives a terminal through ncurses, the other is read by tests.
+// drives the terminal, the other is read by tests. The program chooses: a
+// test sets its own, a program started without one gets the terminal's.
 #pragma once
+
+#include <memory>
 
 #include "tv/event.h"
 #include "tv/geometry.h"
@@ -15,12 +18,14 @@ class TBackEnd {
   // Show the buffer; the cursor is drawn at the given cell when visible.
   virtual void flush(const TScreenBuffer& buffer, TPoint cursor, bool cursorVisible) = 0;
   // Wait up to timeout_ms for an event; false when none came. A change of
-  // the screen size arrives as the broadcast cmScreenChanged.
+  // the screen size arrives as the broadcast cmScreenChanged. Input that
+  // can never come again (a script that has run out) arrives as cmCancel,
+  // again and again, so that every modal loop ends.
   virtual bool pollEvent(TEvent& event, int timeout_ms) = 0;
-  // True when no input can ever come again (a script that has run out):
-  // modal loops then end instead of waiting forever.
-  virtual bool inputExhausted() const { return false; }
   virtual void delay_ms(unsigned ms) = 0;
   // Give the terminal back (before a program prints to it again).
   virtual void suspend() {}
 };
+
+// The back end of the terminal the program was started from.
+std::unique_ptr<TBackEnd> makeTerminalBackEnd();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "tv/program.h"
 #include "tv/screen.h"
 
 namespace {
@@ -181,11 +180,13 @@ uint16_t TGroup::execute() {
       TEvent e;
       getEvent(e);
       handleEvent(e);
-      if (e.what != evNothing) eventError(e);
-      // A scripted input that has run dry can never end the loop.
-      if (endState == 0 && e.what == evNothing && TProgram::pending.what == evNothing &&
-          TScreen::backEnd().inputExhausted())
+      // A cancel that no view answered abandons this loop: it is how a
+      // modal view without a Cancel button is left, and how input that has
+      // run out ends every loop.
+      if (endState == 0 && e.what == evCommand && e.message.command == cmCancel)
         endState = cmCancel;
+      else if (e.what != evNothing)
+        eventError(e);
     } while (endState == 0);
   } while (!valid(endState));
   return endState;

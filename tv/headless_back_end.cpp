@@ -49,5 +49,6 @@ bool THeadlessBackEnd::pollEvent(TEvent& event, int) {
     event = step.event;
     return true;
   }
-  return false;
+  event = TEvent::command(cmCancel);
+  return true;
 }

@@ -1,7 +1,8 @@
 // A back end without a terminal, for tests: input is a script of events
 // (and of checks to run when the program next waits for input), output is
 // a copy of the screen that tests read cell by cell. Delays only advance
-// a virtual clock.
+// a virtual clock. Once the script has run out, every event is cmCancel,
+// so a test can never hang waiting for a key.
 #pragma once
 
 #include <stdint.h>
@@ -44,7 +45,6 @@ class THeadlessBackEnd : public TBackEnd {
   TPoint screenSize() const override { return {screen_.width(), screen_.height()}; }
   void flush(const TScreenBuffer& buffer, TPoint cursor, bool cursorVisible) override;
   bool pollEvent(TEvent& event, int timeout_ms) override;
-  bool inputExhausted() const override { return script_.empty(); }
   void delay_ms(unsigned ms) override { elapsed_ms_ += ms; }
 
  private:

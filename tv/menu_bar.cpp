@@ -1,7 +1,6 @@
 #include "tv/group.h"
 #include "tv/keys.h"
 #include "tv/menu_view.h"
-#include "tv/screen.h"
 
 TMenuBar::TMenuBar(const TRect& bounds, TMenu* aMenu) : TMenuView(bounds, aMenu) {
   growMode = gfGrowHiX;
@@ -55,7 +54,7 @@ void TMenuBar::handleEvent(TEvent& event) {
       run(p, true);
       return;
     }
-    if (TMenuItem* p = hotKey(event.keyDown.keyCode); p != nullptr && commandEnabled(p->command)) {
+    if (TMenuItem* p = enabledHotKey(event.keyDown.keyCode)) {
       clearEvent(event);
       TEvent e = TEvent::command(p->command);
       putEvent(e);
@@ -92,94 +91,8 @@ TMenuItem* neighbour(TMenu* m, TMenuItem* from, bool forwards) {
 
 uint16_t TMenuBar::run(TMenuItem* start, bool dropDown) {
   current = start;
-  uint16_t chosen = 0;
-  bool done = false;
-  while (!done && current != nullptr) {
-    drawView();
-    if (dropDown && current->subMenu != nullptr) {
-      const TPoint at{origin.x + itemX(current) - 1, origin.y + 1};
-      TRect where = TMenuBox::boundsFor(current->subMenu, at);
-      if (owner != nullptr && where.b.x > owner->size.x) where.move(owner->size.x - where.b.x, 0);
-      if (where.a.x < 0) where.move(-where.a.x, 0);
-      const Outcome o = runBox(current, where);
-      switch (o.kind) {
-        case Outcome::Kind::command:
-          chosen = o.command;
-          done = true;
-          break;
-        case Outcome::Kind::closed:
-          dropDown = false;
-          break;
-        case Outcome::Kind::left:
-          current = neighbour(menu, current, false);
-          break;
-        case Outcome::Kind::right:
-          current = neighbour(menu, current, true);
-          break;
-        case Outcome::Kind::switchTo:
-          current = o.item;
-          break;
-        case Outcome::Kind::abort:
-          done = true;
-          break;
-      }
-      continue;
-    }
-    dropDown = false;
-    TEvent e;
-    getEvent(e);
-    if (e.what == evNothing) {
-      if (TScreen::backEnd().inputExhausted()) done = true;
-      continue;
-    }
-    if (e.what == evCommand) {
-      // A command from elsewhere (Alt-X on the status line) ends the menu
-      // and goes on to the program.
-      if (e.message.command != cmMenu) putEvent(e);
-      done = true;
-      continue;
-    }
-    if (e.what != evKeyDown) continue;
-    const uint16_t key = e.keyDown.keyCode;
-    TMenuItem* target = nullptr;
-    switch (key) {
-      case kbLeft:
-        current = neighbour(menu, current, false);
-        break;
-      case kbRight:
-        current = neighbour(menu, current, true);
-        break;
-      case kbEnter:
-      case kbDown:
-        target = current;
-        break;
-      case kbEsc:
-      case kbF10:
-        done = true;
-        break;
-      default: {
-        char c = getAltChar(key);
-        if (c == 0) c = static_cast<char>(e.keyDown.charCode());
-        target = findItem(c);
-        if (target == nullptr) {
-          if (TMenuItem* p = hotKey(key); p != nullptr && commandEnabled(p->command)) {
-            chosen = p->command;
-            done = true;
-          }
-        }
-        break;
-      }
-    }
-    if (target != nullptr) {
-      current = target;
-      if (target->subMenu != nullptr) {
-        dropDown = true;
-      } else if (commandEnabled(target->command) && !target->disabled) {
-        chosen = target->command;
-        done = true;
-      }
-    }
-  }
+  const Outcome o = current != nullptr ? execMenu(dropDown) : Outcome{};
+  const uint16_t chosen = o.kind == Outcome::Kind::command ? o.command : 0;
   current = nullptr;
   drawView();
   if (chosen != 0) {
@@ -187,4 +100,48 @@ uint16_t TMenuBar::run(TMenuItem* start, bool dropDown) {
     putEvent(e);
   }
   return chosen;
+}
+
+TMenuView::KeyAction TMenuBar::menuKey(const TEvent& event) {
+  switch (event.keyDown.keyCode) {
+    case kbLeft:
+    case kbRight:
+      current = neighbour(menu, current, event.keyDown.keyCode == kbRight);
+      return current != nullptr ? moved() : end(Outcome::Kind::abort);
+    case kbEnter:
+    case kbDown:
+      return choose(current);
+    case kbEsc:
+    case kbF10:
+      return end(Outcome::Kind::closed);
+    default:
+      return {};
+  }
+}
+
+TRect TMenuBar::subMenuBounds(const TMenuItem* item) const {
+  const TPoint at{origin.x + itemX(item) - 1, origin.y + 1};
+  TRect where = TMenuBox::boundsFor(item->subMenu, at);
+  if (owner != nullptr && where.b.x > owner->size.x) where.move(owner->size.x - where.b.x, 0);
+  if (where.a.x < 0) where.move(-where.a.x, 0);
+  return where;
+}
+
+// Left and right in an open box open the neighbouring title's box, and an
+// Alt letter of the bar opens that title's.
+bool TMenuBar::followSubMenu(const Outcome& inner, bool& reopen) {
+  switch (inner.kind) {
+    case Outcome::Kind::closed:
+      reopen = false;
+      return true;
+    case Outcome::Kind::left:
+    case Outcome::Kind::right:
+      current = neighbour(menu, current, inner.kind == Outcome::Kind::right);
+      return current != nullptr;
+    case Outcome::Kind::switchTo:
+      current = inner.item;
+      return true;
+    default:
+      return false;
+  }
 }

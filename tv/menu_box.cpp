@@ -1,7 +1,8 @@
+#include <vector>
+
 #include "tv/group.h"
 #include "tv/keys.h"
 #include "tv/menu_view.h"
-#include "tv/screen.h"
 
 namespace {
 
@@ -11,6 +12,31 @@ constexpr char kTopLeft = '\xDA', kTopRight = '\xBF', kBottomLeft = '\xC0',
                kTeeLeft = '\xC3', kTeeRight = '\xB4';
 
 bool selectable(const TMenuItem* p) { return p != nullptr && p->hasName; }
+
+// The selectable item after (or before) `from`, round the end; `from` when
+// there is none.
+TMenuItem* stepFrom(TMenu* m, TMenuItem* from, bool forwards) {
+  std::vector<TMenuItem*> items;
+  for (TMenuItem* p = m->items; p != nullptr; p = p->next)
+    if (selectable(p)) items.push_back(p);
+  if (items.empty()) return from;
+  size_t i = 0;
+  while (i < items.size() && items[i] != from) ++i;
+  if (i == items.size()) i = 0;
+  return items[(i + (forwards ? 1 : items.size() - 1)) % items.size()];
+}
+
+// The first (or last) selectable item.
+TMenuItem* endOf(TMenu* m, bool last) {
+  TMenuItem* first = nullptr;
+  TMenuItem* lastOne = nullptr;
+  for (TMenuItem* p = m->items; p != nullptr; p = p->next)
+    if (selectable(p)) {
+      if (first == nullptr) first = p;
+      lastOne = p;
+    }
+  return last ? lastOne : first;
+}
 
 }  // namespace
 
@@ -71,112 +97,49 @@ void TMenuBox::draw() {
 }
 
 TMenuView::Outcome TMenuBox::run() {
-  Outcome result;
-  if (menu == nullptr) return result;
+  if (menu == nullptr) return Outcome{};
   current = selectable(menu->deflt) ? menu->deflt : nullptr;
   for (TMenuItem* p = menu->items; current == nullptr && p != nullptr; p = p->next)
     if (selectable(p)) current = p;
-  auto step = [&](bool forwards) {
-    std::vector<TMenuItem*> items;
-    for (TMenuItem* p = menu->items; p != nullptr; p = p->next)
-      if (selectable(p)) items.push_back(p);
-    if (items.empty()) return;
-    size_t i = 0;
-    while (i < items.size() && items[i] != current) ++i;
-    if (i == items.size()) i = 0;
-    current = items[(i + (forwards ? 1 : items.size() - 1)) % items.size()];
-  };
-  for (;;) {
-    drawView();
-    TEvent e;
-    getEvent(e);
-    if (e.what == evNothing) {
-      if (TScreen::backEnd().inputExhausted()) return result;  // abort
-      continue;
-    }
-    if (e.what == evCommand) {
-      if (e.message.command != cmMenu) putEvent(e);
-      return result;
-    }
-    if (e.what != evKeyDown) continue;
-    const uint16_t key = e.keyDown.keyCode;
-    TMenuItem* chosen = nullptr;
-    switch (key) {
-      case kbUp:
-        step(false);
-        continue;
-      case kbDown:
-        step(true);
-        continue;
-      case kbHome:
-      case kbEnd: {
-        TMenuItem* first = nullptr;
-        TMenuItem* last = nullptr;
-        for (TMenuItem* p = menu->items; p != nullptr; p = p->next)
-          if (selectable(p)) {
-            if (first == nullptr) first = p;
-            last = p;
-          }
-        current = key == kbHome ? first : last;
-        continue;
-      }
-      case kbEsc:
-        result.kind = Outcome::Kind::closed;
-        return result;
-      case kbF10:
-        return result;
-      case kbLeft:
-      case kbRight:
-        if (dynamic_cast<TMenuBar*>(parentMenu) != nullptr) {
-          result.kind = key == kbLeft ? Outcome::Kind::left : Outcome::Kind::right;
-          return result;
-        }
-        if (key == kbLeft) {
-          result.kind = Outcome::Kind::closed;
-          return result;
-        }
-        chosen = current != nullptr && current->subMenu != nullptr ? current : nullptr;
-        break;
-      case kbEnter:
-        chosen = current;
-        break;
-      default: {
-        const char alt = getAltChar(key);
-        if (alt != 0) {
-          // Alt with a letter of the bar switches to that submenu.
-          if (auto* bar = dynamic_cast<TMenuBar*>(parentMenu)) {
-            if (TMenuItem* p = bar->findItem(alt)) {
-              result.kind = Outcome::Kind::switchTo;
-              result.item = p;
-              return result;
-            }
-          }
-          chosen = findItem(alt);
-        } else {
-          chosen = findItem(static_cast<char>(e.keyDown.charCode()));
-        }
-        if (chosen == nullptr) {
-          if (TMenuItem* p = hotKey(key); p != nullptr && commandEnabled(p->command)) {
-            result.kind = Outcome::Kind::command;
-            result.command = p->command;
-            return result;
-          }
-        }
-        break;
-      }
-    }
-    if (chosen == nullptr) continue;
-    current = chosen;
-    if (chosen->subMenu != nullptr) {
-      const TPoint at{origin.x + size.x - 2, origin.y + 1};
-      const Outcome inner = runBox(chosen, TMenuBox::boundsFor(chosen->subMenu, at));
-      if (inner.kind == Outcome::Kind::closed) continue;
-      return inner;
-    }
-    if (!chosen->disabled && commandEnabled(chosen->command)) {
-      result.kind = Outcome::Kind::command;
-      result.command = chosen->command;
-      return result;
+  return execMenu(false);
+}
+
+TMenuView::KeyAction TMenuBox::menuKey(const TEvent& event) {
+  const uint16_t key = event.keyDown.keyCode;
+  auto* const bar = dynamic_cast<TMenuBar*>(parentMenu);
+  switch (key) {
+    case kbUp:
+    case kbDown:
+      current = stepFrom(menu, current, key == kbDown);
+      return moved();
+    case kbHome:
+    case kbEnd:
+      current = endOf(menu, key == kbEnd);
+      return moved();
+    case kbEsc:
+      return end(Outcome::Kind::closed);
+    case kbF10:
+      return end(Outcome::Kind::abort);
+    case kbLeft:
+    case kbRight:
+      // Below the bar the arrows go to the neighbouring title; in a nested
+      // box left goes back and right opens the current item's submenu.
+      if (bar != nullptr) return end(key == kbLeft ? Outcome::Kind::left : Outcome::Kind::right);
+      if (key == kbLeft) return end(Outcome::Kind::closed);
+      return choose(current != nullptr && current->subMenu != nullptr ? current : nullptr);
+    case kbEnter:
+      return choose(current);
+    default: {
+      // Alt with a letter of the bar switches to that submenu.
+      const char alt = getAltChar(key);
+      if (alt != 0 && bar != nullptr)
+        if (TMenuItem* p = bar->findItem(alt)) return end(Outcome::Kind::switchTo, p);
+      return {};
     }
   }
+}
+
+// A nested box opens beside this one.
+TRect TMenuBox::subMenuBounds(const TMenuItem* item) const {
+  return boundsFor(item->subMenu, {origin.x + size.x - 2, origin.y + 1});
 }

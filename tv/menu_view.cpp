@@ -45,6 +45,11 @@ TMenuItem* findKey(TMenu* m, uint16_t keyCode) {
 
 TMenuItem* TMenuView::hotKey(uint16_t keyCode) const { return findKey(menu, keyCode); }
 
+TMenuItem* TMenuView::enabledHotKey(uint16_t keyCode) const {
+  TMenuItem* p = hotKey(keyCode);
+  return p != nullptr && commandEnabled(p->command) ? p : nullptr;
+}
+
 TAttrPair TMenuView::itemColor(const TMenuItem* item, bool selected) const {
   const bool enabled = !item->disabled && (item->subMenu != nullptr || commandEnabled(item->command));
   if (selected) return enabled ? getColor(0x0604) : getColor(0x0505);
@@ -60,4 +65,50 @@ TMenuView::Outcome TMenuView::runBox(TMenuItem* item, TRect where) {
   owner->remove(box);
   delete box;
   return result;
+}
+
+bool TMenuView::followSubMenu(const Outcome& inner, bool& reopen) {
+  reopen = false;
+  return inner.kind == Outcome::Kind::closed;
+}
+
+TMenuView::Outcome TMenuView::execMenu(bool openCurrent) {
+  bool open = openCurrent;
+  for (;;) {
+    drawView();
+    if (open && current != nullptr && current->subMenu != nullptr) {
+      const Outcome inner = runBox(current, subMenuBounds(current));
+      if (!followSubMenu(inner, open)) return inner;
+      continue;
+    }
+    open = false;
+    TEvent e;
+    getEvent(e);
+    if (e.what == evCommand) {
+      // A command from elsewhere (Alt-X on the status line, a cancel) ends
+      // the menu and goes on to the program.
+      if (e.message.command != cmMenu) putEvent(e);
+      return Outcome{};
+    }
+    if (e.what != evKeyDown) continue;
+    const KeyAction action = menuKey(e);
+    if (action.kind == KeyAction::Kind::end) return action.outcome;
+    if (action.kind == KeyAction::Kind::moved) continue;
+    TMenuItem* target = action.item;
+    if (action.kind == KeyAction::Kind::other) {
+      const uint16_t key = e.keyDown.keyCode;
+      const char alt = getAltChar(key);
+      target = findItem(alt != 0 ? alt : static_cast<char>(e.keyDown.charCode()));
+      if (target == nullptr) {
+        if (const TMenuItem* p = enabledHotKey(key)) return Outcome{Outcome::Kind::command, p->command};
+        continue;
+      }
+    }
+    if (target == nullptr) continue;
+    current = target;
+    if (target->subMenu != nullptr)
+      open = true;
+    else if (!target->disabled && commandEnabled(target->command))
+      return Outcome{Outcome::Kind::command, target->command};
+  }
 }

@@ -24,14 +24,45 @@ class TMenuView : public TView {
   TMenuItem* current = nullptr;
 
  protected:
-  // The result of running an open box.
+  // How an open menu ended.
   struct Outcome {
     enum class Kind { command, closed, left, right, switchTo, abort };
     Kind kind = Kind::abort;
     uint16_t command = 0;
     TMenuItem* item = nullptr;
   };
+  // What a key does to an open menu.
+  struct KeyAction {
+    enum class Kind { other, moved, choose, end };
+    Kind kind = Kind::other;
+    TMenuItem* item = nullptr;  // choose: the item picked (none: nothing happens)
+    Outcome outcome;            // end: how the menu ends
+  };
+  static KeyAction moved() { return {KeyAction::Kind::moved}; }
+  static KeyAction choose(TMenuItem* item) { return {KeyAction::Kind::choose, item}; }
+  static KeyAction end(Outcome::Kind kind, TMenuItem* item = nullptr) {
+    return {KeyAction::Kind::end, nullptr, {kind, 0, item}};
+  }
+
+  // The loop of an open menu, bar or box: draw, take the next event, act on
+  // the menu's own keys, else on a hot letter or a hot key, and open the
+  // submenu of a chosen item, until a command is chosen or the menu ends.
+  // A command event from elsewhere ends it too and goes on to the program.
+  // openCurrent: the submenu of the current item opens at once.
+  Outcome execMenu(bool openCurrent);
+  // The keys that move along this menu and leave it (the bar: left and
+  // right; a box: up, down, home and end); `other` for any other key.
+  virtual KeyAction menuKey(const TEvent& event) = 0;
+  // Where the box of an item's submenu goes.
+  virtual TRect subMenuBounds(const TMenuItem* item) const = 0;
+  // How this menu goes on once an open submenu has ended: false ends it
+  // with the submenu's outcome; reopen says whether the (new) current
+  // item's submenu opens at once. A box only comes back on a close.
+  virtual bool followSubMenu(const Outcome& inner, bool& reopen);
+
   Outcome runBox(TMenuItem* item, TRect where);
+  // hotKey, when its command is enabled.
+  TMenuItem* enabledHotKey(uint16_t keyCode) const;
   TAttrPair itemColor(const TMenuItem* item, bool selected) const;
   bool ownsMenu = true;
 };
@@ -48,6 +79,11 @@ class TMenuBar : public TMenuView {
   uint16_t run(TMenuItem* start, bool dropDown);
   // Column of an item on the bar.
   int itemX(const TMenuItem* item) const;
+
+ protected:
+  KeyAction menuKey(const TEvent& event) override;
+  TRect subMenuBounds(const TMenuItem* item) const override;
+  bool followSubMenu(const Outcome& inner, bool& reopen) override;
 };
 
 class TMenuBox : public TMenuView {
@@ -57,5 +93,10 @@ class TMenuBox : public TMenuView {
   void draw() override;
   // The rectangle a box for aMenu needs with its top-left corner at origin.
   static TRect boundsFor(TMenu* aMenu, TPoint origin);
+  // Run the box from its default item.
   Outcome run();
+
+ protected:
+  KeyAction menuKey(const TEvent& event) override;
+  TRect subMenuBounds(const TMenuItem* item) const override;
 };

@@ -30,6 +30,8 @@ TerminalKey readKey(int timeout_ms) {
 
 }  // namespace
 
+std::unique_ptr<TBackEnd> makeTerminalBackEnd() { return std::make_unique<TNcursesBackEnd>(); }
+
 TNcursesBackEnd::TNcursesBackEnd() {
   setlocale(LC_ALL, "");
   initscr();

@@ -15,7 +15,10 @@ TEvent TProgram::pending;
 
 namespace {
 
+// Tests set their back end first; a program started without one runs on
+// the terminal it was started from.
 TRect screenRect() {
+  if (!TScreen::hasBackEnd()) TScreen::adoptBackEnd(makeTerminalBackEnd());
   const TPoint s = TScreen::backEnd().screenSize();
   return TRect(0, 0, s.x, s.y);
 }

@@ -1,6 +1,8 @@
 // The program: the root group holding desktop, status line and menu bar,
-// owner of the event loop and of the pending-event slot. TApplication is
-// what programs derive from.
+// owner of the event loop and of the pending-event slot, and the source of
+// every view's events (the pending event, else the back end). Built without
+// a back end set, it runs on the terminal. TApplication is what programs
+// derive from.
 #pragma once
 
 #include "tv/group.h"

@@ -4,10 +4,23 @@
 #include <memory>
 #include <thread>
 
+#include "tv/commands.h"
 #include "tv/group.h"
-#include "tv/ncurses_back_end.h"
 
 namespace {
+
+// Stands in while no back end is set, so that nothing waits for a key
+// that cannot come.
+class TNoBackEnd : public TBackEnd {
+ public:
+  TPoint screenSize() const override { return {80, 25}; }
+  void flush(const TScreenBuffer&, TPoint, bool) override {}
+  bool pollEvent(TEvent& event, int) override {
+    event = TEvent::command(cmCancel);
+    return true;
+  }
+  void delay_ms(unsigned ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
 
 struct ScreenState {
   TBackEnd* backEnd = nullptr;
@@ -72,15 +85,16 @@ void TScreen::setBackEnd(TBackEnd* backEnd) {
   }
 }
 
+void TScreen::adoptBackEnd(std::unique_ptr<TBackEnd> backEnd) {
+  TBackEnd* const p = backEnd.get();
+  setBackEnd(p);
+  screen().owned = std::move(backEnd);
+}
+
 TBackEnd& TScreen::backEnd() {
+  static TNoBackEnd none;
   ScreenState& s = screen();
-  if (s.backEnd == nullptr) {
-    s.owned = std::make_unique<TNcursesBackEnd>();
-    s.backEnd = s.owned.get();
-    const TPoint size = s.backEnd->screenSize();
-    s.buffer.resize(size.x, size.y);
-  }
-  return *s.backEnd;
+  return s.backEnd != nullptr ? *s.backEnd : none;
 }
 
 bool TScreen::hasBackEnd() { return screen().backEnd != nullptr; }

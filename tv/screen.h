@@ -2,6 +2,8 @@
 // and the view tree painted into it.
 #pragma once
 
+#include <memory>
+
 #include "tv/back_end.h"
 #include "tv/screen_cell.h"
 
@@ -9,9 +11,12 @@ class TView;
 
 class TScreen {
  public:
-  // The back end is not owned. Without one, the terminal back end is
-  // created on first use.
+  // A back end set from outside (a test's) is not owned and stays set.
   static void setBackEnd(TBackEnd* backEnd);
+  // One handed over by the program is given back when the program ends.
+  static void adoptBackEnd(std::unique_ptr<TBackEnd> backEnd);
+  // Before any is set: a screen that shows nothing and whose input has
+  // already run out.
   static TBackEnd& backEnd();
   static bool hasBackEnd();
   static TScreenBuffer& buffer();
@@ -30,8 +35,8 @@ class TScreen {
   // Repaint if something asked for it, and show the buffer.
   static void update();
 
-  // The program is gone: nothing is painted any more, and a terminal back
-  // end made here is given back (a back end set from outside stays set).
+  // The program is gone: nothing is painted any more, and an adopted back
+  // end is given back (its terminal returns to text output).
   static void endProgram();
   // Forget the back end and its terminal (end of a test).
   static void shutDown();

@@ -2,7 +2,6 @@
 
 #include "tv/frame.h"
 #include "tv/keys.h"
-#include "tv/screen.h"
 #include "tv/scroll_bar.h"
 
 TWindow::TWindow(const TRect& bounds, const char* aTitle, short aNumber)
@@ -89,9 +88,11 @@ void TWindow::dragFromKeyboard() {
   for (;;) {
     TEvent e;
     getEvent(e);
-    if (e.what == evNothing) {
-      if (TScreen::backEnd().inputExhausted()) break;
-      continue;
+    if (e.what == evCommand && e.message.command == cmCancel) {
+      // Abandoned: the window stays where it is and the loop that runs it
+      // hears of the cancel too.
+      putEvent(e);
+      break;
     }
     if (e.what != evKeyDown) continue;
     const uint16_t key = e.keyDown.keyCode;

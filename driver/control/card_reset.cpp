@@ -9,26 +9,16 @@ namespace driver {
 
 namespace {
 
-struct IndexLayout {
-  uint8_t control;
-  uint8_t status;
-  uint8_t data;
-};
-constexpr IndexLayout kIndexLayouts[2] = {
-    {1, 2, 0},
-    {2, 1, 0},
-};
-
 bool resetShowsSignature() {
-  writeStatus(0x00);
+  writeStatus(card::kResetValue);
   waitTicks(kShortPauseTicks);
-  return readStatus() == kCardSignature;
+  return readStatus() == card::status::kIdle;
 }
 
 }  // namespace
 
 void resetDrive() {
-  writeStatus(0x00);
+  writeStatus(card::kResetValue);
   waitTicks(kResetSettleTicks);
 }
 
@@ -39,7 +29,7 @@ bool detectInterface() {
   if (resetShowsSignature()) return true;
 
   block.indexedAccess = 1;
-  for (const IndexLayout& layout : kIndexLayouts) {
+  for (const card::IndexLayout& layout : card::kIndexLayouts) {
     block.controlIndex = layout.control;
     block.statusIndex = layout.status;
     block.dataIndex = layout.data;

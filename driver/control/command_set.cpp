@@ -13,6 +13,8 @@
 
 namespace driver {
 
+using drive::Command;
+
 namespace {
 
 constexpr uint8_t kPlayModeLimit = 3;
@@ -20,13 +22,13 @@ constexpr uint8_t kDoorLockLimit = 2;
 
 // Positioning: the command and the address; done once the parameters are
 // acknowledged, no completion byte follows.
-ServiceResult positioning(uint8_t command, uint8_t refused_error) {
+ServiceResult positioning(Command command, uint8_t refused_error) {
   DriveControlBlock& block = controlBlock();
   if (!isValidMsf(block.minute, block.second, block.frame)) return failure(errBadParameter);
-  block.commandPacket[0] = command;
-  block.commandPacket[1] = toBcd(block.minute);
-  block.commandPacket[2] = toBcd(block.second);
-  block.commandPacket[3] = toBcd(block.frame);
+  block.commandPacket[0] = drive::byteOf(command);
+  block.commandPacket[1] = cd::toBcd(block.minute);
+  block.commandPacket[2] = cd::toBcd(block.second);
+  block.commandPacket[3] = cd::toBcd(block.frame);
   switch (sendCommand(4)) {
     case SendOutcome::accepted:
       return success(0);
@@ -52,8 +54,8 @@ ServiceResult playFromBuffer() {
   if (!isValidMsf(msf[0], msf[1], msf[2]) || !isValidMsf(msf[3], msf[4], msf[5])) {
     return failure(errBadParameter);
   }
-  block.commandPacket[0] = cmdPlayMsf;
-  for (int i = 0; i < 6; ++i) block.commandPacket[1 + i] = toBcd(msf[i]);
+  block.commandPacket[0] = drive::byteOf(Command::playMsf);
+  for (int i = 0; i < 6; ++i) block.commandPacket[1 + i] = cd::toBcd(msf[i]);
   return withCompletion(7, errNoResponse);
 }
 
@@ -69,34 +71,36 @@ ServiceResult resetDriveService() {
   return success(0x00);
 }
 
-ServiceResult seekService() { return positioning(cmdSeek, errRejected); }
-ServiceResult prefetchService() { return positioning(cmdPrefetch, errNoResponse); }
+ServiceResult seekService() { return positioning(Command::seek, errRejected); }
+ServiceResult prefetchService() { return positioning(Command::prefetch, errNoResponse); }
 
-ServiceResult getStatusService() { return oneByteReplyExchange(cmdGetStatus); }
-ServiceResult getErrorCodeService() { return oneByteReplyExchange(cmdGetErrorCode); }
-ServiceResult getDeviceStatusService() { return oneByteReplyExchange(cmdGetDeviceStatus); }
+ServiceResult getStatusService() { return oneByteReplyExchange(Command::getStatus); }
+ServiceResult getErrorCodeService() { return oneByteReplyExchange(Command::getErrorCode); }
+ServiceResult getDeviceStatusService() { return oneByteReplyExchange(Command::getDeviceStatus); }
 
 ServiceResult setSpeedService() {
-  return oneByteReplyExchange(controlBlock().subFunction == 0 ? cmdSingleSpeed : cmdDoubleSpeed);
+  return oneByteReplyExchange(controlBlock().subFunction == 0 ? Command::singleSpeed : Command::doubleSpeed);
 }
 
 ServiceResult doorLockService() {
-  static constexpr uint8_t kCommands[kDoorLockLimit + 1] = {cmdQueryDoorLock, cmdLockDoor, cmdUnlockDoor};
+  static constexpr Command kCommands[kDoorLockLimit + 1] = {Command::queryDoorLock, Command::lockDoor,
+                                                            Command::unlockDoor};
   const uint8_t sub = controlBlock().subFunction;
   if (sub > kDoorLockLimit) return failure(errBadParameter);
   return oneByteReplyExchange(kCommands[sub]);
 }
 
-ServiceResult startTocReadService() { return simpleExchange(cmdStartTocRead); }
-ServiceResult stopService() { return simpleExchange(cmdStop); }
-ServiceResult sendCommand82Service() { return simpleExchange(cmdCommand82); }
-ServiceResult openTrayService() { return simpleExchange(cmdOpenTray); }
-ServiceResult sendCommand50Service() { return simpleExchange(cmdCommand50); }
+ServiceResult startTocReadService() { return simpleExchange(Command::startTocRead); }
+ServiceResult stopService() { return simpleExchange(Command::stop); }
+ServiceResult sendCommand82Service() { return simpleExchange(Command::command82); }
+ServiceResult openTrayService() { return simpleExchange(Command::openTray); }
+ServiceResult sendCommand50Service() { return simpleExchange(Command::command50); }
 
 ServiceResult closeTrayService() {
-  const ServiceResult result = simpleExchange(cmdCloseTray);
+  const ServiceResult result = simpleExchange(Command::closeTray);
   // Closing an empty tray is still a closed tray.
-  if (result.error == errDriveError && result.resultByte == kCodeNoDisc) return success(kCodeNoDisc);
+  constexpr uint8_t kNoDisc = drive::byteOf(drive::Error::noDisc);
+  if (result.error == errDriveError && result.resultByte == kNoDisc) return success(kNoDisc);
   return result;
 }
 
@@ -111,10 +115,10 @@ ServiceResult playTracksService() {
   DriveControlBlock& block = controlBlock();
   const uint8_t first = block.minute;
   const uint8_t last = block.second;
-  if (first >= kTracksLimit || last >= kTracksLimit || last < first) return failure(errBadParameter);
-  block.commandPacket[0] = cmdPlayTracks;
-  block.commandPacket[1] = toBcd(first);
-  block.commandPacket[2] = toBcd(last);
+  if (first >= cd::kTracksLimit || last >= cd::kTracksLimit || last < first) return failure(errBadParameter);
+  block.commandPacket[0] = drive::byteOf(Command::playTracks);
+  block.commandPacket[1] = cd::toBcd(first);
+  block.commandPacket[2] = cd::toBcd(last);
   return withCompletion(3, errNoResponse);
 }
 
@@ -122,7 +126,7 @@ ServiceResult setAudioChannelsService() {
   DriveControlBlock& block = controlBlock();
   // Input channel and volume for outputs 0 to 3, kept by the request layer.
   const uint8_t* table = requestState().audioChannelTable;
-  block.commandPacket[0] = cmdSetAudioChannels;
+  block.commandPacket[0] = drive::byteOf(Command::setAudioChannels);
   block.commandPacket[1] = static_cast<uint8_t>((table[2] << 4) + table[0]);
   block.commandPacket[2] = static_cast<uint8_t>((table[6] << 4) + table[4]);
   block.commandPacket[3] = static_cast<uint8_t>(table[1] >> 1);

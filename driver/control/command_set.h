@@ -7,38 +7,9 @@
 #include <stdint.h>
 
 #include "driver/control/drive_service.h"
+#include "protocol/drive_commands.h"
 
 namespace driver {
-
-// Drive commands.
-enum DriveCommand : uint8_t {
-  cmdGetStatus = 0x20,
-  cmdGetErrorCode = 0x21,
-  cmdGetDeviceStatus = 0x22,
-  cmdSingleSpeed = 0x28,
-  cmdDoubleSpeed = 0x29,
-  cmdUnlockDoor = 0x30,
-  cmdLockDoor = 0x31,
-  cmdQueryDoorLock = 0x32,
-  cmdReadIdentification = 0x40,
-  cmdCommand50 = 0x50,
-  cmdPrefetch = 0x60,
-  cmdStartTocRead = 0x70,
-  cmdSeek = 0x71,
-  cmdStop = 0x80,
-  cmdCommand82 = 0x82,
-  cmdOpenTray = 0x90,
-  cmdCloseTray = 0x91,
-  cmdPlayMsf = 0xA0,
-  cmdPlayTracks = 0xA2,
-  cmdReadQChannel = 0xB0,
-  cmdSetAudioChannels = 0xC0,
-  cmdWriteControlString = 0xD0,
-};
-
-// Completion code with which the drive reports that there is no disc; the
-// close-tray command counts it as success.
-constexpr uint8_t kCodeNoDisc = 0x14;
 
 ServiceResult resetDriveService();
 ServiceResult seekService();

@@ -24,7 +24,7 @@ bool pauseAfter(uint32_t bytes_written) {
 }  // namespace
 
 ServiceResult writeControlStringService() {
-  if (!simpleExchange(cmdWriteControlString).ok()) return failure(errNoResponse);
+  if (!simpleExchange(drive::Command::writeControlString).ok()) return failure(errNoResponse);
   const CompletionResult ready = awaitCompletion();
   if (ready.outcome != CompletionOutcome::success) return failure(errDriveError, ready.code);
 

@@ -61,8 +61,8 @@ bool configureDma(uint8_t channel) {
 
 uint8_t transferControlValue() {
   const DriveControlBlock& block = controlBlock();
-  if (block.dmaEnabled == 0) return kControlProgrammedIo;
-  return isWordDmaChannel(block.dmaChannel) ? kControlDma16 : kControlDma8;
+  if (block.dmaEnabled == 0) return card::control::kProgrammedIo;
+  return isWordDmaChannel(block.dmaChannel) ? card::control::kDma16 : card::control::kDma8;
 }
 
 }  // namespace driver

@@ -17,15 +17,15 @@ ServiceResult completionResult(CompletionResult completion, uint8_t no_answer_er
   return failure(no_answer_error);
 }
 
-ServiceResult simpleExchange(uint8_t command) {
-  controlBlock().commandPacket[0] = command;
+ServiceResult simpleExchange(drive::Command command) {
+  controlBlock().commandPacket[0] = drive::byteOf(command);
   if (sendCommand(1) != SendOutcome::accepted) return failure(errNoResponse);
   return completionResult(awaitCompletion(), errNoResponse);
 }
 
-ServiceResult oneByteReplyExchange(uint8_t command) {
+ServiceResult oneByteReplyExchange(drive::Command command) {
   DriveControlBlock& block = controlBlock();
-  block.commandPacket[0] = command;
+  block.commandPacket[0] = drive::byteOf(command);
   if (sendCommand(1) != SendOutcome::accepted) return failure(errNoResponse);
   if (readReply(1, platform::farPointerTo(&block.replyByte)) != ReplyOutcome::done) {
     return failure(errNoResponse);

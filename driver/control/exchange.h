@@ -8,6 +8,7 @@
 
 #include "driver/control/drive_service.h"
 #include "driver/control/port_protocol.h"
+#include "protocol/drive_commands.h"
 
 namespace driver {
 
@@ -22,9 +23,9 @@ inline ServiceResult failure(uint8_t error, uint8_t result_byte = 0) { return {e
 ServiceResult completionResult(CompletionResult completion, uint8_t no_answer_error);
 
 // sendCommand(1) and awaitCompletion; a refusal or silence is errNoResponse.
-ServiceResult simpleExchange(uint8_t command);
+ServiceResult simpleExchange(drive::Command command);
 
 // sendCommand(1) and one reply byte into replyByte, which is the result byte.
-ServiceResult oneByteReplyExchange(uint8_t command);
+ServiceResult oneByteReplyExchange(drive::Command command);
 
 }  // namespace driver

@@ -2,6 +2,7 @@
 
 #include "driver/control/tick_deadline.h"
 #include "driver/image.h"
+#include "protocol/drive_commands.h"
 
 namespace driver {
 
@@ -17,18 +18,18 @@ void writeControl(uint8_t value) {
 
 SendOutcome sendCommand(uint8_t length_bytes) {
   const DriveControlBlock& block = controlBlock();
-  writeControl(kControlCommand);
+  writeControl(card::control::kClearDataPath);
   writeData(block.commandPacket[0]);
   // One deadline covers both acknowledgements.
   Deadline handshake(kHandshakeTicks);
   if (!awaitByte(handshake)) return SendOutcome::noAnswer;
-  writeControl(kControlProgrammedIo);
-  if (readData() != kAckCommand) return SendOutcome::refused;
+  writeControl(card::control::kProgrammedIo);
+  if (readData() != drive::kAckCommand) return SendOutcome::refused;
   if (length_bytes <= 1) return SendOutcome::accepted;
   if (length_bytes > sizeof(block.commandPacket)) length_bytes = sizeof(block.commandPacket);
   for (uint8_t i = 1; i < length_bytes; ++i) writeData(block.commandPacket[i]);
   if (!awaitByte(handshake)) return SendOutcome::noAnswer;
-  if (readData() != kAckParameters) return SendOutcome::refused;
+  if (readData() != drive::kAckParameters) return SendOutcome::refused;
   return SendOutcome::accepted;
 }
 

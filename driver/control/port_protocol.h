@@ -15,24 +15,9 @@
 #include "driver/control/tick_deadline.h"
 #include "driver/image.h"
 #include "driver/platform/platform.h"
+#include "protocol/card_registers.h"  // register offsets, status bits, control values
 
 namespace driver {
-
-// Status register bits (0 = condition present).
-constexpr uint8_t kStatusByteWaiting = 0x04;
-constexpr uint8_t kStatusDataReady = 0x02;
-// A present card reads this from its status register after a reset write.
-constexpr uint8_t kCardSignature = 0xDE;
-
-// Control register values.
-constexpr uint8_t kControlCommand = 0x08;     // before every command byte
-constexpr uint8_t kControlProgrammedIo = 0x04;  // after the command byte; PIO data phase
-constexpr uint8_t kControlDma8 = 0x00;        // data phase by DMA, channels 0-3
-constexpr uint8_t kControlDma16 = 0x01;       // data phase by DMA, channels 5-7
-
-// Acknowledgements of the handshake.
-constexpr uint8_t kAckCommand = 0x01;
-constexpr uint8_t kAckParameters = 0x02;
 
 // Register selection: in indexed access the register's index goes to the
 // index port and the window carries the byte; in direct access the register
@@ -88,7 +73,7 @@ ReplyOutcome readReply(uint16_t count_bytes, platform::FarPtr buffer);
 // In line: a reply's bytes are awaited one by one.
 DRIVER_INLINE bool awaitByte(const Deadline& deadline) {
   for (;;) {
-    if ((readStatus() & kStatusByteWaiting) == 0) return true;
+    if ((readStatus() & card::status::kNothingWaiting) == 0) return true;
     if (deadline.expired()) return false;
   }
 }

@@ -11,8 +11,6 @@ namespace driver {
 
 namespace {
 
-constexpr uint16_t kQFrameReplyBytes = 10;
-
 platform::FarPtr callerBuffer() {
   const DriveControlBlock& block = controlBlock();
   return platform::farPtr(block.bufferSegment, block.bufferOffset);
@@ -21,16 +19,16 @@ platform::FarPtr callerBuffer() {
 }  // namespace
 
 ServiceResult readQChannelService() {
-  controlBlock().commandPacket[0] = cmdReadQChannel;
+  controlBlock().commandPacket[0] = drive::byteOf(drive::Command::readQChannel);
   if (sendCommand(1) != SendOutcome::accepted) return failure(errRejected);
   const ServiceResult completion = completionResult(awaitCompletion(), errRejected);
   if (!completion.ok()) return completion;
-  if (readReply(kQFrameReplyBytes, callerBuffer()) != ReplyOutcome::done) return failure(errRejected);
+  if (readReply(drive::kQFrameBytes, callerBuffer()) != ReplyOutcome::done) return failure(errRejected);
   return success(0);
 }
 
 ServiceResult readDriveBytesService() {
-  const ServiceResult command = simpleExchange(cmdReadIdentification);
+  const ServiceResult command = simpleExchange(drive::Command::readIdentification);
   if (!command.ok()) return command;
 
   const platform::FarPtr buffer = callerBuffer();

@@ -7,30 +7,29 @@
 #include "driver/control/tick_deadline.h"
 #include "driver/image.h"
 #include "driver/platform/platform.h"
+#include "protocol/drive_commands.h"
 
 namespace driver {
 
 namespace {
 
-constexpr uint8_t kCommandReadCooked = 0x61;
-constexpr uint8_t kCommandReadRaw = 0x62;
 constexpr uint32_t kDmaPageBytes = 0x10000;
 constexpr uint32_t kTerminalCountPolls = 65536;
 
 DRIVER_INLINE void writeSyncField(platform::FarPtr at) {
-  for (uint16_t i = 0; i < kSyncBytes; ++i) {
-    const bool edge = (i == 0 || i == kSyncBytes - 1);
+  for (uint16_t i = 0; i < cd::kSyncBytes; ++i) {
+    const bool edge = (i == 0 || i == cd::kSyncBytes - 1);
     platform::poke8(platform::farAdd(at, i), edge ? 0x00 : 0xFF);
   }
 }
 
 // The first sector address after minute:second:frame; false past 99:59:74.
 DRIVER_INLINE bool advanceAddress(DriveControlBlock& block) {
-  if (++block.frame < kFramesPerSecondMsf) return true;
+  if (++block.frame < cd::kFramesPerSecond) return true;
   block.frame = 0;
-  if (++block.second < kSecondsPerMinute) return true;
+  if (++block.second < cd::kSecondsPerMinute) return true;
   block.second = 0;
-  return ++block.minute < kMinutesLimit;
+  return ++block.minute < cd::kMinutesLimit;
 }
 
 DRIVER_INLINE void advanceBuffer(DriveControlBlock& block, uint16_t sector_bytes) {
@@ -94,10 +93,10 @@ DRIVER_INLINE TransferOutcome transferSector() {
   // the segment.
   platform::FarPtr buffer = platform::farPtr(static_cast<uint16_t>(block.bufferSegment + (block.bufferOffset >> 4)),
                                              block.bufferOffset & 0x0F);
-  uint16_t size_bytes = kCookedSectorBytes;
+  uint16_t size_bytes = cd::kCookedSectorBytes;
   if (block.rawRead != 0) {
     writeSyncField(buffer);
-    buffer = platform::farAdd(buffer, kSyncBytes);
+    buffer = platform::farAdd(buffer, cd::kSyncBytes);
     size_bytes = kRawFromDriveBytes;
   }
 
@@ -128,10 +127,10 @@ uint8_t readSectors(SectorForm form) {
   block.rawRead = form == SectorForm::raw ? 1 : 0;
 
   uint8_t* packet = block.commandPacket;
-  packet[0] = form == SectorForm::raw ? kCommandReadRaw : kCommandReadCooked;
-  packet[1] = toBcd(block.minute);
-  packet[2] = toBcd(block.second);
-  packet[3] = toBcd(block.frame);
+  packet[0] = drive::byteOf(form == SectorForm::raw ? drive::Command::readRaw : drive::Command::readCooked);
+  packet[1] = cd::toBcd(block.minute);
+  packet[2] = cd::toBcd(block.second);
+  packet[3] = cd::toBcd(block.frame);
   packet[4] = 0x00;
   packet[5] = static_cast<uint8_t>(block.sectorCount >> 8);
   packet[6] = static_cast<uint8_t>(block.sectorCount);
@@ -142,18 +141,18 @@ uint8_t readSectors(SectorForm form) {
   uint8_t control = transferControlValue();
   block.pioFallback = 0;
   if (block.dmaEnabled != 0 && isWordDmaChannel(block.dmaChannel) && (block.bufferOffset & 1) != 0) {
-    control = kControlProgrammedIo;
+    control = card::control::kProgrammedIo;
     block.pioFallback = 1;
   }
   writeControl(control);
 
-  const uint16_t sector_bytes = form == SectorForm::raw ? kRawSectorBytes : kCookedSectorBytes;
+  const uint16_t sector_bytes = form == SectorForm::raw ? cd::kRawSectorBytes : cd::kCookedSectorBytes;
   for (;;) {
     Deadline sector(kCompletionTicks);
     for (;;) {
       const uint8_t status = readStatus();
-      if ((status & kStatusByteWaiting) == 0) return failureOfStatusByte(readData());
-      if ((status & kStatusDataReady) == 0) break;
+      if ((status & card::status::kNothingWaiting) == 0) return failureOfStatusByte(readData());
+      if ((status & card::status::kNoSectorData) == 0) break;
       if (sector.expired()) return errNoResponse;
     }
     if (transferSector() != TransferOutcome::done) return errDataError;

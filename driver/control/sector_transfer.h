@@ -3,18 +3,18 @@
 // buffer by programmed I/O from the data register or by ISA DMA through the
 // 8237, until the count is done or the drive sends a status byte instead.
 // Cooked sectors are the 2048 user bytes; raw sectors are 2352 bytes, of
-// which the drive sends the 2340 after the 12-byte sync field (ECMA-130:
-// 00h, ten FFh, 00h), which this layer writes itself.
+// which the drive sends the 2340 after the 12-byte sync field, which this
+// layer writes itself.
 #pragma once
 
 #include <stdint.h>
 
+#include "protocol/cd_format.h"
+
 namespace driver {
 
-constexpr uint16_t kCookedSectorBytes = 2048;
-constexpr uint16_t kRawSectorBytes = 2352;
-constexpr uint16_t kSyncBytes = 12;
-constexpr uint16_t kRawFromDriveBytes = kRawSectorBytes - kSyncBytes;
+// What the drive sends of a raw sector: all after the sync field.
+constexpr uint16_t kRawFromDriveBytes = cd::kRawSectorBytes - cd::kSyncBytes;
 
 enum class SectorForm : uint8_t { cooked, raw };
 

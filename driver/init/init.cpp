@@ -1,6 +1,8 @@
 // The one-time initialisation run for the first INIT request: read the
 // DEVICE= switches, report, find the card, set transfer mode and speed, and
 // tell DOS how much of the image to keep.
+#include <stddef.h>
+
 #include "driver/control/dma_setup.h"
 #include "driver/control/drive_service.h"
 #include "driver/control/port_protocol.h"
@@ -14,12 +16,6 @@ namespace driver {
 
 namespace {
 
-// INIT request fields.
-constexpr uint16_t kInitUnits = 0x0D;
-constexpr uint16_t kInitBreakAddress = 0x0E;
-constexpr uint16_t kInitCommandLine = 0x12;
-constexpr uint16_t kInitByte16 = 0x16;
-
 constexpr uint16_t kVersionOffset = 9;  // after the length byte and eight data bytes
 constexpr uint16_t kVersionChars = 18;
 
@@ -29,9 +25,9 @@ const char kBanner[] =
     "Copyright (c) 1993-2026 Velmora Systems. All rights reserved.\r\n";
 
 void answer(uint16_t breakOffset) {
-  setRequestByte(kInitUnits, 0);
-  setRequestDword(kInitBreakAddress, (static_cast<uint32_t>(platform::driverSegment()) << 16) | breakOffset);
-  setRequestByte(kInitByte16, 0);
+  setRequestByte(offsetof(InitRequest, units), 0);
+  setRequestFarPtr(offsetof(InitRequest, breakAddress), platform::farPtr(platform::driverSegment(), breakOffset));
+  setRequestByte(offsetof(InitRequest, driveNumber), 0);
 }
 
 void reportHeader() {
@@ -67,7 +63,7 @@ void abandon() {
 }  // namespace
 
 void initialise() {
-  scanSwitches(platform::farFromDword(requestDword(kInitCommandLine)));
+  scanSwitches(requestFarPtr(offsetof(InitRequest, commandLine)));
   reportHeader();
   if (initState().verbose) reportSettings();
 

@@ -3,6 +3,7 @@
 #include "driver/control/dma_setup.h"
 #include "driver/image.h"
 #include "driver/init/console.h"
+#include "protocol/card_registers.h"
 
 namespace driver {
 
@@ -12,8 +13,6 @@ using platform::FarPtr;
 
 constexpr char CR = 0x0D;
 constexpr char LF = 0x0A;
-constexpr uint16_t kDefaultBase = 0x300;
-constexpr uint8_t kDefaultDmaChannel = 3;
 
 // A cursor over the DEVICE= text that never moves past the CR or LF ending it.
 class LineCursor {
@@ -64,7 +63,7 @@ void portSwitch(LineCursor& cur) {
   }
   if (value % 4 != 0) {
     print("\r\n  Invalid /p switch  : ");
-    value = kDefaultBase;
+    value = kDefaultBasePort;
   }
   setBasePort(value);
 }
@@ -97,9 +96,9 @@ void setBasePort(uint16_t base) {
   cb.dataPort = base;
   cb.replyPort = base;
   cb.windowPort = base;
-  cb.statusPort = static_cast<uint16_t>(base + 1);
-  cb.controlPort = static_cast<uint16_t>(base + 2);
-  cb.indexPort = static_cast<uint16_t>(base + 3);
+  cb.statusPort = static_cast<uint16_t>(base + card::kStatusOffset);
+  cb.controlPort = static_cast<uint16_t>(base + card::kControlOffset);
+  cb.indexPort = static_cast<uint16_t>(base + card::kIndexOffset);
 }
 
 void scanSwitches(FarPtr line) {

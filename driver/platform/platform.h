@@ -68,7 +68,8 @@ PLATFORM_INLINE void enableInterrupts();
 // DOS int 21h function 02h: display one character.
 void displayChar(char c);
 
-// Far memory.
+// Far memory. Each build supplies the byte accesses; the wider ones, low
+// byte first and wrapping inside the segment, are far_words.cpp for all.
 PLATFORM_INLINE uint8_t peek8(FarPtr p);
 uint16_t peek16(FarPtr p);
 uint32_t peek32(FarPtr p);

@@ -24,19 +24,6 @@ void displayChar(char c) {
   asm volatile("int $0x21" : "+a"(ax) : "d"(static_cast<uint16_t>(static_cast<uint8_t>(c))) : "memory", "cc");
 }
 
-// Wider accesses go byte by byte so that a field at the end of a segment
-// wraps to its start, as the host build does, rather than faulting.
-uint16_t peek16(FarPtr p) { return static_cast<uint16_t>(peek8(p) | (peek8(farAdd(p, 1)) << 8)); }
-uint32_t peek32(FarPtr p) { return peek16(p) | (static_cast<uint32_t>(peek16(farAdd(p, 2))) << 16); }
-void poke16(FarPtr p, uint16_t value) {
-  poke8(p, static_cast<uint8_t>(value));
-  poke8(farAdd(p, 1), static_cast<uint8_t>(value >> 8));
-}
-void poke32(FarPtr p, uint32_t value) {
-  poke16(p, static_cast<uint16_t>(value));
-  poke16(farAdd(p, 2), static_cast<uint16_t>(value >> 16));
-}
-
 uint16_t driverSegment() {
   uint16_t cs;
   asm("movw %%cs, %0" : "=r"(cs));

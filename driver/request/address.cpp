@@ -3,17 +3,18 @@
 namespace driver {
 
 uint32_t hsgToRedBook(uint32_t hsg) {
-  uint32_t s = hsg + kLeadInFrames;
-  uint32_t minute = s / kFramesPerMinute;
-  uint32_t r = s % kFramesPerMinute;
-  return makeRedBook(static_cast<uint16_t>(minute), static_cast<uint8_t>(r / kFramesPerSecond),
-                     static_cast<uint8_t>(r % kFramesPerSecond));
+  uint32_t s = hsg + cd::kProgramStartFrame;
+  uint32_t minute = s / cd::kFramesPerMinute;
+  uint32_t r = s % cd::kFramesPerMinute;
+  return makeRedBook(static_cast<uint16_t>(minute), static_cast<uint8_t>(r / cd::kFramesPerSecond),
+                     static_cast<uint8_t>(r % cd::kFramesPerSecond));
 }
 
 uint32_t redBookToHsg(uint32_t redBook) {
   // Only byte 2 carries the minute; second and frame are taken as they are.
   uint32_t minute = redBookMinute(redBook);
-  return (minute * 60 + redBookSecond(redBook)) * kFramesPerSecond + redBookFrame(redBook) - kLeadInFrames;
+  return (minute * cd::kSecondsPerMinute + redBookSecond(redBook)) * cd::kFramesPerSecond + redBookFrame(redBook) -
+         cd::kProgramStartFrame;
 }
 
 BcdValue bcdToBinaryChecked(uint8_t bcd) {

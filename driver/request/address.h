@@ -7,11 +7,9 @@
 
 #include <stdint.h>
 
-namespace driver {
+#include "protocol/cd_format.h"
 
-constexpr uint32_t kFramesPerSecond = 75;
-constexpr uint32_t kFramesPerMinute = 4500;
-constexpr uint32_t kLeadInFrames = 150;  // 00:02:00, where HSG sector 0 lies
+namespace driver {
 
 struct BcdValue {
   uint8_t value;  // binary when valid, the byte unchanged otherwise

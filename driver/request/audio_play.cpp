@@ -5,6 +5,8 @@
 // driver only remembers what it asked for (audioStart, audioEnd, audioState)
 // so that STOP AUDIO can pause at the head's position, RESUME AUDIO can go on
 // from there, and every other request can tell whether a play is running.
+#include <stddef.h>
+
 #include "driver/control/drive_service.h"
 #include "driver/image.h"
 #include "driver/request/address.h"
@@ -15,13 +17,6 @@
 namespace driver {
 
 namespace {
-
-constexpr uint16_t kPlayAddressingMode = 0x0D;
-constexpr uint16_t kPlayStartSector = 0x0E;
-constexpr uint16_t kPlaySectorCount = 0x12;
-
-constexpr uint8_t kAddressingHsg = 0;
-constexpr uint8_t kAddressingRedBook = 1;
 
 enum class PlayOutcome : uint8_t { started, nothingToPlay, failed };
 
@@ -65,8 +60,10 @@ PlayResult startPlay() {
   // one that carries it.
   ServiceResult status = DriveService(svcGetStatus);
   if (!status.ok()) return PlayResult{PlayOutcome::failed, kStatusNotReady};
-  if (status.resultByte & kStatusDiscChanged) recordMediaChange();
-  if ((status.resultByte & kStatusActivityMask) == kActivityPlaying) return PlayResult{PlayOutcome::started, 0};
+  if (status.resultByte & drive::status::kDiscChanged) recordMediaChange();
+  if ((status.resultByte & drive::status::kActivityMask) == drive::status::kPlaying) {
+    return PlayResult{PlayOutcome::started, 0};
+  }
   (void)DriveService(svcStop);  // the play did not start; leave the drive quiet
   return PlayResult{PlayOutcome::failed, kStatusGeneralFailure};
 }
@@ -75,8 +72,8 @@ PlayResult startPlay() {
 bool stopDrive() {
   if (!DriveService(svcStop).ok()) return false;
   StatusPoll p = pollDriveStatus();
-  if (!p.ok() || (p.status & kStatusDoorOpen) || isDriveBusy(p.status)) return false;
-  return (p.status & kStatusActivityMask) != kActivityPlaying;
+  if (!p.ok() || (p.status & drive::status::kNoDisc) || isDriveBusy(p.status)) return false;
+  return (p.status & drive::status::kActivityMask) != drive::status::kPlaying;
 }
 
 void clearRange() {
@@ -107,16 +104,16 @@ void playStoredRange() {
 
 void playAudio() {
   if (checkAudioBusy(kStatusBusyRefused) == AudioBusy::refused) return;
-  uint8_t mode = requestByte(kPlayAddressingMode);
-  uint32_t start = requestDword(kPlayStartSector);
-  if (mode == kAddressingRedBook) {
+  const Addressing mode = static_cast<Addressing>(requestByte(offsetof(PlayAudioRequest, addressing)));
+  uint32_t start = requestDword(offsetof(PlayAudioRequest, startSector));
+  if (mode == Addressing::redBook) {
     start = redBookToHsg(start);
-  } else if (mode != kAddressingHsg) {
+  } else if (mode != Addressing::hsg) {
     return completeUnknown();
   }
   RequestState& r = requestState();
   r.audioStart = start;
-  r.audioEnd = start + requestDword(kPlaySectorCount);  // 32-bit, wrapping
+  r.audioEnd = start + requestDword(offsetof(PlayAudioRequest, sectorCount));  // 32-bit, wrapping
   playStoredRange();
 }
 

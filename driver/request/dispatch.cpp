@@ -1,5 +1,7 @@
 #include "driver/request/dispatch.h"
 
+#include <stddef.h>
+
 #include "driver/image.h"
 #include "driver/request/drive_status.h"
 #include "driver/request/handlers.h"
@@ -8,19 +10,18 @@ namespace driver {
 
 namespace {
 
-constexpr uint16_t kIoctlBlock = 0x0E;
 constexpr uint8_t kIoctlInputCodes = 16;
 constexpr uint8_t kIoctlOutputCodes = 6;
 
 void ioctlInputRequest() {
-  FarPtr block = platform::farFromDword(requestDword(kIoctlBlock));
+  FarPtr block = requestFarPtr(offsetof(IoctlRequest, transferAddress));
   uint8_t code = platform::peek8(block);
   if (code >= kIoctlInputCodes) return completeUnknown();
   ioctlInput(code, block);
 }
 
 void ioctlOutputRequest() {
-  FarPtr block = platform::farFromDword(requestDword(kIoctlBlock));
+  FarPtr block = requestFarPtr(offsetof(IoctlRequest, transferAddress));
   uint8_t code = platform::peek8(block);
   if (code >= kIoctlOutputCodes) return completeUnknown();
   ioctlOutput(code, block);
@@ -75,10 +76,13 @@ FarPtr requestField(uint16_t offset) { return platform::farAdd(requestState().re
 uint8_t requestByte(uint16_t offset) { return platform::peek8(requestField(offset)); }
 uint16_t requestWord(uint16_t offset) { return platform::peek16(requestField(offset)); }
 uint32_t requestDword(uint16_t offset) { return platform::peek32(requestField(offset)); }
+FarPtr requestFarPtr(uint16_t offset) { return platform::farFromDword(requestDword(offset)); }
 void setRequestByte(uint16_t offset, uint8_t value) { platform::poke8(requestField(offset), value); }
-void setRequestDword(uint16_t offset, uint32_t value) { platform::poke32(requestField(offset), value); }
+void setRequestFarPtr(uint16_t offset, FarPtr value) {
+  platform::poke32(requestField(offset), platform::farToDword(value));
+}
 
-void complete(uint16_t status) { platform::poke16(requestField(kRequestStatus), status); }
+void complete(uint16_t status) { platform::poke16(requestField(offsetof(RequestHeader, status)), status); }
 
 void completeIoctlSuccess() {
   if (checkAudioBusy(kStatusDoneBusy) == AudioBusy::refused) return;
@@ -100,7 +104,7 @@ AudioBusy checkAudioBusy(uint16_t refusal) {
 void strategyEntry(FarPtr request) { requestState().requestPtr = request; }
 
 void interruptEntry() {
-  uint8_t code = requestByte(kRequestCommand);
+  uint8_t code = requestByte(offsetof(RequestHeader, command));
   uint8_t index;
   if (code <= 0x10) {
     index = code;

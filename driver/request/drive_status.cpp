@@ -24,7 +24,7 @@ StatusPoll pollDriveStatus() {
     requestState().tocState = 0xFF;
     return StatusPoll{PollFailure::noResponse, 0};
   }
-  if (res.resultByte & (kStatusDiscChanged | kStatusDoorOpen)) recordMediaChange();
+  if (res.resultByte & (drive::status::kDiscChanged | drive::status::kNoDisc)) recordMediaChange();
   return StatusPoll{PollFailure::none, res.resultByte};
 }
 
@@ -38,8 +38,8 @@ StatusPoll pollDeviceStatus() {
   // The changed bit is recorded even beside a pending error: the drive
   // reports it once, and a "no disc" left pending by an earlier request
   // must not hide the disc put in since.
-  if (res.resultByte & kStatusDiscChanged) recordMediaChange();
-  if (res.resultByte & kStatusErrorPending) {
+  if (res.resultByte & drive::status::kDiscChanged) recordMediaChange();
+  if (res.resultByte & drive::status::kErrorPending) {
     requestState().tocState = 0xFF;
     return StatusPoll{PollFailure::errorPending, res.resultByte};
   }
@@ -48,12 +48,12 @@ StatusPoll pollDeviceStatus() {
 
 bool isDriveReady() {
   StatusPoll p = pollDriveStatus();
-  return p.ok() && !(p.status & kStatusDoorOpen);
+  return p.ok() && !(p.status & drive::status::kNoDisc);
 }
 
 bool isAudioPlaying() {
   StatusPoll p = pollDriveStatus();
-  return p.ok() && (p.status & kStatusActivityMask) == kActivityPlaying;
+  return p.ok() && (p.status & drive::status::kActivityMask) == drive::status::kPlaying;
 }
 
 bool canReadData() {
@@ -64,12 +64,12 @@ bool canReadData() {
   // table of contents and a Media Changed answer of "not changed".
   ServiceResult res = DriveService(svcGetStatus);
   if (!res.ok()) return false;
-  if (res.resultByte & kStatusDiscChanged) recordMediaChange();
-  if (res.resultByte & kStatusNotAudio) return true;
-  return (res.resultByte & kStatusActivityMask) != kActivityPlaying;
+  if (res.resultByte & drive::status::kDiscChanged) recordMediaChange();
+  if (res.resultByte & drive::status::kDataMode) return true;
+  return (res.resultByte & drive::status::kActivityMask) != drive::status::kPlaying;
 }
 
-bool isDriveBusy(uint8_t status) { return (status & kStatusActivityMask) > kActivityPaused; }
+bool isDriveBusy(uint8_t status) { return (status & drive::status::kActivityMask) > drive::status::kPaused; }
 
 HeadPosition readHeadPosition() {
   DriveControlBlock& c = controlBlock();
@@ -78,7 +78,7 @@ HeadPosition readHeadPosition() {
   args.buffer = platform::farPointerTo(q);
   for (int polls = 0; polls < kHeadPositionPolls;) {
     StatusPoll p = pollDriveStatus();
-    if (!p.ok() || (p.status & kStatusDoorOpen)) return HeadPosition{false, 0};
+    if (!p.ok() || (p.status & drive::status::kNoDisc)) return HeadPosition{false, 0};
     if (isDriveBusy(p.status)) {
       ++polls;
       continue;
@@ -89,11 +89,11 @@ HeadPosition readHeadPosition() {
       continue;
     }
     if (q[1] == 0) return HeadPosition{true, 0};  // still in the lead-in
-    uint32_t t = bcdToBinaryChecked(q[7]).value * 60u + bcdToBinaryChecked(q[8]).value;
+    uint32_t t = bcdToBinaryChecked(q[7]).value * cd::kSecondsPerMinute + bcdToBinaryChecked(q[8]).value;
     if (t > 5940) return HeadPosition{true, 0};
-    uint32_t frames = t * kFramesPerSecond + bcdToBinaryChecked(q[9]).value;
-    if (frames < kLeadInFrames) return HeadPosition{false, 0};  // pregap of track 1
-    return HeadPosition{true, frames - kLeadInFrames};
+    uint32_t frames = t * cd::kFramesPerSecond + bcdToBinaryChecked(q[9]).value;
+    if (frames < cd::kProgramStartFrame) return HeadPosition{false, 0};  // pregap of track 1
+    return HeadPosition{true, frames - cd::kProgramStartFrame};
   }
   return HeadPosition{false, 0};
 }

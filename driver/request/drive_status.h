@@ -7,16 +7,9 @@
 
 #include <stdint.h>
 
-namespace driver {
+#include "protocol/drive_commands.h"  // drive::status, the bits of the status byte
 
-// Drive status byte (reply of the status commands).
-constexpr uint8_t kStatusDiscChanged = 0x01;
-constexpr uint8_t kStatusActivityMask = 0x1C;
-constexpr uint8_t kActivityPlaying = 0x04;
-constexpr uint8_t kActivityPaused = 0x08;
-constexpr uint8_t kStatusNotAudio = 0x20;   // activity does not describe audio
-constexpr uint8_t kStatusDoorOpen = 0x40;   // door open or no disc
-constexpr uint8_t kStatusErrorPending = 0x80;
+namespace driver {
 
 enum class PollFailure : uint8_t { none, noResponse, errorPending };
 

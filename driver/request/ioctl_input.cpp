@@ -3,13 +3,17 @@
 // count from the start of the control block; byte 0 (the code) is never
 // rewritten. Successful functions end through the IOCTL success completion
 // (done, and busy while the driver's play still runs).
+#include <stddef.h>
+
 #include "driver/control/drive_service.h"
 #include "driver/image.h"
 #include "driver/request/address.h"
 #include "driver/request/dispatch.h"
 #include "driver/request/drive_status.h"
 #include "driver/request/handlers.h"
+#include "driver/request/ioctl_blocks.h"
 #include "driver/request/toc.h"
+#include "protocol/cd_format.h"
 
 namespace driver {
 
@@ -20,20 +24,8 @@ using platform::poke8;
 using platform::poke16;
 using platform::poke32;
 
-constexpr uint32_t kDeviceStatusAlways = 0x0794;  // cooked+raw, data+audio, prefetch, channels, HSG+Red Book
-constexpr uint32_t kDeviceDoorOpen = 0x0001;
-constexpr uint32_t kDeviceDoorUnlocked = 0x0002;
-constexpr uint32_t kDeviceNoDisc = 0x0800;
-constexpr uint8_t kErrorNoDisc = 0x14;
 constexpr uint8_t kDoorLockQuery = 0;
 constexpr uint8_t kDoorLockedBit = 0x01;
-
-constexpr uint8_t kMediaChanged = 0xFF;
-constexpr uint8_t kMediaNotChanged = 1;
-constexpr uint8_t kMediaDontKnow = 0;
-
-constexpr uint16_t kCookedSectorBytes = 2048;
-constexpr uint16_t kRawSectorBytes = 2352;
 
 constexpr uint16_t kQChannelReadBudget = 8000;
 constexpr uint8_t kUpcTocReadCalls = 3;
@@ -51,11 +43,13 @@ ServiceArgs bufferArgs(const void* insideImage) {
 void locationOfHead(FarPtr block) {
   HeadPosition head = readHeadPosition();
   if (!head.ok) return complete(kStatusNotReady);
-  uint8_t mode = platform::peek8(farAdd(block, 1));
-  if (mode == 0) {
-    poke32(farAdd(block, 2), head.hsg);
-  } else if (mode == 1) {
-    poke32(farAdd(block, 2), hsgToRedBook(head.hsg));
+  const FarPtr addressing = farAdd(block, offsetof(LocationOfHeadBlock, addressing));
+  const Addressing mode = static_cast<Addressing>(platform::peek8(addressing));
+  const FarPtr location = farAdd(block, offsetof(LocationOfHeadBlock, location));
+  if (mode == Addressing::hsg) {
+    poke32(location, head.hsg);
+  } else if (mode == Addressing::redBook) {
+    poke32(location, hsgToRedBook(head.hsg));
   } else {
     return completeUnknown();
   }
@@ -68,7 +62,8 @@ void audioChannelInfo(FarPtr block) {
   RequestState& r = requestState();
   r.audioChannelTable[1] = (r.muteMask & 0x02) ? 0x00 : 0xFF;
   r.audioChannelTable[3] = (r.muteMask & 0x01) ? 0x00 : 0xFF;
-  for (uint16_t i = 0; i < 8; ++i) poke8(farAdd(block, static_cast<uint16_t>(1 + i)), r.audioChannelTable[i]);
+  const FarPtr channels = farAdd(block, offsetof(AudioChannelInfoBlock, channels));
+  for (uint16_t i = 0; i < sizeof(AudioChannels); ++i) poke8(farAdd(channels, i), r.audioChannelTable[i]);
   completeIoctlSuccess();
 }
 
@@ -76,8 +71,8 @@ void audioChannelInfo(FarPtr block) {
 // after it, so the reply always fits the 128 bytes of room in the block.
 void readDriveBytes(FarPtr block) {
   ServiceArgs args = {};
-  args.buffer = farAdd(block, 1);
-  if (!DriveService(svcReadDriveBytes, args).ok()) poke8(farAdd(block, 1), 0);
+  args.buffer = farAdd(block, offsetof(ReadDriveBytesBlock, length));
+  if (!DriveService(svcReadDriveBytes, args).ok()) poke8(args.buffer, 0);
   completeIoctlSuccess();
 }
 
@@ -95,13 +90,13 @@ DeviceStatusResult queryDeviceStatus() {
   if (poll.failure == PollFailure::errorPending) {
     ServiceResult error = DriveService(svcGetErrorCode);
     if (!error.ok()) return DeviceStatusResult{false, 0};
-    noDisc = error.resultByte == kErrorNoDisc;
+    noDisc = error.resultByte == drive::byteOf(drive::Error::noDisc);
   }
   if (noDisc) {
     value = kDeviceNoDisc;
   } else {
-    if (poll.status & kStatusDiscChanged) recordMediaChange();
-    if (poll.status & kStatusDoorOpen) {
+    if (poll.status & drive::status::kDiscChanged) recordMediaChange();
+    if (poll.status & drive::status::kNoDisc) {
       requestState().mediaChangedReport = 1;
       value |= kDeviceDoorOpen | kDeviceNoDisc;
     }
@@ -118,21 +113,21 @@ DeviceStatusResult queryDeviceStatus() {
 void deviceStatus(FarPtr block) {
   DeviceStatusResult s = queryDeviceStatus();
   if (!s.ok) return complete(kStatusNotReady);
-  poke32(farAdd(block, 1), s.value);
+  poke32(farAdd(block, offsetof(DeviceStatusBlock, status)), s.value);
   completeIoctlSuccess();
 }
 
 // Code 7.
 void returnSectorSize(FarPtr block) {
-  uint8_t mode = platform::peek8(farAdd(block, 1));
-  uint16_t size = mode == 0 ? kCookedSectorBytes : mode == 1 ? kRawSectorBytes : 0;
-  poke16(farAdd(block, 2), size);
+  const ReadMode mode = static_cast<ReadMode>(platform::peek8(farAdd(block, offsetof(SectorSizeBlock, readMode))));
+  uint16_t size = mode == ReadMode::cooked ? cd::kCookedSectorBytes : mode == ReadMode::raw ? cd::kRawSectorBytes : 0;
+  poke16(farAdd(block, offsetof(SectorSizeBlock, size)), size);
   completeIoctlSuccess();
 }
 
 // Code 8: the number of the last sector before the lead-out.
 void returnVolumeSize(FarPtr block) {
-  FarPtr size = farAdd(block, 1);
+  FarPtr size = farAdd(block, offsetof(VolumeSizeBlock, size));
   TocStatus state = checkTocState();
   if (!state.ok()) {
     poke32(size, 0);
@@ -149,7 +144,7 @@ void returnVolumeSize(FarPtr block) {
 
 // Code 9: a change is reported once.
 void mediaChanged(FarPtr block) {
-  FarPtr answer = farAdd(block, 1);
+  FarPtr answer = farAdd(block, offsetof(MediaChangedBlock, media));
   if (!queryDeviceStatus().ok) {
     poke8(answer, kMediaDontKnow);
     return completeIoctlSuccess();
@@ -166,9 +161,9 @@ void audioDiskInfo(FarPtr block) {
   if (!state.ok()) return complete(state.status);
   DiskInfo info = getDiskInfo();
   if (!info.ok()) return complete(info.status);
-  poke8(farAdd(block, 1), info.firstTrack);
-  poke8(farAdd(block, 2), info.lastTrack);
-  poke32(farAdd(block, 3), info.leadOut);
+  poke8(farAdd(block, offsetof(AudioDiskInfoBlock, firstTrack)), info.firstTrack);
+  poke8(farAdd(block, offsetof(AudioDiskInfoBlock, lastTrack)), info.lastTrack);
+  poke32(farAdd(block, offsetof(AudioDiskInfoBlock, leadOut)), info.leadOut);
   completeIoctlSuccess();
 }
 
@@ -192,10 +187,10 @@ void audioQChannelInfo(FarPtr block) {
     if (q[0] != 0xFF && qAdr(q) != 2) break;
   }
   bool position = qAdr(q) == 1;
-  for (uint16_t i = 0; i < kQFrameBytes; ++i) {
+  for (uint16_t i = 0; i < drive::kQFrameBytes; ++i) {
     bool time = (i >= 3 && i <= 5) || i >= 7;
     uint8_t byte = position && time ? bcdToBinaryChecked(q[i]).value : q[i];
-    poke8(farAdd(block, static_cast<uint16_t>(1 + i)), byte);
+    poke8(farAdd(block, static_cast<uint16_t>(offsetof(QFrameBlock, frame) + i)), byte);
   }
   completeIoctlSuccess();
 }
@@ -217,7 +212,8 @@ void upcCode(FarPtr block) {
   }
   if (!found) return complete(kStatusSectorNotFound);
   (void)DriveService(svcStop);  // end the lead-in read; the frame is what counts
-  for (uint16_t i = 0; i < kQFrameBytes; ++i) poke8(farAdd(block, static_cast<uint16_t>(1 + i)), q[i]);
+  const FarPtr frame = farAdd(block, offsetof(QFrameBlock, frame));
+  for (uint16_t i = 0; i < drive::kQFrameBytes; ++i) poke8(farAdd(frame, i), q[i]);
   completeIoctlSuccess();
 }
 
@@ -226,69 +222,73 @@ void audioStatusInfo(FarPtr block) {
   RequestState& r = requestState();
   StatusPoll poll = pollDriveStatus();
   uint8_t s = 0;
-  if (!poll.ok() || (poll.status & kStatusDoorOpen)) {
+  if (!poll.ok() || (poll.status & drive::status::kNoDisc)) {
     r.audioState = audioStopped;
-  } else if (poll.status & kStatusNotAudio) {
+  } else if (poll.status & drive::status::kDataMode) {
     s = r.audioState;
-  } else if ((poll.status & kStatusActivityMask) == kActivityPlaying) {
+  } else if ((poll.status & drive::status::kActivityMask) == drive::status::kPlaying) {
     r.audioState = audioPlaying;
     s = audioPlaying;
-  } else if ((poll.status & kStatusActivityMask) == kActivityPaused && r.audioState == audioPaused) {
+  } else if ((poll.status & drive::status::kActivityMask) == drive::status::kPaused && r.audioState == audioPaused) {
     // The drive also holds its position after a pause the driver has since
     // forgotten (a second STOP AUDIO, a failed resume); that is no pause a
     // RESUME AUDIO could continue, so it is not reported as one.
     s = audioPaused;
   }
   if ((s & 3) == 0) {
-    for (uint16_t i = 1; i <= 10; ++i) poke8(farAdd(block, i), 0);
+    for (uint16_t i = offsetof(AudioStatusInfoBlock, status); i < sizeof(AudioStatusInfoBlock); ++i) {
+      poke8(farAdd(block, i), 0);
+    }
   } else {
-    poke16(farAdd(block, 1), static_cast<uint16_t>((s & 2) / 2));
-    poke32(farAdd(block, 3), hsgToRedBook(r.audioStart));
-    poke32(farAdd(block, 7), hsgToRedBook(r.audioEnd));
+    // 1 while paused, 0 while playing.
+    poke16(farAdd(block, offsetof(AudioStatusInfoBlock, status)), static_cast<uint16_t>((s & 2) / 2));
+    poke32(farAdd(block, offsetof(AudioStatusInfoBlock, start)), hsgToRedBook(r.audioStart));
+    poke32(farAdd(block, offsetof(AudioStatusInfoBlock, end)), hsgToRedBook(r.audioEnd));
   }
   completeIoctlSuccess();
 }
 
 // Code 0: the header is the first byte of the image.
 void returnDeviceHeaderAddress(FarPtr block) {
-  poke16(farAdd(block, 1), 0);
-  poke16(farAdd(block, 3), platform::driverSegment());
+  const FarPtr address = farAdd(block, offsetof(DeviceHeaderAddressBlock, address));
+  poke16(farAdd(address, offsetof(FarPtr, offset)), 0);
+  poke16(farAdd(address, offsetof(FarPtr, segment)), platform::driverSegment());
   completeIoctlSuccess();
 }
 
 }  // namespace
 
 void ioctlInput(uint8_t code, FarPtr block) {
-  switch (code) {
-    case 0:
+  switch (static_cast<IoctlInput>(code)) {
+    case IoctlInput::deviceHeaderAddress:
       return returnDeviceHeaderAddress(block);
-    case 1:
+    case IoctlInput::locationOfHead:
       return locationOfHead(block);
-    case 4:
+    case IoctlInput::audioChannelInfo:
       return audioChannelInfo(block);
-    case 5:
+    case IoctlInput::readDriveBytes:
       return readDriveBytes(block);
-    case 6:
+    case IoctlInput::deviceStatus:
       return deviceStatus(block);
-    case 7:
+    case IoctlInput::sectorSize:
       return returnSectorSize(block);
-    case 8:
+    case IoctlInput::volumeSize:
       return returnVolumeSize(block);
-    case 9:
+    case IoctlInput::mediaChanged:
       return mediaChanged(block);
-    case 10:
+    case IoctlInput::audioDiskInfo:
       return audioDiskInfo(block);
-    case 11:
+    case IoctlInput::audioTrackInfo:
       return audioTrackInfo(block);
-    case 12:
+    case IoctlInput::audioQChannelInfo:
       return audioQChannelInfo(block);
-    case 14:
+    case IoctlInput::upcCode:
       return upcCode(block);
-    case 15:
+    case IoctlInput::audioStatusInfo:
       return audioStatusInfo(block);
-    default:  // 2 reserved, 3 error statistics, 13 sub-channel info
-      return completeUnknown();
   }
+  // 2 reserved, 3 error statistics, 13 sub-channel info
+  completeUnknown();
 }
 
 }  // namespace driver

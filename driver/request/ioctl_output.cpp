@@ -1,11 +1,14 @@
 // IOCTL OUTPUT functions by control-block code: eject, door lock, reset,
 // audio channels, a device control string and close tray. Offsets count from
 // the start of the control block; byte 0 (the code) is never rewritten.
+#include <stddef.h>
+
 #include "driver/control/drive_service.h"
 #include "driver/image.h"
 #include "driver/request/dispatch.h"
 #include "driver/request/drive_status.h"
 #include "driver/request/handlers.h"
+#include "driver/request/ioctl_blocks.h"
 
 namespace driver {
 
@@ -37,7 +40,7 @@ void ejectDisk() {
 
 // Code 1.
 void lockUnlockDoor(FarPtr block) {
-  uint8_t lock = peek8(farAdd(block, 1));
+  uint8_t lock = peek8(farAdd(block, offsetof(LockDoorBlock, lock)));
   if (lock > 1) return completeUnknown();
   if (!doorLock(lock == 1 ? kDoorLock : kDoorUnlock).ok()) return complete(kStatusNotReady);
   completeIoctlSuccess();
@@ -55,10 +58,11 @@ void resetDrive() {
 // input selections matter only to mute an output that duplicates the other.
 void audioChannelControl(FarPtr block) {
   RequestState& r = requestState();
-  uint8_t input0 = peek8(farAdd(block, 1));
-  uint8_t input1 = peek8(farAdd(block, 3));
-  r.audioChannelTable[1] = peek8(farAdd(block, 2));
-  r.audioChannelTable[3] = peek8(farAdd(block, 4));
+  const FarPtr channels = farAdd(block, offsetof(AudioChannelControlBlock, channels));
+  uint8_t input0 = peek8(farAdd(channels, offsetof(AudioChannels, input0)));
+  uint8_t input1 = peek8(farAdd(channels, offsetof(AudioChannels, input1)));
+  r.audioChannelTable[1] = peek8(farAdd(channels, offsetof(AudioChannels, volume0)));
+  r.audioChannelTable[3] = peek8(farAdd(channels, offsetof(AudioChannels, volume1)));
   if (input0 == input1) {
     if (input0 == 0) r.audioChannelTable[1] = 0;
     if (input0 == 1) r.audioChannelTable[3] = 0;
@@ -74,7 +78,7 @@ void audioChannelControl(FarPtr block) {
 // Code 4: the count and the bytes go to the drive as the caller wrote them.
 void writeDeviceControlString(FarPtr block) {
   ServiceArgs args = {};
-  args.buffer = farAdd(block, 1);
+  args.buffer = farAdd(block, offsetof(WriteControlStringBlock, length));
   if (!DriveService(svcWriteControlString, args).ok()) return complete(kStatusNotReady);
   completeIoctlSuccess();
 }
@@ -88,22 +92,21 @@ void closeTray() {
 }  // namespace
 
 void ioctlOutput(uint8_t code, FarPtr block) {
-  switch (code) {
-    case 0:
+  switch (static_cast<IoctlOutput>(code)) {
+    case IoctlOutput::ejectDisk:
       return ejectDisk();
-    case 1:
+    case IoctlOutput::lockDoor:
       return lockUnlockDoor(block);
-    case 2:
+    case IoctlOutput::resetDrive:
       return resetDrive();
-    case 3:
+    case IoctlOutput::audioChannelControl:
       return audioChannelControl(block);
-    case 4:
+    case IoctlOutput::writeControlString:
       return writeDeviceControlString(block);
-    case 5:
+    case IoctlOutput::closeTray:
       return closeTray();
-    default:
-      return completeUnknown();
   }
+  completeUnknown();
 }
 
 }  // namespace driver

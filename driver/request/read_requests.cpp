@@ -4,6 +4,8 @@
 // Each refuses to disturb the driver's own running play, converts its start
 // to Red Book, ends a paused play, makes one drive service call and turns
 // the service's failure code into the request's status word.
+#include <stddef.h>
+
 #include "driver/control/drive_service.h"
 #include "driver/image.h"
 #include "driver/request/address.h"
@@ -15,17 +17,8 @@ namespace driver {
 
 namespace {
 
-// Request fields (offsets in the request header).
-constexpr uint16_t kAddressingMode = 0x0D;
-constexpr uint16_t kTransferAddress = 0x0E;
-constexpr uint16_t kSectorCount = 0x12;
-constexpr uint16_t kStartSector = 0x14;
-constexpr uint16_t kDataReadMode = 0x18;
-
-constexpr uint8_t kAddressingHsg = 0;
-constexpr uint8_t kAddressingRedBook = 1;
-constexpr uint8_t kReadCooked = 0;
-constexpr uint8_t kReadRaw = 1;
+// SEEK reads its fields through the same layout.
+using Request = ReadLongRequest;
 
 struct ReadRequest {
   bool raw;
@@ -44,7 +37,7 @@ struct [[nodiscard]] PreparedRead {
 // byte the drive gets. Sectors just below 0 wrap, as the conversion does, to
 // the lead-in times they stand for and stay addressable.
 bool fitsDriveAddress(uint32_t hsg) {
-  return static_cast<uint32_t>(hsg + kLeadInFrames) < kFirstUnaddressableHsg + kLeadInFrames;
+  return static_cast<uint32_t>(hsg + cd::kProgramStartFrame) < kFirstUnaddressableHsg + cd::kProgramStartFrame;
 }
 
 ServiceArgs argsFor(uint32_t redBook) {
@@ -61,17 +54,17 @@ ServiceArgs argsFor(uint32_t redBook) {
 // gives for an address past 99:59:74.
 PreparedRead prepareReadRequest(uint16_t unaddressable) {
   PreparedRead p = {};
-  uint8_t mode = requestByte(kDataReadMode);
-  if (mode != kReadCooked && mode != kReadRaw) {
+  const ReadMode mode = static_cast<ReadMode>(requestByte(offsetof(Request, readMode)));
+  if (mode != ReadMode::cooked && mode != ReadMode::raw) {
     p.status = kStatusUnknownCommand;
     return p;
   }
-  p.read.raw = mode == kReadRaw;
+  p.read.raw = mode == ReadMode::raw;
   // A paused play cannot be resumed after the head has moved for data; an
   // address refused below ends it too, as one the drive refuses does.
   requestState().audioState = audioStopped;
-  uint32_t start = requestDword(kStartSector);
-  if (requestByte(kAddressingMode) == kAddressingRedBook) {
+  uint32_t start = requestDword(offsetof(Request, startSector));
+  if (static_cast<Addressing>(requestByte(offsetof(Request, addressing))) == Addressing::redBook) {
     // The drive gets only the minute's low byte; a minute of 256 or more
     // would read a sector of the first minutes instead.
     if (start >> 24) {
@@ -86,8 +79,8 @@ PreparedRead prepareReadRequest(uint16_t unaddressable) {
     }
     p.read.start = hsgToRedBook(start);
   }
-  p.read.count = requestWord(kSectorCount);
-  p.read.buffer = platform::farFromDword(requestDword(kTransferAddress));
+  p.read.count = requestWord(offsetof(Request, sectorCount));
+  p.read.buffer = requestFarPtr(offsetof(Request, transferAddress));
   p.ok = true;
   return p;
 }
@@ -147,13 +140,13 @@ void readLongPrefetch() {
 void seekRequest() {
   if (checkAudioBusy(kStatusBusyRefused) == AudioBusy::refused) return;
   if (!isDriveReady()) return complete(kStatusNotReady);
-  uint8_t mode = requestByte(kAddressingMode);
-  uint32_t start = requestDword(kStartSector);
+  const Addressing mode = static_cast<Addressing>(requestByte(offsetof(Request, addressing)));
+  uint32_t start = requestDword(offsetof(Request, startSector));
   uint32_t hsg;
-  if (mode == kAddressingRedBook) {
+  if (mode == Addressing::redBook) {
     // Out-of-range seconds and frames carry into the next unit.
     hsg = redBookToHsg(start);
-  } else if (mode == kAddressingHsg) {
+  } else if (mode == Addressing::hsg) {
     hsg = start;
   } else {
     return complete(kStatusUnknownCommand);

@@ -7,11 +7,14 @@
 // Records found in an earlier attempt stay in the table and count.
 #include "driver/request/toc.h"
 
+#include <stddef.h>
+
 #include "driver/control/drive_service.h"
 #include "driver/image.h"
 #include "driver/request/address.h"
 #include "driver/request/dispatch.h"
 #include "driver/request/drive_status.h"
+#include "driver/request/ioctl_blocks.h"
 
 namespace driver {
 
@@ -128,7 +131,7 @@ Attempt runAttempt(uint16_t& itemTarget) {
         if (range.valid) itemTarget = static_cast<uint16_t>(range.last - range.first + kTocFixedRecords);
       }
       uint8_t* e = tocEntry(entry);
-      for (int i = 0; i < kQFrameBytes; ++i) e[i] = q[i];
+      for (int i = 0; i < drive::kQFrameBytes; ++i) e[i] = q[i];
       if (storedRecords < kStoresPerAttempt) ++storedRecords;
       if (itemCount < itemTarget) {
         ++itemCount;
@@ -195,7 +198,7 @@ TocStatus checkTocState() {
 DiskInfo getDiskInfo() {
   DiskInfo info = {};
   StatusPoll p = pollDriveStatus();
-  if (!p.ok() || (p.status & kStatusDoorOpen) || !consultTable()) {
+  if (!p.ok() || (p.status & drive::status::kNoDisc) || !consultTable()) {
     info.status = kStatusNotReady;
     return info;
   }
@@ -208,9 +211,9 @@ DiskInfo getDiskInfo() {
 
 TocStatus getTrackInfo(platform::FarPtr block) {
   StatusPoll p = pollDriveStatus();
-  if (!p.ok() || (p.status & kStatusDoorOpen)) return TocStatus{kStatusGeneralFailure};
+  if (!p.ok() || (p.status & drive::status::kNoDisc)) return TocStatus{kStatusGeneralFailure};
   if (!consultTable()) return TocStatus{kStatusNotReady};
-  uint8_t track = platform::peek8(platform::farAdd(block, 1));
+  uint8_t track = platform::peek8(platform::farAdd(block, offsetof(AudioTrackInfoBlock, track)));
   if (track < entryPmin(kTocFirstTrackEntry) || track > entryPmin(kTocLastTrackEntry)) {
     return TocStatus{kStatusGeneralFailure};
   }
@@ -222,8 +225,9 @@ TocStatus getTrackInfo(platform::FarPtr block) {
     return TocStatus{kStatusGeneralFailure};
   }
   const uint8_t* e = tocEntry(track + kTocTrackEntryBase);
-  platform::poke32(platform::farAdd(block, 2), bcdTimeToRedBook(e[kQPmin], e[kQPsec], e[kQPframe]));
-  platform::poke8(platform::farAdd(block, 6), e[kQControlAdr]);
+  platform::poke32(platform::farAdd(block, offsetof(AudioTrackInfoBlock, start)),
+                   bcdTimeToRedBook(e[kQPmin], e[kQPsec], e[kQPframe]));
+  platform::poke8(platform::farAdd(block, offsetof(AudioTrackInfoBlock, controlAdr)), e[kQControlAdr]);
   return TocStatus{0};
 }
 

@@ -1,6 +1,9 @@
 #include "install/app/app.h"
 
+#include <string>
+
 #include "install/app/globals.h"
+#include "install/app/install_flows.h"
 #include "install/app/intro_box.h"
 #include "install/app/settings.h"
 
@@ -16,24 +19,13 @@ const char cpColour[64] =
 
 namespace {
 
-// Until the flows behind these commands are built, the menu says so and
-// the user is back in the Install menu.
-void notAvailableYet(const char* what) {
-  message(TProgram::deskTop, evBroadcast, cmCloseReadme, nullptr);
-  const std::string text = std::string("\x03") + what + "\n\n\x03is not available in this\n\x03version of INSTALL yet.";
-  messageBox(text.c_str(), mfInformation + mfOKButton);
-  postKey(kbAltI);
-}
-
-void viewReadme() {
-  if (isOK_readFile == 0) {
-    const std::string text = std::string("Unable to open file '") + fileReadMe + "'";
-    messageBox(text.c_str(), mfError + mfOKButton);
-    postKey(kbAltI);
+void viewReadme(TMyApp& app) {
+  if (isOK_readFile != 0) {
+    app.myNewWindow();
     return;
   }
-  messageBox("\x03The README viewer\n\n\x03is not available in this\n\x03version of INSTALL yet.",
-             mfInformation + mfOKButton);
+  const std::string text = std::string("Unable to open file '") + fileReadMe + "'";
+  messageBox(text.c_str(), mfError + mfOKButton);
   postKey(kbAltI);
 }
 
@@ -93,16 +85,16 @@ void TMyApp::handleEvent(TEvent& event) {
       showAboutBox();
       break;
     case cmInstallViewReadme:
-      viewReadme();
+      viewReadme(*this);
       break;
     case cmInstallExpress:
-      notAvailableYet("Express Install");
+      runInstallFlow(*this, InstallKind::express);
       break;
     case cmInstallCustom:
-      notAvailableYet("Custom Install");
+      runInstallFlow(*this, InstallKind::custom);
       break;
     case cmUpgrade:
-      notAvailableYet("Upgrade");
+      runInstallFlow(*this, InstallKind::upgrade);
       break;
     default:
       return;

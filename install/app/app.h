@@ -25,6 +25,16 @@ class TMyApp : public TApplication {
 
   static TStatusLine* initStatusLine(TRect r);
   static TMenuBar* initMenuBar(TRect r);
+
+  // Offers every marked driver line of C:\CONFIG.SYS for its replacement,
+  // in file order; a Yes writes it at once. 1, or 2 when a write failed
+  // (the lines after it are then not offered).
+  int dialogUpgrade();
+  // The Custom Install dialog: 1 on OK with the installation settings
+  // filled from it, 0 on Cancel or Esc.
+  int dialogCustomInstall();
+  // Opens the README window unless one is open.
+  void myNewWindow();
 };
 
 // Put a key into the application's pending-event slot: Alt-I opens the

@@ -8,10 +8,10 @@
 #include "dos/critical_error.h"
 #include "dos/machine.h"
 #include "install/app/app.h"
-#include "install/app/app_pending_parts.h"
 #include "install/sysfiles/system_file_reader.h"
 #include "install/app/disk_error.h"
 #include "install/app/globals.h"
+#include "install/app/readme_viewer.h"
 #include "install/data/install_dat.h"
 
 const char* const missingInformationFileText =

@@ -181,6 +181,18 @@ const char* const IOADDRESSNAMESAMEmsgError =
     "specify another Base I/O Port address.\n"
     "Thank you.\n";
 
+const char* const LINETOOLONGmsgError =
+    "Installation Line Too Long\n"
+    "___________________________________________\n"
+    "\n"
+    "\n"
+    "A line Install has to add to your system\n"
+    "files would be longer than 79 characters.\n"
+    "\n"
+    "\n"
+    "Please perform Custom Install again with a\n"
+    "shorter device name. Thank you.\n";
+
 const char* messageForErrorCode(int code) {
   switch (code) {
     case 2: return FILETOVIEWmsgError;
@@ -197,6 +209,7 @@ const char* messageForErrorCode(int code) {
     case 22: return CONFIGDRVSAMEmsgError;
     case 23: return IOADDRESSNAMESAMEmsgError;
     case 24: return CANNOTEXPRESSINSTALLmsgError;
+    case 26: return LINETOOLONGmsgError;
     default: return UNDEFERRORmsgError;
   }
 }

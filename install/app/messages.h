@@ -20,6 +20,8 @@ extern const char* const CHECKPORTNONHEXmsgError;
 extern const char* const DETECTCDERRORmsgError;
 extern const char* const UNDEFERRORmsgError;
 extern const char* const IOADDRESSNAMESAMEmsgError;
+// Code 26: a line the installer would add is longer than 79 characters.
+extern const char* const LINETOOLONGmsgError;
 
 // The message the install flows show for `code`; UNDEFERRORmsgError for 1 and
 // for every code that has no message of its own.

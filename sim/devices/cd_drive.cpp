@@ -35,7 +35,7 @@ void CdDrive::sync() {
         motor_on_ = true;
         spun_up_ns_ = tray_done_ns_ + (timing_.instant ? 0 : timing_.spinUpNs);
         idle_since_ns_ = spun_up_ns_;
-        head_frame_ = 150;
+        head_frame_ = kProgramStartFrame;
       }
     }
   }

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "protocol/drive_commands.h"
 #include "sim/devices/cd_drive_faults.h"
 #include "sim/disc/disc.h"
 
@@ -32,45 +33,36 @@ namespace sim {
 
 class Clock;
 
-// Handshake bytes.
-constexpr uint8_t kAckCommand = 0x01;
-constexpr uint8_t kRefuseCommand = 0x05;
-constexpr uint8_t kAckParameters = 0x02;
-constexpr uint8_t kRefuseParameters = 0x06;
+// The command bytes, acknowledgements, status bits and error codes are the
+// protocol's (protocol/drive_commands.h); here they keep the short names the
+// model and its tests use.
+using drive::kAckCommand;
+using drive::kAckParameters;
+using drive::kRefuseCommand;
+using drive::kRefuseParameters;
+using DriveError = drive::Error;
+namespace drive_status = drive::status;
 
-// The status byte, reply of 20h and 22h.
-namespace drive_status {
-constexpr uint8_t kDiscChanged = 0x01;   // bit 0: a disc was inserted or swapped since last reported
-constexpr uint8_t kActivityMask = 0x1C;  // bits 2-4: what the head is doing
-constexpr uint8_t kIdle = 0x00;
-constexpr uint8_t kPlaying = 0x04;
-constexpr uint8_t kPaused = 0x08;
-constexpr uint8_t kSeeking = 0x0C;
-constexpr uint8_t kSpinningUp = 0x10;
-constexpr uint8_t kReading = 0x14;
-constexpr uint8_t kTrayMoving = 0x18;
-// Bit 5: set by a data read, seek or prefetch and cleared by the next play
-// (and by reset and an opened tray); 70h leaves it as it was. While it is
-// set the activity bits speak of data, not of audio.
-constexpr uint8_t kDataMode = 0x20;
-constexpr uint8_t kNoDisc = 0x40;        // bit 6: door open or no disc
-constexpr uint8_t kErrorPending = 0x80;  // bit 7, 22h only: 21h returns the code
-}  // namespace drive_status
-
-// Error codes: the reply of 21h, nonzero completion codes, and (for the
-// data phase) the status byte sent in place of a sector. The high nibble
-// says the class: 1 drive error, 2 data error, 3 not ready.
-enum class DriveError : uint8_t {
-  none = 0x00,
-  invalidRequest = 0x10,  // not possible in this state or with these values (end before start, resume without a held play)
-  beyondDisc = 0x11,      // address at or past the lead-out
-  notDataSector = 0x12,   // a data read or a play start in the wrong kind of track
-  noSuchTrack = 0x13,     // A2h with a track the disc does not have
-  noDisc = 0x14,          // tray open or empty
-  doorLocked = 0x15,      // 90h while the door is locked
-  uncorrectable = 0x21,   // the sector could not be read or corrected
-  notReady = 0x31,        // status byte of a read with no disc (the pending code is 14h)
+// What the drive sends once it has acknowledged a command (and its
+// parameters, when it takes any).
+enum class CommandAnswer : uint8_t {
+  reply,               // reply bytes only
+  completion,          // one completion code
+  completionAndReply,  // a completion code, then reply bytes
+  controlString,       // two completion codes, then the host's string, taken unanswered
+  headMoves,           // nothing more: the head moves by itself, trouble is left pending for 21h
+  sectors,             // the data phase: sectors, or a status byte in place of one
 };
+
+// Whether the answer begins with a completion code, so that the command can
+// fail with a nonzero one.
+constexpr bool startsWithCompletion(CommandAnswer answer) {
+  return answer == CommandAnswer::completion || answer == CommandAnswer::completionAndReply ||
+         answer == CommandAnswer::controlString;
+}
+
+// The ten bytes of a Q sub-channel frame, as B0h answers them.
+using QFrame = std::array<uint8_t, drive::kQFrameBytes>;
 
 enum class TrayState { closed, opening, open, closing };
 
@@ -142,7 +134,7 @@ class CdDrive {
   const std::vector<uint8_t>& identification() const { return identification_; }
 
   // The ten bytes B0h would answer now (only meaningful with a disc).
-  std::array<uint8_t, 10> currentQFrame();
+  QFrame currentQFrame();
 
  private:
   enum class Reception { command, parameters, controlStringCount, controlString };
@@ -163,13 +155,57 @@ class CdDrive {
   void startTray(TrayState motion);
   void endHeadActivity();
 
-  // cd_drive_commands.cpp
+  // cd_drive_commands.cpp: reception and the command table, one row a
+  // command the drive knows.
+  struct AnswerTimes {
+    uint64_t reply_ns;  // a reply byte's earliest time
+    uint64_t done_ns;   // a completion code's earliest time
+  };
+  using CommandHandler = void (CdDrive::*)(const AnswerTimes&);
+  struct CommandRow {
+    drive::Command command;
+    uint8_t parameterBytes;
+    bool (*parametersValid)(const uint8_t* parameters);  // null: any values; else 06h for the rest
+    CommandAnswer answer;
+    CommandHandler run;
+  };
+  static const CommandRow kCommandTable[];
+  static const CommandRow* findCommand(uint8_t command);
+
   void beginCommand(uint8_t command);
   void endParameters();
   void execute();
   void sendCompletion(DriveError code, uint64_t at_ns);
   void sendReply(const uint8_t* bytes, uint32_t count, uint64_t first_ns);
   void receiveControlStringByte(uint8_t value);
+
+  // cd_drive_command_handlers.cpp: what each command does and answers.
+  void runGetStatus(const AnswerTimes& at);
+  void runGetErrorCode(const AnswerTimes& at);
+  void runGetDeviceStatus(const AnswerTimes& at);
+  void runSingleSpeed(const AnswerTimes& at);
+  void runDoubleSpeed(const AnswerTimes& at);
+  void runUnlockDoor(const AnswerTimes& at);
+  void runLockDoor(const AnswerTimes& at);
+  void runQueryDoorLock(const AnswerTimes& at);
+  void runReadIdentification(const AnswerTimes& at);
+  void runSpinDown(const AnswerTimes& at);
+  void runPositioning(const AnswerTimes& at);
+  void runReadCooked(const AnswerTimes& at);
+  void runReadRaw(const AnswerTimes& at);
+  void runStartTocRead(const AnswerTimes& at);
+  void runStop(const AnswerTimes& at);
+  void runResume(const AnswerTimes& at);
+  void runOpenTray(const AnswerTimes& at);
+  void runCloseTray(const AnswerTimes& at);
+  void runPlayMsf(const AnswerTimes& at);
+  void runPlayTracks(const AnswerTimes& at);
+  void runReadQChannel(const AnswerTimes& at);
+  void runSetAudioChannels(const AnswerTimes& at);
+  void runWriteControlString(const AnswerTimes& at);
+  void replyStatus(bool withErrorBit, const AnswerTimes& at);
+  void replySpeed(bool doubleSpeed, const AnswerTimes& at);
+  void replyLock(const AnswerTimes& at);
 
   // cd_drive_audio.cpp: head movement and play
   uint64_t spindleAtSpeedNs();  // starts the motor when needed; when it is at speed
@@ -187,10 +223,10 @@ class CdDrive {
   uint64_t sectorPeriodNs() const;
 
   // cd_drive_qchannel.cpp
-  std::array<uint8_t, 10> positionFrame(uint32_t frame) const;
-  std::array<uint8_t, 10> leadInFrame(uint64_t index) const;
-  std::array<uint8_t, 10> catalogFrame(uint8_t control, uint8_t aframe) const;
-  std::array<uint8_t, 10> isrcFrame(const Track& track, uint8_t aframe) const;
+  QFrame positionFrame(uint32_t frame) const;
+  QFrame leadInFrame(uint64_t index) const;
+  QFrame catalogFrame(uint8_t control, uint8_t aframe) const;
+  QFrame isrcFrame(const Track& track, uint8_t aframe) const;
   uint64_t subcodeFrameIndex(uint64_t since_ns) const;
 
   Clock& clock_;
@@ -214,7 +250,7 @@ class CdDrive {
   // head
   HeadMode mode_ = HeadMode::idle;
   bool data_mode_ = false;
-  uint32_t head_frame_ = 150;
+  uint32_t head_frame_ = kProgramStartFrame;
   uint64_t seek_start_ns_ = 0;  // after any spin-up
   uint64_t seek_end_ns_ = 0;
   AfterSeek after_seek_ = AfterSeek::idle;
@@ -240,6 +276,7 @@ class CdDrive {
   uint64_t busy_until_ns_ = 0;  // after a reset
   Reception reception_ = Reception::command;
   uint8_t command_ = 0;
+  const CommandRow* command_row_ = nullptr;  // the row of command_
   std::array<uint8_t, 6> params_{};
   uint32_t params_needed_ = 0;
   uint32_t params_got_ = 0;

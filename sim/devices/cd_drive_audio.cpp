@@ -5,15 +5,13 @@
 #include <algorithm>
 
 #include "sim/devices/cd_drive.h"
+#include "sim/pc/clock.h"
 
 namespace sim {
 
 namespace {
-constexpr uint64_t kNsPerSecond = 1'000'000'000ull;
 // About 74 minutes of program area: the sled's full stroke.
 constexpr uint32_t kFullStrokeFrames = 74 * kFramesPerMinute;
-
-int fromBcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 }  // namespace
 
 uint64_t CdDrive::seekTimeNs(uint32_t from, uint32_t to) const {
@@ -78,8 +76,8 @@ DriveError CdDrive::startPlay(uint32_t start, uint32_t end, uint64_t& ready_ns) 
 
 DriveError CdDrive::playTracks(uint8_t first_bcd, uint8_t last_bcd, uint64_t& ready_ns) {
   if (!mediumReady()) return DriveError::noDisc;
-  const int first = fromBcd(first_bcd);
-  int last = fromBcd(last_bcd);
+  const int first = cd::fromBcd(first_bcd);
+  int last = cd::fromBcd(last_bcd);
   const std::vector<Track>& tracks = disc_->tracks();
   if (tracks.empty()) return DriveError::noSuchTrack;
   if (last < first) return DriveError::invalidRequest;

@@ -1,65 +1,68 @@
-// The drive's command interpreter: which command bytes it knows and how many
-// parameter bytes each takes, the acknowledgements, and what each command
-// answers (reply bytes, completion codes) and sets in motion.
-//
-// Answer shapes: status, error, speed and lock commands acknowledge and send
-// one reply byte; 40h, 50h, 70h, 80h, 82h, 90h, 91h and B0h acknowledge and
-// send a completion code (40h and B0h then their reply); 60h and 71h only
-// acknowledge their parameters (the head then moves by itself); A0h, A2h and
-// C0h send a completion code after the parameter acknowledgement; D0h sends
-// two completion codes and then takes the host's control string unanswered.
+// The drive's command interpreter: the table of the commands it knows, with
+// each one's parameter bytes, the values it accepts, the shape of its answer
+// and what runs it; and the reception of command and parameter bytes with
+// their acknowledgements. A byte the table does not hold is refused (05h),
+// parameters it does not accept are refused (06h). The handlers are in
+// cd_drive_command_handlers.cpp.
 #include <algorithm>
 
+#include "protocol/cd_format.h"
 #include "sim/devices/cd_drive.h"
 
 namespace sim {
 
 namespace {
 
-struct CommandShape {
-  uint8_t command;
-  uint8_t parameterBytes;
-};
+using drive::Command;
 
-constexpr CommandShape kCommands[] = {
-    {0x20, 0}, {0x21, 0}, {0x22, 0}, {0x28, 0}, {0x29, 0}, {0x30, 0}, {0x31, 0}, {0x32, 0},
-    {0x40, 0}, {0x50, 0}, {0x60, 3}, {0x61, 6}, {0x62, 6}, {0x70, 0}, {0x71, 3}, {0x80, 0},
-    {0x82, 0}, {0x90, 0}, {0x91, 0}, {0xA0, 6}, {0xA2, 2}, {0xB0, 0}, {0xC0, 6}, {0xD0, 0},
-};
+bool validBcd(uint8_t b, uint32_t limit) { return (b >> 4) <= 9 && (b & 0x0F) <= 9 && cd::fromBcd(b) < limit; }
 
-const CommandShape* findCommand(uint8_t command) {
-  for (const CommandShape& c : kCommands)
-    if (c.command == command) return &c;
-  return nullptr;
+bool validMsf(const uint8_t* p) {
+  return validBcd(p[0], cd::kMinutesLimit) && validBcd(p[1], cd::kSecondsPerMinute) && validBcd(p[2], kFramesPerSecond);
 }
 
-bool validBcd(uint8_t b, int limit) {
-  if ((b >> 4) > 9 || (b & 0x0F) > 9) return false;
-  return (b >> 4) * 10 + (b & 0x0F) < limit;
-}
+// MSF, then a sector count that is not zero.
+bool validRead(const uint8_t* p) { return validMsf(p) && (p[3] | p[4] | p[5]) != 0; }
 
-int fromBcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
+bool validPlayRange(const uint8_t* p) { return validMsf(p) && validMsf(p + 3); }
 
-bool validMsf(const uint8_t* p) { return validBcd(p[0], 100) && validBcd(p[1], 60) && validBcd(p[2], 75); }
-
-uint32_t msfFrame(const uint8_t* p) {
-  return static_cast<uint32_t>((fromBcd(p[0]) * 60 + fromBcd(p[1])) * 75 + fromBcd(p[2]));
-}
-
-// Parameters a real controller would not act on are answered 06h.
-bool validParameters(uint8_t command, const uint8_t* p) {
-  switch (command) {
-    case 0x60:
-    case 0x71: return validMsf(p);
-    case 0x61:
-    case 0x62: return validMsf(p) && (p[3] | p[4] | p[5]) != 0;
-    case 0xA0: return validMsf(p) && validMsf(p + 3);
-    case 0xA2: return validBcd(p[0], 100) && validBcd(p[1], 100);
-    default: return true;
-  }
-}
+bool validTrackPair(const uint8_t* p) { return validBcd(p[0], cd::kTracksLimit) && validBcd(p[1], cd::kTracksLimit); }
 
 }  // namespace
+
+const CdDrive::CommandRow CdDrive::kCommandTable[] = {
+    // command, parameter bytes, the values it accepts, its answer, its handler
+    {Command::getStatus, 0, nullptr, CommandAnswer::reply, &CdDrive::runGetStatus},
+    {Command::getErrorCode, 0, nullptr, CommandAnswer::reply, &CdDrive::runGetErrorCode},
+    {Command::getDeviceStatus, 0, nullptr, CommandAnswer::reply, &CdDrive::runGetDeviceStatus},
+    {Command::singleSpeed, 0, nullptr, CommandAnswer::reply, &CdDrive::runSingleSpeed},
+    {Command::doubleSpeed, 0, nullptr, CommandAnswer::reply, &CdDrive::runDoubleSpeed},
+    {Command::unlockDoor, 0, nullptr, CommandAnswer::reply, &CdDrive::runUnlockDoor},
+    {Command::lockDoor, 0, nullptr, CommandAnswer::reply, &CdDrive::runLockDoor},
+    {Command::queryDoorLock, 0, nullptr, CommandAnswer::reply, &CdDrive::runQueryDoorLock},
+    {Command::readIdentification, 0, nullptr, CommandAnswer::completionAndReply, &CdDrive::runReadIdentification},
+    {Command::command50, 0, nullptr, CommandAnswer::completion, &CdDrive::runSpinDown},
+    {Command::prefetch, 3, validMsf, CommandAnswer::headMoves, &CdDrive::runPositioning},
+    {Command::readCooked, 6, validRead, CommandAnswer::sectors, &CdDrive::runReadCooked},
+    {Command::readRaw, 6, validRead, CommandAnswer::sectors, &CdDrive::runReadRaw},
+    {Command::startTocRead, 0, nullptr, CommandAnswer::completion, &CdDrive::runStartTocRead},
+    {Command::seek, 3, validMsf, CommandAnswer::headMoves, &CdDrive::runPositioning},
+    {Command::stop, 0, nullptr, CommandAnswer::completion, &CdDrive::runStop},
+    {Command::command82, 0, nullptr, CommandAnswer::completion, &CdDrive::runResume},
+    {Command::openTray, 0, nullptr, CommandAnswer::completion, &CdDrive::runOpenTray},
+    {Command::closeTray, 0, nullptr, CommandAnswer::completion, &CdDrive::runCloseTray},
+    {Command::playMsf, 6, validPlayRange, CommandAnswer::completion, &CdDrive::runPlayMsf},
+    {Command::playTracks, 2, validTrackPair, CommandAnswer::completion, &CdDrive::runPlayTracks},
+    {Command::readQChannel, 0, nullptr, CommandAnswer::completionAndReply, &CdDrive::runReadQChannel},
+    {Command::setAudioChannels, 6, nullptr, CommandAnswer::completion, &CdDrive::runSetAudioChannels},
+    {Command::writeControlString, 0, nullptr, CommandAnswer::controlString, &CdDrive::runWriteControlString},
+};
+
+const CdDrive::CommandRow* CdDrive::findCommand(uint8_t command) {
+  for (const CommandRow& row : kCommandTable)
+    if (drive::byteOf(row.command) == command) return &row;
+  return nullptr;
+}
 
 void CdDrive::writeByte(uint8_t value) {
   sync();
@@ -81,16 +84,17 @@ void CdDrive::writeByte(uint8_t value) {
 void CdDrive::beginCommand(uint8_t command) {
   if (faults_.deadDrive) return;
   const uint64_t ack_ns = now() + timing_.ackDelayNs;
-  const CommandShape* shape = findCommand(command);
-  if (!shape || faults_.refuseEveryCommand || faults_.refuseCommand == command) {
+  const CommandRow* row = findCommand(command);
+  if (!row || faults_.refuseEveryCommand || faults_.refuseCommand == command) {
     send(kRefuseCommand, ack_ns);
     return;
   }
   send(kAckCommand, ack_ns);
   command_ = command;
-  if (shape->parameterBytes > 0) {
+  command_row_ = row;
+  if (row->parameterBytes > 0) {
     reception_ = Reception::parameters;
-    params_needed_ = shape->parameterBytes;
+    params_needed_ = row->parameterBytes;
     params_got_ = 0;
     return;
   }
@@ -101,13 +105,24 @@ void CdDrive::beginCommand(uint8_t command) {
 void CdDrive::endParameters() {
   reception_ = Reception::command;
   const uint64_t ack_ns = now() + timing_.ackDelayNs;
-  if (faults_.refuseParametersOf == command_ || !validParameters(command_, params_.data())) {
+  // Parameters a real controller would not act on are answered 06h.
+  const bool valid = !command_row_->parametersValid || command_row_->parametersValid(params_.data());
+  if (faults_.refuseParametersOf == command_ || !valid) {
     send(kRefuseParameters, ack_ns);
     return;
   }
   send(kAckParameters, ack_ns);
   if (faults_.silentAfterAckOf == command_) return;
   execute();
+}
+
+void CdDrive::execute() {
+  const AnswerTimes at{lastQueuedNs() + timing_.byteGapNs, lastQueuedNs() + timing_.commandNs};
+  if (startsWithCompletion(command_row_->answer) && faults_.failCommand == command_) {
+    sendCompletion(static_cast<DriveError>(faults_.failCode), at.done_ns);
+    return;
+  }
+  (this->*command_row_->run)(at);
 }
 
 void CdDrive::sendCompletion(DriveError code, uint64_t at_ns) {
@@ -120,195 +135,6 @@ void CdDrive::sendCompletion(DriveError code, uint64_t at_ns) {
 void CdDrive::sendReply(const uint8_t* bytes, uint32_t count, uint64_t first_ns) {
   if (faults_.cutReplyOf == command_) count = std::min(count, faults_.cutReplyAfterBytes);
   for (uint32_t i = 0; i < count; ++i) send(bytes[i], first_ns);
-}
-
-void CdDrive::execute() {
-  const uint64_t reply_ns = lastQueuedNs() + timing_.byteGapNs;
-  const uint64_t done_ns = lastQueuedNs() + timing_.commandNs;
-  const uint8_t* p = params_.data();
-
-  switch (command_) {
-    case 0x40: case 0x50: case 0x70: case 0x80: case 0x82: case 0x90:
-    case 0x91: case 0xA0: case 0xA2: case 0xB0: case 0xC0: case 0xD0:
-      if (faults_.failCommand == command_) {
-        sendCompletion(static_cast<DriveError>(faults_.failCode), done_ns);
-        return;
-      }
-      break;
-    default:
-      break;
-  }
-
-  uint8_t reply = 0;
-  switch (command_) {
-    case 0x20:
-    case 0x22:
-      reply = composeStatus(command_ == 0x22);
-      disc_changed_ = false;  // reported now
-      sendReply(&reply, 1, reply_ns);
-      return;
-    case 0x21:
-      reply = static_cast<uint8_t>(error_);
-      error_ = DriveError::none;
-      sendReply(&reply, 1, reply_ns);
-      return;
-    case 0x28:
-    case 0x29:
-      // The reply is the speed factor now in force.
-      double_speed_ = command_ == 0x29;
-      reply = double_speed_ ? 2 : 1;
-      sendReply(&reply, 1, reply_ns);
-      return;
-    case 0x30:
-    case 0x31:
-      // A jammed lock solenoid: the door stays locked whatever is asked.
-      locked_ = command_ == 0x31 || (locked_ && faults_.lockJammed);
-      [[fallthrough]];
-    case 0x32:
-      reply = locked_ ? 0x01 : 0x00;
-      sendReply(&reply, 1, reply_ns);
-      return;
-
-    case 0x40: {
-      sendCompletion(DriveError::none, done_ns);
-      const size_t length = std::min<size_t>(identification_.size(), 255);
-      std::vector<uint8_t> answer(1, static_cast<uint8_t>(length));
-      answer.insert(answer.end(), identification_.begin(), identification_.begin() + length);
-      sendReply(answer.data(), static_cast<uint32_t>(answer.size()), done_ns);
-      return;
-    }
-
-    case 0x50:
-      // Drive-specific: spin the disc down (standby). The next head
-      // movement spins it up again; a play or a held play ends here.
-      endHeadActivity();
-      motor_on_ = false;
-      sendCompletion(DriveError::none, done_ns);
-      return;
-
-    case 0x60:
-    case 0x71: {
-      // Positioning: the acknowledgement of the parameters is the whole
-      // answer; trouble is only left pending for 21h.
-      if (!mediumReady()) {
-        error_ = DriveError::noDisc;
-        return;
-      }
-      const uint32_t target = msfFrame(p);
-      if (target >= disc_->leadOutFrame()) {
-        error_ = DriveError::beyondDisc;
-        return;
-      }
-      endHeadActivity();
-      data_mode_ = true;
-      moveHead(target, AfterSeek::idle);
-      return;
-    }
-
-    case 0x61:
-    case 0x62:
-      startRead(msfFrame(p), (static_cast<uint32_t>(p[3]) << 16) | (p[4] << 8) | p[5], command_ == 0x62);
-      return;
-
-    case 0x70: {
-      if (!mediumReady()) {
-        sendCompletion(DriveError::noDisc, done_ns);
-        return;
-      }
-      endHeadActivity();
-      const uint64_t arrive_ns = moveHead(0, AfterSeek::leadIn);
-      sendCompletion(DriveError::none, std::max(arrive_ns, done_ns));
-      return;
-    }
-
-    case 0x80:
-      // While playing, stop holds the position (a pause that 82h or a new
-      // A0h from the position continues); otherwise the head comes to rest.
-      if (mode_ == HeadMode::playing) {
-        playPositionUpdate(now());
-        mode_ = HeadMode::paused;
-      } else if (mode_ == HeadMode::leadIn) {
-        // Done with the table of contents, the pickup parks at the start of
-        // the first track, as drives of the time do after loading a disc.
-        endHeadActivity();
-        head_frame_ = disc_ && !disc_->tracks().empty() ? disc_->tracks().front().index1Frame : 150;
-      } else {
-        if (mode_ == HeadMode::seeking && after_seek_ != AfterSeek::idle) after_seek_ = AfterSeek::idle;
-        if (mode_ != HeadMode::seeking) endHeadActivity();
-      }
-      sendCompletion(DriveError::none, done_ns);
-      return;
-
-    case 0x82:
-      if (mode_ != HeadMode::paused) {
-        sendCompletion(DriveError::invalidRequest, done_ns);
-        return;
-      }
-      mode_ = HeadMode::playing;
-      play_start_frame_ = head_frame_;
-      play_start_ns_ = done_ns;
-      sendCompletion(DriveError::none, done_ns);
-      return;
-
-    case 0x90:
-      if (locked_) {
-        sendCompletion(DriveError::doorLocked, done_ns);
-        return;
-      }
-      if (tray_ != TrayState::open && tray_ != TrayState::opening) startTray(TrayState::opening);
-      sendCompletion(DriveError::none, std::max(done_ns, tray_done_ns_));
-      return;
-
-    case 0x91:
-      if (tray_ != TrayState::closed && tray_ != TrayState::closing) startTray(TrayState::closing);
-      // An empty tray closes all the same and reports "no disc".
-      sendCompletion(disc_ ? DriveError::none : DriveError::noDisc,
-                     tray_ == TrayState::closed ? done_ns : std::max(done_ns, tray_done_ns_));
-      return;
-
-    case 0xA0: {
-      uint64_t ready_ns = done_ns;
-      const DriveError e = startPlay(msfFrame(p), msfFrame(p + 3), ready_ns);
-      sendCompletion(e, std::max(ready_ns, done_ns));
-      return;
-    }
-
-    case 0xA2: {
-      uint64_t ready_ns = done_ns;
-      const DriveError e = playTracks(p[0], p[1], ready_ns);
-      sendCompletion(e, std::max(ready_ns, done_ns));
-      return;
-    }
-
-    case 0xB0: {
-      if (!mediumReady()) {
-        sendCompletion(DriveError::noDisc, done_ns);
-        return;
-      }
-      const uint64_t q_ns = std::max(lastQueuedNs(), spindleAtSpeedNs()) + timing_.qReadNs;
-      const std::array<uint8_t, 10> q = currentQFrame();
-      sendCompletion(DriveError::none, q_ns);
-      sendReply(q.data(), 10, q_ns);
-      return;
-    }
-
-    case 0xC0:
-      std::copy(p, p + 6, audio_channels_.begin());
-      sendCompletion(DriveError::none, done_ns);
-      return;
-
-    case 0xD0: {
-      sendCompletion(DriveError::none, done_ns);
-      const uint8_t second = faults_.controlStringSecondCode.value_or(0);
-      sendCompletion(static_cast<DriveError>(second), done_ns);
-      if (second != 0) return;
-      reception_ = Reception::controlStringCount;
-      string_count_ = 0;
-      string_count_bytes_ = 0;
-      control_string_.clear();
-      return;
-    }
-  }
 }
 
 void CdDrive::receiveControlStringByte(uint8_t value) {

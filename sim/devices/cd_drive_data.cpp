@@ -9,17 +9,14 @@
 #include <cstring>
 
 #include "sim/devices/cd_drive.h"
+#include "sim/disc/cd_sector.h"
+#include "sim/pc/clock.h"
 
 namespace sim {
 
-namespace {
-constexpr uint32_t kCookedFirst = 16;  // after sync and header
-constexpr uint32_t kRawFirst = 12;     // after the sync field
-}  // namespace
-
 uint64_t CdDrive::sectorPeriodNs() const {
   if (timing_.instant) return 0;
-  return 1'000'000'000ull / (double_speed_ ? 2 * kFramesPerSecond : kFramesPerSecond);
+  return kNsPerSecond / (double_speed_ ? 2 * kFramesPerSecond : kFramesPerSecond);
 }
 
 void CdDrive::startRead(uint32_t frame, uint32_t count, bool raw) {
@@ -63,7 +60,7 @@ void CdDrive::loadSector() {
     // A cooked read needs only the user bytes; the image can skip building
     // the EDC and parity for them.
     const SectorKind kind = read_raw_ ? disc_->readSector(frame, sector_.data())
-                                      : disc_->readUserData(frame, sector_.data() + kCookedFirst);
+                                      : disc_->readUserData(frame, sector_.data() + kMode1UserOffset);
     const Track* track = disc_->trackAt(frame);
     if (kind == SectorKind::leadOut) {
       status = pending = DriveError::beyondDisc;
@@ -84,8 +81,8 @@ void CdDrive::loadSector() {
     idle_since_ns_ = next_sector_ns_;
     return;
   }
-  sector_pos_ = read_raw_ ? kRawFirst : kCookedFirst;
-  sector_end_ = read_raw_ ? kRawSectorBytes : kCookedFirst + kCookedSectorBytes;
+  sector_pos_ = read_raw_ ? kSyncBytes : kMode1UserOffset;
+  sector_end_ = read_raw_ ? kRawSectorBytes : kMode1UserOffset + kCookedSectorBytes;
 }
 
 void CdDrive::sectorTaken() {

@@ -20,9 +20,10 @@ struct DriveFaults {
   // Acknowledge this command (and its parameters), then fall silent: no
   // completion, no reply, no data.
   std::optional<uint8_t> silentAfterAckOf;
-  // Finish this command with a nonzero completion code instead of doing it
-  // (only commands that send a completion code: 40h, 50h, 70h, 80h, 82h,
-  // 90h, 91h, A0h, A2h, B0h, C0h, D0h).
+  // Finish this command with a nonzero completion code instead of doing it.
+  // Only a command whose answer starts with a completion code can fail so
+  // (startsWithCompletion of its row in the drive's command table); for any
+  // other command this does nothing.
   std::optional<uint8_t> failCommand;
   uint8_t failCode = 0x10;
   // D0h: a nonzero second completion code.

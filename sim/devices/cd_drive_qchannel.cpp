@@ -10,19 +10,19 @@
 
 #include "sim/devices/cd_drive.h"
 #include "sim/disc/cd_sector.h"
+#include "sim/pc/clock.h"
 
 namespace sim {
 
 namespace {
-constexpr uint64_t kNsPerSecond = 1'000'000'000ull;
 constexpr uint32_t kCatalogEvery = 10;
 constexpr uint32_t kIsrcSlot = 4;  // of every kCatalogEvery frames
 constexpr uint32_t kRepeatsPerRecord = 3;
 constexpr uint32_t kLeadInFrames = 4 * kFramesPerMinute;  // the lead-in's own running time wraps here
 
 void putMsf(uint8_t* at, uint32_t frames) {
-  at[0] = toBcd(frames / kFramesPerMinute % 100);
-  at[1] = toBcd(frames / kFramesPerSecond % 60);
+  at[0] = toBcd(frames / kFramesPerMinute % cd::kMinutesLimit);
+  at[1] = toBcd(frames / kFramesPerSecond % cd::kSecondsPerMinute);
   at[2] = toBcd(frames % kFramesPerSecond);
 }
 
@@ -38,8 +38,8 @@ uint64_t CdDrive::subcodeFrameIndex(uint64_t since_ns) const {
   return (now() - since_ns) * kFramesPerSecond / kNsPerSecond;
 }
 
-std::array<uint8_t, 10> CdDrive::catalogFrame(uint8_t control, uint8_t aframe) const {
-  std::array<uint8_t, 10> q{};
+QFrame CdDrive::catalogFrame(uint8_t control, uint8_t aframe) const {
+  QFrame q{};
   q[0] = static_cast<uint8_t>((control & 0xF0) | 0x02);
   const std::string digits = disc_->catalog();
   // 13 digits two to a byte, the fourteenth nibble zero.
@@ -52,7 +52,7 @@ std::array<uint8_t, 10> CdDrive::catalogFrame(uint8_t control, uint8_t aframe) c
   return q;
 }
 
-std::array<uint8_t, 10> CdDrive::isrcFrame(const Track& track, uint8_t aframe) const {
+QFrame CdDrive::isrcFrame(const Track& track, uint8_t aframe) const {
   // Country and owner (5 characters) in the 6-bit code of the Q channel,
   // packed into 30 bits; year and serial number (7 digits) in BCD nibbles.
   auto code6 = [](char c) -> uint32_t {
@@ -60,7 +60,7 @@ std::array<uint8_t, 10> CdDrive::isrcFrame(const Track& track, uint8_t aframe) c
     if (c >= 'A' && c <= 'Z') return static_cast<uint32_t>(c - 'A' + 0x11);
     return 0;
   };
-  std::array<uint8_t, 10> q{};
+  QFrame q{};
   q[0] = static_cast<uint8_t>((track.controlAdr & 0xF0) | 0x03);
   const std::string& isrc = track.isrc;
   uint32_t bits = 0;
@@ -76,8 +76,8 @@ std::array<uint8_t, 10> CdDrive::isrcFrame(const Track& track, uint8_t aframe) c
   return q;
 }
 
-std::array<uint8_t, 10> CdDrive::positionFrame(uint32_t frame) const {
-  std::array<uint8_t, 10> q{};
+QFrame CdDrive::positionFrame(uint32_t frame) const {
+  QFrame q{};
   const std::vector<Track>& tracks = disc_->tracks();
   const uint32_t lead_out = disc_->leadOutFrame();
   if (tracks.empty()) return q;
@@ -101,7 +101,7 @@ std::array<uint8_t, 10> CdDrive::positionFrame(uint32_t frame) const {
   return q;
 }
 
-std::array<uint8_t, 10> CdDrive::leadInFrame(uint64_t index) const {
+QFrame CdDrive::leadInFrame(uint64_t index) const {
   const std::vector<Track>& tracks = disc_->tracks();
   const uint8_t lead_in_aframe = toBcd(static_cast<uint32_t>(index % kFramesPerSecond));
   if (!disc_->catalog().empty() && index % kCatalogEvery == kCatalogEvery - 1) {
@@ -112,7 +112,7 @@ std::array<uint8_t, 10> CdDrive::leadInFrame(uint64_t index) const {
   const uint64_t slot = faults_.scrambleLeadIn ? mix(index / 2) % cycle : index % cycle;
   const uint64_t record = slot / kRepeatsPerRecord;
 
-  std::array<uint8_t, 10> q{};
+  QFrame q{};
   q[1] = 0x00;  // TNO 0: the lead-in
   putMsf(&q[3], static_cast<uint32_t>(index % kLeadInFrames));
   q[6] = 0;
@@ -138,7 +138,7 @@ std::array<uint8_t, 10> CdDrive::leadInFrame(uint64_t index) const {
   return q;
 }
 
-std::array<uint8_t, 10> CdDrive::currentQFrame() {
+QFrame CdDrive::currentQFrame() {
   sync();
   if (!disc_ || disc_->tracks().empty()) return {};
   if (mode_ == HeadMode::leadIn) return leadInFrame(subcodeFrameIndex(lead_in_start_ns_));

@@ -12,33 +12,45 @@ InterfaceCard::InterfaceCard(CdDrive& drive, CardConfig config) : drive_(drive),
   if (config_.basePort % 4 != 0) throw std::invalid_argument("card base port must be a multiple of 4");
   if (config_.dmaChannel < 0 || config_.dmaChannel > 7 || config_.dmaChannel == 4)
     throw std::invalid_argument("card DMA channel must be 0-3 or 5-7");
+  if (config_.addressBits != 10 && config_.addressBits != 16)
+    throw std::invalid_argument("card decodes 10 or 16 address lines");
+}
+
+std::vector<Port> decodedBases(const CardConfig& config) {
+  if (config.addressBits == 16) return {config.basePort};
+  std::vector<Port> bases;
+  for (uint32_t alias = config.basePort & 0x3FFu; alias < 0x10000; alias += 0x400)
+    if (alias >= 0x100) bases.push_back(static_cast<Port>(alias));
+  return bases;
+}
+
+void InterfaceCard::attachTo(IsaBus& bus) {
+  for (Port base : decodedBases(config_)) bus.attach(base, 4, this);
 }
 
 InterfaceCard::Register InterfaceCard::decode(Port port, bool write) const {
   const unsigned offset = port & 3u;  // the base is a multiple of 4
   if (config_.accessMode == AccessMode::direct) {
     switch (offset) {
-      case 0: return Register::data;
-      case 1: return Register::status;
-      case 2: return write ? Register::control : Register::none;
+      case card::kDataOffset: return Register::data;
+      case card::kStatusOffset: return Register::status;
+      case card::kControlOffset: return write ? Register::control : Register::none;
       default: return Register::none;
     }
   }
-  if (offset == 3) return write ? Register::index : Register::none;
-  if (offset != 0) return Register::none;
-  const bool first = config_.accessMode == AccessMode::indexedFirst;
-  switch (index_) {
-    case 0: return Register::data;
-    case 1: return first ? Register::control : Register::status;
-    case 2: return first ? Register::status : Register::control;
-    default: return Register::none;
-  }
+  if (offset == card::kIndexOffset) return write ? Register::index : Register::none;
+  if (offset != card::kDataOffset) return Register::none;
+  const card::IndexLayout& layout = card::kIndexLayouts[config_.accessMode == AccessMode::indexedFirst ? 0 : 1];
+  if (index_ == layout.data) return Register::data;
+  if (index_ == layout.control) return Register::control;
+  if (index_ == layout.status) return Register::status;
+  return Register::none;
 }
 
 uint8_t InterfaceCard::readStatus() const {
-  uint8_t s = card_status::kConstantBits;
-  if (!drive_.byteWaiting()) s |= card_status::kNothingWaiting;
-  if (!drive_.sectorDataReady()) s |= card_status::kNoSectorData;
+  uint8_t s = card::status::kConstantBits;
+  if (!drive_.byteWaiting()) s |= card::status::kNothingWaiting;
+  if (!drive_.sectorDataReady()) s |= card::status::kNoSectorData;
   return s;
 }
 
@@ -62,11 +74,11 @@ void InterfaceCard::ioWrite(Port port, uint8_t value) {
       drive_.writeByte(value);
       break;
     case Register::status:
-      if (value == 0x00) drive_.reset();
+      if (value == card::kResetValue) drive_.reset();
       break;
     case Register::control:
       control_ = value;
-      if (value & card_control::kClearDataPath) drive_.clearDataPath();
+      if (value & card::control::kClearDataPath) drive_.clearDataPath();
       break;
     case Register::index:
       index_ = value;
@@ -87,7 +99,7 @@ uint64_t InterfaceCard::steadyUntilNs(Port port) {
 bool InterfaceCard::writeChangesNothing(Port port, uint8_t value) {
   switch (decode(port, true)) {
     case Register::index: return value == index_;
-    case Register::control: return value == control_ && (value & card_control::kClearDataPath) == 0;
+    case Register::control: return value == control_ && (value & card::control::kClearDataPath) == 0;
     case Register::none: return true;
     default: return false;  // a byte to the drive, or a reset
   }
@@ -112,7 +124,7 @@ void InterfaceCard::ioReadBlock(Port port, uint8_t* dst, uint32_t count) {
 
 bool InterfaceCard::dmaRequest() const {
   const bool word_channel = config_.dmaChannel >= 4;
-  const bool selected = word_channel ? control_ == card_control::kDma16 : control_ == card_control::kDma8;
+  const bool selected = word_channel ? control_ == card::control::kDma16 : control_ == card::control::kDma8;
   return selected && drive_.sectorDataReady();
 }
 

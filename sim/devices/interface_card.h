@@ -9,10 +9,20 @@
 // Indexed: base+3 index register (write only), base+0 window onto the
 //          register the index selects.
 // Ports the jumpered mode does not decode float, and the bus answers FFh.
+//
+// Like most ISA cards of its time the card looks at only the low ten address
+// lines, so it also answers at every 400h above its base (a card at 300h
+// answers at 700h, B00h, ... F300h too); a card jumpered to decode all
+// sixteen lines answers at its base alone.
+//
+// The register offsets, index layouts, status bits and control values are
+// protocol/card_registers.h.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "protocol/card_registers.h"
 #include "sim/pc/dma_device.h"
 #include "sim/pc/isa_bus.h"
 
@@ -22,31 +32,21 @@ class CdDrive;
 
 enum class AccessMode {
   direct,         // S-Mode
-  indexedFirst,   // P-Mode: data 0, control 1, status 2
-  indexedSecond,  // P-Mode: data 0, control 2, status 1
+  indexedFirst,   // P-Mode, card::kIndexLayouts[0]: data 0, control 1, status 2
+  indexedSecond,  // P-Mode, card::kIndexLayouts[1]: data 0, control 2, status 1
 };
-
-// Status register: the two low-active bits the host looks at; the others
-// are wired to constant levels, so that an idle card reads exactly DEh.
-namespace card_status {
-constexpr uint8_t kNothingWaiting = 0x04;  // bit 2: 0 = a byte from the drive is in the data register
-constexpr uint8_t kNoSectorData = 0x02;    // bit 1: 0 = sector data ready
-constexpr uint8_t kConstantBits = 0xD8;    // bits 7, 6, 4, 3 high; 5 and 0 low
-}  // namespace card_status
-
-// Control register values.
-namespace card_control {
-constexpr uint8_t kClearDataPath = 0x08;  // before each command byte: FIFO and pending bytes dropped
-constexpr uint8_t kPio = 0x04;            // programmed-I/O data phase
-constexpr uint8_t kDma8 = 0x00;           // data phase by DMA on an 8-bit channel
-constexpr uint8_t kDma16 = 0x01;          // data phase by DMA on a 16-bit channel
-}  // namespace card_control
 
 struct CardConfig {
   Port basePort = 0x300;
   AccessMode accessMode = AccessMode::direct;
-  int dmaChannel = 3;  // 0-3 or 5-7
+  int dmaChannel = 3;      // 0-3 or 5-7
+  int addressBits = 10;    // address lines decoded: 10 or 16
 };
+
+// The base of every four-port window the card answers at, lowest first:
+// the base itself, and with ten address lines each 400h alias of it. The
+// first 100h ports belong to the mainboard, which no card shadows.
+std::vector<Port> decodedBases(const CardConfig& config);
 
 class InterfaceCard final : public IoDevice, public DmaDevice {
  public:
@@ -55,6 +55,9 @@ class InterfaceCard final : public IoDevice, public DmaDevice {
 
   const CardConfig& config() const { return config_; }
   uint8_t controlValue() const { return control_; }
+
+  // Claims the card's ports on the bus, aliases included.
+  void attachTo(IsaBus& bus);
 
   uint8_t ioRead(Port port) override;
   void ioWrite(Port port, uint8_t value) override;
@@ -79,7 +82,7 @@ class InterfaceCard final : public IoDevice, public DmaDevice {
 
   CdDrive& drive_;
   CardConfig config_;
-  uint8_t control_ = card_control::kClearDataPath;
+  uint8_t control_ = card::control::kClearDataPath;
   uint8_t index_ = 0;
 };
 

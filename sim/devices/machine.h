@@ -19,8 +19,8 @@ struct MachineConfig {
   int dmaChannel = 3;
   bool cardPresent = true;
   // Most cards of the time decode only ten address lines, so the card also
-  // answers at every 400h alias of its ports.
-  bool decodes10BitAddresses = false;
+  // answers at every 400h alias of its ports; 16 makes it answer at its base alone.
+  int addressBits = 10;
   bool timingInstant = false;
   std::shared_ptr<Disc> disc;  // null: the drive is empty
 };

@@ -71,8 +71,6 @@ void computeParity(const uint8_t* from, uint32_t majorCount, uint32_t minorCount
 
 }  // namespace
 
-uint8_t toBcd(uint32_t value) { return static_cast<uint8_t>((value / 10) * 16 + value % 10); }
-
 uint32_t edcUpdate(uint32_t edc, const uint8_t* bytes, size_t count) {
   for (size_t i = 0; i < count; ++i) edc = (edc >> 8) ^ kEdcTable[(edc ^ bytes[i]) & 0xFF];
   return edc;
@@ -88,11 +86,11 @@ void encodeMode1Sector(uint32_t absoluteFrame, const uint8_t* user2048, uint8_t*
   raw2352[0] = 0x00;
   std::memset(raw2352 + 1, 0xFF, 10);
   raw2352[11] = 0x00;
-  raw2352[12] = toBcd(absoluteFrame / (60 * 75));
-  raw2352[13] = toBcd((absoluteFrame / 75) % 60);
-  raw2352[14] = toBcd(absoluteFrame % 75);
+  raw2352[12] = toBcd(absoluteFrame / cd::kFramesPerMinute);
+  raw2352[13] = toBcd((absoluteFrame / cd::kFramesPerSecond) % cd::kSecondsPerMinute);
+  raw2352[14] = toBcd(absoluteFrame % cd::kFramesPerSecond);
   raw2352[15] = 0x01;
-  std::memcpy(raw2352 + kMode1UserOffset, user2048, 2048);
+  std::memcpy(raw2352 + kMode1UserOffset, user2048, cd::kCookedSectorBytes);
   uint32_t edc = edcUpdate(0, raw2352, kMode1EdcOffset);
   for (int i = 0; i < 4; ++i) raw2352[kMode1EdcOffset + i] = static_cast<uint8_t>(edc >> (8 * i));
   std::memset(raw2352 + kMode1EdcOffset + 4, 0, 8);

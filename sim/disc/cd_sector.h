@@ -15,9 +15,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "protocol/cd_format.h"
+
 namespace sim {
 
-constexpr uint32_t kSyncBytes = 12;
+using cd::kSyncBytes;
+using cd::toBcd;
+
 constexpr uint32_t kHeaderBytes = 4;
 constexpr uint32_t kMode1UserOffset = kSyncBytes + kHeaderBytes;  // 16
 constexpr uint32_t kMode1EdcOffset = 2064;                        // EDC covers bytes 0..2063
@@ -25,8 +29,6 @@ constexpr uint32_t kMode1PParityOffset = 2076;                    // 172 bytes o
 constexpr uint32_t kMode1QParityOffset = 2248;                    // 104 bytes of Q parity
 constexpr uint32_t kPParityBytes = 172;
 constexpr uint32_t kQParityBytes = 104;
-
-uint8_t toBcd(uint32_t value);  // value < 100
 
 // The EDC register after `count` bytes, starting from `edc` (0 for a sector).
 uint32_t edcUpdate(uint32_t edc, const uint8_t* bytes, size_t count);

@@ -10,9 +10,6 @@
 namespace sim {
 namespace {
 
-constexpr uint32_t kFirstFrame = 150;
-constexpr uint32_t kMaxFrames = 100 * kFramesPerMinute;
-
 std::string folderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -43,7 +40,7 @@ DiscOpenResult CueImage::fromText(const std::string& text, const std::string& fo
   // Everything is built in this object and handed out only when complete.
   std::unique_ptr<CueImage> disc(new CueImage);
   disc->catalog_ = sheet.catalog;
-  uint32_t frame = kFirstFrame;
+  uint32_t frame = kProgramStartFrame;
 
   for (const CueFile& cf : sheet.files) {
     std::string why;
@@ -82,7 +79,7 @@ DiscOpenResult CueImage::fromText(const std::string& text, const std::string& fo
         frames = cf.tracks[k + 1].firstPosition() - start;
       } else {
         uint64_t left = endBytes > byteCursor ? endBytes - byteCursor : 0;
-        frames = static_cast<uint32_t>(std::min<uint64_t>((left + sectorBytes - 1) / sectorBytes, kMaxFrames));
+        frames = static_cast<uint32_t>(std::min<uint64_t>((left + sectorBytes - 1) / sectorBytes, kAddressableFrames));
       }
       if (byteCursor + static_cast<uint64_t>(ct.index1 - start) * sectorBytes >= endBytes) {
         result.error = lineError(ct.line, "INDEX 01 of track " + std::to_string(ct.number) + " lies beyond the end of " + cf.name);
@@ -97,7 +94,7 @@ DiscOpenResult CueImage::fromText(const std::string& text, const std::string& fo
         disc->segments_.push_back(Segment{frame, ct.postgapFrames, -1, 0, ct.mode, trackIndex});
         frame += ct.postgapFrames;
       }
-      if (frame > kMaxFrames) {
+      if (frame > kAddressableFrames) {
         result.error = lineError(ct.line, "track " + std::to_string(ct.number) + " ends past 99:59:74");
         return result;
       }

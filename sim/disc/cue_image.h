@@ -47,7 +47,7 @@ class CueImage final : public Disc {
   std::vector<std::unique_ptr<MappedFile>> files_;
   std::vector<Segment> segments_;
   std::vector<Track> tracks_;
-  uint32_t lead_out_frame_ = 150;
+  uint32_t lead_out_frame_ = kProgramStartFrame;
   std::string catalog_;
   std::string description_;
 };

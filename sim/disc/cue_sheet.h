@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "protocol/cd_format.h"
+
 namespace sim {
 
 enum class CueTrackMode { mode1Raw, mode1Cooked, audio };
 
-inline uint32_t sectorBytesOf(CueTrackMode mode) { return mode == CueTrackMode::mode1Cooked ? 2048 : 2352; }
+inline uint32_t sectorBytesOf(CueTrackMode mode) {
+  return mode == CueTrackMode::mode1Cooked ? cd::kCookedSectorBytes : cd::kRawSectorBytes;
+}
 
 struct CueTrack {
   int line = 0;

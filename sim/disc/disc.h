@@ -12,18 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "protocol/cd_format.h"
+
 namespace sim {
 
-constexpr uint32_t kFramesPerSecond = 75;
-constexpr uint32_t kFramesPerMinute = 60 * kFramesPerSecond;
-constexpr uint32_t kRawSectorBytes = 2352;
-constexpr uint32_t kCookedSectorBytes = 2048;
+using cd::kCookedSectorBytes;
+using cd::kFramesPerMinute;
+using cd::kFramesPerSecond;
+using cd::kProgramStartFrame;
+using cd::kRawSectorBytes;
+
+// Frames from 00:00:00 to the last address, 99:59:74.
+constexpr uint32_t kAddressableFrames = cd::kMinutesLimit * kFramesPerMinute;
 
 struct Track {
   uint8_t number = 1;          // 1..99
   uint8_t controlAdr = 0x41;   // Q-channel CONTROL (high nibble) and ADR 1; 0x4x = data track
   uint32_t index0Frame = 0;    // absolute frame of INDEX 00 (start of the pregap); == index1Frame without one
-  uint32_t index1Frame = 150;  // absolute frame of INDEX 01, the track's start in the table of contents
+  uint32_t index1Frame = kProgramStartFrame;  // absolute frame of INDEX 01, the track's start in the table of contents
   bool audio() const { return (controlAdr & 0x40) == 0; }
   std::string isrc;            // 12 characters, empty when none
 };

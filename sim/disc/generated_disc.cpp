@@ -20,7 +20,7 @@ GeneratedDisc::GeneratedDisc(DiscLayout layout) : catalog_(std::move(layout.cata
     Track t;
     t.number = number++;
     t.controlAdr = l.audio ? 0x01 : 0x41;
-    const uint32_t pregap = i == 0 ? 150 : l.pregap_frames;
+    const uint32_t pregap = i == 0 ? kProgramStartFrame : l.pregap_frames;
     t.index0Frame = at;
     t.index1Frame = at + pregap;
     t.isrc = l.isrc;

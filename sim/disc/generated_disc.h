@@ -55,7 +55,7 @@ class GeneratedDisc final : public Disc {
 
  private:
   std::vector<Track> tracks_;
-  uint32_t lead_out_ = 150;
+  uint32_t lead_out_ = kProgramStartFrame;
   std::string catalog_;
   uint8_t disc_type_ = 0;
 };

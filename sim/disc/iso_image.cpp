@@ -5,10 +5,6 @@
 #include "sim/disc/cd_sector.h"
 
 namespace sim {
-namespace {
-// The last frame a drive can address is 99:59:74.
-constexpr uint32_t kMaxFrames = 100 * kFramesPerMinute;
-}  // namespace
 
 DiscOpenResult IsoImage::open(const std::string& path) {
   DiscOpenResult result;
@@ -20,29 +16,29 @@ DiscOpenResult IsoImage::open(const std::string& path) {
   }
   // A trailing partial sector reads as if padded with zeros.
   uint64_t sectors = (file->sizeBytes() + kCookedSectorBytes - 1) / kCookedSectorBytes;
-  if (sectors > kMaxFrames - kFirstFrame) {
+  if (sectors > kAddressableFrames - kProgramStartFrame) {
     result.error = path + " holds " + std::to_string(sectors) + " sectors, more than a disc of 100 minutes";
     return result;
   }
   std::unique_ptr<IsoImage> disc(new IsoImage);
   disc->file_ = std::move(file);
-  disc->lead_out_frame_ = kFirstFrame + static_cast<uint32_t>(sectors);
+  disc->lead_out_frame_ = kProgramStartFrame + static_cast<uint32_t>(sectors);
   Track track;
   track.number = 1;
   track.controlAdr = 0x41;
-  track.index0Frame = kFirstFrame;
-  track.index1Frame = kFirstFrame;
+  track.index0Frame = kProgramStartFrame;
+  track.index1Frame = kProgramStartFrame;
   disc->tracks_.push_back(track);
   result.disc = std::move(disc);
   return result;
 }
 
 SectorKind IsoImage::readUserData(uint32_t frame, uint8_t* user2048) const {
-  if (frame < kFirstFrame || frame >= lead_out_frame_) {
+  if (frame < kProgramStartFrame || frame >= lead_out_frame_) {
     std::memset(user2048, 0, kCookedSectorBytes);
-    return frame < kFirstFrame ? SectorKind::pregap : SectorKind::leadOut;
+    return frame < kProgramStartFrame ? SectorKind::pregap : SectorKind::leadOut;
   }
-  uint64_t offset = static_cast<uint64_t>(frame - kFirstFrame) * kCookedSectorBytes;
+  uint64_t offset = static_cast<uint64_t>(frame - kProgramStartFrame) * kCookedSectorBytes;
   if (!file_->read(offset, user2048, kCookedSectorBytes)) std::memset(user2048, 0, kCookedSectorBytes);
   return SectorKind::mode1;
 }

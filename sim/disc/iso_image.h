@@ -25,15 +25,14 @@ class IsoImage final : public Disc {
   SectorKind readUserData(uint32_t frame, uint8_t* user2048) const override;
   std::string description() const override;
 
-  uint32_t sectorCount() const { return lead_out_frame_ - kFirstFrame; }
+  uint32_t sectorCount() const { return lead_out_frame_ - kProgramStartFrame; }
 
  private:
-  static constexpr uint32_t kFirstFrame = 150;
   IsoImage() = default;
 
   std::unique_ptr<MappedFile> file_;
   std::vector<Track> tracks_;
-  uint32_t lead_out_frame_ = kFirstFrame;
+  uint32_t lead_out_frame_ = kProgramStartFrame;
 };
 
 }  // namespace sim

@@ -14,6 +14,7 @@ namespace sim {
 
 class Memory;
 
+constexpr uint64_t kNsPerSecond = 1'000'000'000ull;  // virtual time counts nanoseconds
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 constexpr uint32_t kBiosTickAddress = 0x46C;
 constexpr uint32_t kMidnightFlagAddress = 0x470;

@@ -182,3 +182,29 @@ TEST_F(CriticalError, FailingReadsCanWaitForGoodReadsFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CriticalError, FailingWritesCanWaitForGoodWritesFirst) {
+  dos::Machine& m = bootWithFloppy("");
+  m.faults(2).failing_writes = 1;
+  m.faults(2).writes_before_failure = 2;
+  dos::Result<dos::Handle> h = m.create("C:\\OUT.BIN");
+  ASSERT_TRUE(h);
+  EXPECT_TRUE(m.write(h.value, "ab", 2));
+  EXPECT_TRUE(m.write(h.value, "cd", 2));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(m.write(h.value, "ef", 2)) << "the third write fails";
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_TRUE(m.write(h.value, "gh", 2)) << "and the fault is spent";
+  EXPECT_TRUE(m.close(h.value));
+  EXPECT_EQ(pc.readHostFile(pc.root() / "c" / "OUT.BIN"), "abcdgh");
+}
+
+TEST_F(CriticalError, WriteFaultsComeFromTheDescription) {
+  dos::Machine& m = pc.boot("[drives.C]\nfolder = \"c\"\nfailing_writes = 3\nwrites_before_failure = 1\n");
+  EXPECT_EQ(m.faults(2).failing_writes, 3u);
+  EXPECT_EQ(m.faults(2).writes_before_failure, 1u);
+}
+
+}  // namespace

@@ -22,7 +22,7 @@ TEST(PcDescription, DefaultsFollowTheDrivesWithFolders) {
   EXPECT_FALSE(d.description->drive(1).in_use);
   EXPECT_TRUE(d.description->drive(2).in_use);
   EXPECT_EQ(d.description->drive(2).host_folder, std::filesystem::canonical(pc.root() / "c").string());
-  EXPECT_FALSE(d.description->card.has_value());
+  EXPECT_TRUE(d.description->cards.empty());
 }
 
 TEST(PcDescription, CardAndExtraDrives) {
@@ -36,9 +36,31 @@ TEST(PcDescription, CardAndExtraDrives) {
   EXPECT_TRUE(d.description->drive(5).in_use);
   EXPECT_TRUE(d.description->drive(5).host_folder.empty());
   EXPECT_EQ(d.description->current_drive, 5);
-  ASSERT_TRUE(d.description->card.has_value());
-  EXPECT_EQ(d.description->card->port, 0x340);
-  EXPECT_EQ(d.description->card->access, dos::CardAccess::indexedSecondLayout);
+  ASSERT_EQ(d.description->cards.size(), 1u);
+  EXPECT_EQ(d.description->cards[0].port, 0x340);
+  EXPECT_EQ(d.description->cards[0].access, dos::CardAccess::indexedSecondLayout);
+  EXPECT_EQ(d.description->cards[0].address_bits, 10);
+  EXPECT_TRUE(d.description->cards[0].drive_answers);
+}
+
+TEST(PcDescription, SeveralCardsEachWithPortModeAndDecoding) {
+  TempPc pc;
+  dos::DescriptionResult d = dos::parsePcDescription(
+      "[card]\nport = 0x340\n"
+      "[[cards]]\nport = 0x2A0\nmode = \"P1\"\ndrive = false\n"
+      "[[cards]]\nport = 0x700\nmode = \"P2\"\naddress_bits = 16\n",
+      pc.root().string());
+  ASSERT_TRUE(d.ok()) << d.error;
+  const std::vector<dos::CardDescription>& cards = d.description->cards;
+  ASSERT_EQ(cards.size(), 3u);
+  EXPECT_EQ(cards[0].port, 0x340);
+  EXPECT_EQ(cards[0].access, dos::CardAccess::direct);
+  EXPECT_EQ(cards[1].port, 0x2A0);
+  EXPECT_EQ(cards[1].access, dos::CardAccess::indexedFirstLayout);
+  EXPECT_FALSE(cards[1].drive_answers);
+  EXPECT_EQ(cards[2].address_bits, 16);
+  EXPECT_EQ(dos::cardBases(cards[2]), std::vector<uint16_t>{0x700});
+  EXPECT_EQ(dos::cardBases(cards[0]).size(), 64u) << "ten address lines: every 400h";
 }
 
 TEST(PcDescription, MistakesAreNamed) {
@@ -57,6 +79,13 @@ TEST(PcDescription, MistakesAreNamed) {
       {"[dos]\ncurrent_drive = \"D\"\n", "dos.current_drive"},
       {"[card]\nport = 0x301\n", "card.port"},
       {"[card]\nmode = \"X\"\n", "card.mode"},
+      {"[card]\naddress_bits = 12\n", "card.address_bits"},
+      {"[card]\ndrive = \"yes\"\n", "card.drive"},
+      {"[[cards]]\nport = 0x300\n[[cards]]\nport = 0x342\n", "cards[1].port"},
+      {"[[cards]]\nspeed = 2\n", "cards[0]: unknown key 'speed'"},
+      {"cards = 3\n", "cards: expected tables"},
+      {"[card]\nport = 0x300\n[[cards]]\nport = 0x700\naddress_bits = 16\n", "both answer at 700h"},
+      {"[card]\nport = 0x300\n[[cards]]\nport = 0x300\nmode = \"P1\"\n", "both answer at 300h"},
       {"[drives.C]\nfolder = \"c\"\ncritical_error = 16\n", "drives.C.critical_error"},
       {"[dos\n", "line 1"},
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/pc/memory.h"
+#include "tests/support/case_names.h"
 #include "tests/support/temp_pc.h"
 
 namespace {
@@ -50,7 +51,10 @@ TEST_P(CdsLayout, EntriesAreWhereTheVersionPutsThem) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, CdsLayout,
                          ::testing::Values(Layout{"3.0", 0x17, 0x1B, 81}, Layout{"3.30", 0x16, 0x21, 81},
-                                           Layout{"5.0", 0x16, 0x21, 88}));
+                                           Layout{"5.0", 0x16, 0x21, 88}),
+                         [](const ::testing::TestParamInfo<Layout>& info) {
+                           return test_support::caseName(std::string("DOS ") + info.param.version);
+                         });
 
 TEST(Cds, CurrentDirectoryShowsInTheEntry) {
   TempPc pc;

@@ -12,22 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/image.h"
-#include "host/request_client.h"
-#include "host/host_driver.h"
-#include "sim/disc/generated_disc.h"
-#include "sim/devices/machine.h"
-#include "hex_text.h"
+#include "tests/support/driver_machine.h"
+#include "tests/support/hex_text.h"
 
 namespace audiotest {
 
-inline std::string hex(const std::vector<uint8_t>& bytes) { return testtext::hexBytes(bytes); }
-
-inline std::string statusHex(uint16_t status) {
-  char text[12];
-  std::snprintf(text, sizeof text, "0x%04X", status);
-  return text;
-}
+using test_support::hex0x;
+using test_support::hexBytes;
 
 inline uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
@@ -66,10 +57,8 @@ class DriverOnMachine : public ::testing::Test {
   // Builds the machine with this disc (null: empty drive) and sends INIT.
   void boot(std::shared_ptr<sim::Disc> disc, sim::MachineConfig config = {}) {
     config.disc = std::move(disc);
-    machine_ = std::make_unique<sim::Machine>(config);
-    driver_ = std::make_unique<hostplatform::LoadedDriver>(machine_->pc());
-    client_ = std::make_unique<hostplatform::RequestClient>(*driver_);
-    machine_->bus().setTrace([this](const sim::IoAccess& a) {
+    rig_ = std::make_unique<test_support::DriverMachine>(std::move(config));
+    rig_->watchPorts([this](const sim::IoAccess& a) {
       if (a.kind != sim::IoAccess::Kind::write) return;
       if (a.port == kControlPort && a.value == kCommandStart) {
         commandNext_ = true;
@@ -79,16 +68,16 @@ class DriverOnMachine : public ::testing::Test {
         if (onCommand_) onCommand_(a.value);
       }
     });
-    client_->init("C:\\CDROM\\VEL001.SYS /D:KORVEX1");
-    machine_->pc().takeConsole();
+    client().init("C:\\CDROM\\VEL001.SYS /D:KORVEX1");
+    rig_->pc().takeConsole();
   }
 
-  sim::Machine& machine() { return *machine_; }
-  sim::CdDrive& drive() { return machine_->drive(); }
-  hostplatform::RequestClient& client() { return *client_; }
-  driver::RequestState& state() { return driver_->image().request; }
+  sim::Machine& machine() { return rig_->machine(); }
+  sim::CdDrive& drive() { return rig_->drive(); }
+  hostplatform::RequestClient& client() { return rig_->client(); }
+  driver::RequestState& state() { return rig_->image().request; }
 
-  void waitSeconds(double seconds) { machine_->clock().advance(static_cast<uint64_t>(seconds * kNsPerSecond)); }
+  void waitSeconds(double seconds) { machine().clock().advance(static_cast<uint64_t>(seconds * kNsPerSecond)); }
 
   // Drive commands sent since the last reset of the count: the card's data
   // path is cleared (control 08h) before every command byte.
@@ -108,13 +97,13 @@ class DriverOnMachine : public ::testing::Test {
     std::vector<uint8_t> block(size, 0);
     block[0] = code;
     for (size_t i = 0; i < bytes.size() && i + 1 < size; ++i) block[i + 1] = bytes[i];
-    return client_->ioctlInput(block);
+    return client().ioctlInput(block);
   }
   hostplatform::IoctlAnswer out(uint8_t code, std::vector<uint8_t> bytes = {}) {
     std::vector<uint8_t> block;
     block.push_back(code);
     block.insert(block.end(), bytes.begin(), bytes.end());
-    return client_->ioctlOutput(block);
+    return client().ioctlOutput(block);
   }
 
   DiskInfoAnswer diskInfo() {
@@ -145,9 +134,7 @@ class DriverOnMachine : public ::testing::Test {
   static constexpr uint16_t kControlPort = 0x302;
   static constexpr uint8_t kCommandStart = 0x08;
 
-  std::unique_ptr<sim::Machine> machine_;
-  std::unique_ptr<hostplatform::LoadedDriver> driver_;
-  std::unique_ptr<hostplatform::RequestClient> client_;
+  std::unique_ptr<test_support::DriverMachine> rig_;
   std::vector<uint8_t> commands_;
   bool commandNext_ = false;
   std::function<void(uint8_t)> onCommand_;

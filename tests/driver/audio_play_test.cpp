@@ -1,8 +1,13 @@
 // PLAY AUDIO, STOP AUDIO, RESUME AUDIO and request 89h through the driver's
-// entries, with the drive model playing behind the card.
+// entries, with the drive model playing behind the card: the ranges that are
+// refused, a drive that fails part-way, a disc changed before a play, and the
+// busy bit other requests carry while a play runs.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "audio_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace audiotest {
 namespace {
@@ -13,11 +18,18 @@ class AudioPlay : public DriverOnMachine {
  protected:
   void SetUp() override { boot(sim::GeneratedDisc::audioDisc(3, 60 * 75)); }
   std::vector<uint8_t> playBlock() { return {state().playBlock, state().playBlock + 6}; }
+  // From the first `after` command on, `command` is refused by the drive:
+  // a drive that fails half-way through one request.
+  void refuseAfter(uint8_t after, uint8_t command) {
+    onCommand([this, after, command](uint8_t c) {
+      if (c == after) drive().faults().refuseCommand = command;
+    });
+  }
 };
 
 TEST_F(AudioPlay, SevenHundredFiftySectorsFromZeroPlayTenSeconds) {
   EXPECT_EQ(client().playAudio(0, 750), 0x0300);
-  EXPECT_EQ(hex(playBlock()), "00 02 00 00 0C 00 ") << "00:02:00 to 00:12:00";
+  EXPECT_EQ(hexBytes(playBlock()), "00 02 00 00 0C 00 ") << "00:02:00 to 00:12:00";
   EXPECT_EQ(state().audioState, 1) << describeAudio();
   EXPECT_EQ(drive().headMode(), sim::HeadMode::playing);
   EXPECT_EQ(drive().playEndFrame(), 900u);
@@ -95,7 +107,7 @@ TEST_F(AudioPlay, StopAfterThePlayEndedByItselfAsksOnlyWhetherItPlays) {
   waitSeconds(3);
   resetCommandCount();
   EXPECT_EQ(client().stopAudio(), 0x0100);
-  EXPECT_EQ(hex(commandBytes()), "20 ") << "one status query, no stop";
+  EXPECT_EQ(hexBytes(commandBytes()), "20 ") << "one status query, no stop";
   EXPECT_EQ(state().audioState, 0);
 }
 
@@ -103,7 +115,7 @@ TEST_F(AudioPlay, PlayThatDoesNotStartIsStoppedAndFails) {
   drive().faults().playDoesNotStart = true;
   resetCommandCount();
   EXPECT_EQ(client().playAudio(0, 750), 0x810C);
-  EXPECT_EQ(hex(commandBytes()), "A0 20 80 ") << "play, status, stop";
+  EXPECT_EQ(hexBytes(commandBytes()), "A0 20 80 ") << "play, status, stop";
   EXPECT_EQ(state().audioState, 0);
   EXPECT_EQ(state().audioStart, 0u);
   EXPECT_EQ(state().audioEnd, 0u);
@@ -113,7 +125,7 @@ TEST_F(AudioPlay, DriveSpecificRequestGoesToTheDriveWhilePlaying) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   resetCommandCount();
   EXPECT_EQ(client().request(hostplatform::cmdDriveSpecific), 0x0100);
-  EXPECT_EQ(hex(commandBytes()), "50 ");
+  EXPECT_EQ(hexBytes(commandBytes()), "50 ");
   drive().faults().failCommand = 0x50;
   EXPECT_EQ(client().request(hostplatform::cmdDriveSpecific), 0x810C);
 }
@@ -124,6 +136,7 @@ struct RefusedRange {
   uint32_t start;
   uint32_t count;
   uint16_t status;
+  friend void PrintTo(const RefusedRange& c, std::ostream* os) { *os << c.what; }
 };
 
 class AudioPlayRange : public AudioPlay, public ::testing::WithParamInterface<RefusedRange> {};
@@ -135,7 +148,7 @@ TEST_P(AudioPlayRange, IsAnsweredWithoutAPlayCommand) {
   ASSERT_EQ(client().stopAudio(), 0x0100);  // paused: a new play replaces the pause
   resetCommandCount();
   EXPECT_EQ(client().playAudio(c.start, c.count), c.status) << c.what;
-  EXPECT_FALSE(sent(0xA0)) << c.what << ": " << hex(commandBytes());
+  EXPECT_FALSE(sent(0xA0)) << c.what << ": " << hexBytes(commandBytes());
   EXPECT_EQ(state().audioState, 0) << c.what << ": " << describeAudio();
   EXPECT_NE(drive().headMode(), sim::HeadMode::playing) << c.what;
 }
@@ -146,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedRange{"end wraps below start", 300, 0xFFFFFF00u, 0x810C},
                       // 1,151,850 + 4500 has minute 257; its low byte would play 01:00:00.
                       RefusedRange{"minute above 255", 1151850 + 4500, 75, 0x810C},
-                      RefusedRange{"end minute above 255", 1000, 1151850, 0x810C}));
+                      RefusedRange{"end minute above 255", 1000, 1151850, 0x810C}),
+    test_support::namedBy(&RefusedRange::what));
 
 TEST_F(AudioPlay, ZeroSectorPlayKeepsItsEmptyRange) {
   EXPECT_EQ(client().playAudio(300, 0), 0x0100);
@@ -168,6 +182,7 @@ struct PlayFailure {
   void (*inject)(sim::DriveFaults&);
   uint32_t start;
   uint16_t status;
+  friend void PrintTo(const PlayFailure& c, std::ostream* os) { *os << c.what; }
 };
 
 class AudioPlayFailure : public AudioPlay, public ::testing::WithParamInterface<PlayFailure> {};
@@ -189,7 +204,123 @@ INSTANTIATE_TEST_SUITE_P(
         PlayFailure{"nonzero completion", [](sim::DriveFaults& f) { f.failCommand = 0xA0; }, 0, 0x8102},
         PlayFailure{"start beyond the lead-out", [](sim::DriveFaults&) {}, 3 * 60 * 75, 0x8102},
         // Minute 100 is checked by the play service before anything is sent.
-        PlayFailure{"minute 100", [](sim::DriveFaults&) {}, 100 * 4500 - 150, 0x810C}));
+        PlayFailure{"minute 100", [](sim::DriveFaults&) {}, 100 * 4500 - 150, 0x810C}),
+    test_support::namedBy(&PlayFailure::what));
+
+// Failures half-way through one request: the fault is set as the
+// request's earlier command reaches the drive.
+TEST_F(AudioPlay, PlayWhoseStatusCannotBeReadIsNotReadyAndStopped) {
+  refuseAfter(0xA0, 0x20);
+  resetCommandCount();
+  EXPECT_EQ(hex0x(client().playAudio(0, 750)), "0x8102");
+  EXPECT_EQ(hexBytes(commandBytes()), "A0 20 ") << "no stop after a failed status query";
+  EXPECT_EQ(state().audioState, 0) << describeAudio();
+  EXPECT_EQ(state().audioStart, 0u);
+  EXPECT_EQ(state().audioEnd, 0u);
+}
+
+TEST_F(AudioPlay, StopWithTheDriveNotReadyAfterThePositionIsNotReady) {
+  ASSERT_EQ(client().playAudio(0, 750), 0x0300);
+  waitSeconds(2);
+  refuseAfter(0xB0, 0x20);
+  resetCommandCount();
+  EXPECT_EQ(hex0x(client().stopAudio()), "0x8102");
+  EXPECT_EQ(hexBytes(commandBytes()), "20 20 B0 20 ") << "busy check, position, readiness; no stop";
+  EXPECT_EQ(state().audioState, 0) << describeAudio();
+  EXPECT_NEAR(static_cast<double>(state().audioStart), 150.0, 2.0) << "the position was read";
+  EXPECT_EQ(state().audioEnd, 750u);
+}
+
+TEST_F(AudioPlay, StopWithAnUnreadablePositionStillStopsTheDrive) {
+  ASSERT_EQ(client().playAudio(0, 750), 0x0300);
+  waitSeconds(2);
+  drive().faults().failCommand = 0xB0;
+  resetCommandCount();
+  EXPECT_EQ(hex0x(client().stopAudio()), "0x0100");
+  EXPECT_EQ(hexBytes(commandBytes()), "20 20 B0 20 80 20 ") << "busy check, position, readiness, stop and its check";
+  EXPECT_EQ(state().audioState, 0) << describeAudio();
+  EXPECT_EQ(state().audioStart, 0u);
+  EXPECT_EQ(state().audioEnd, 0u);
+  EXPECT_NE(drive().headMode(), sim::HeadMode::playing);
+}
+
+TEST_F(AudioPlay, ResumeWhoseStatusCannotBeReadStaysPaused) {
+  ASSERT_EQ(client().playAudio(0, 750), 0x0300);
+  waitSeconds(2);
+  ASSERT_EQ(client().stopAudio(), 0x0100);
+  drive().faults().refuseCommand = 0x20;
+  EXPECT_EQ(hex0x(client().resumeAudio()), "0x8102");
+  EXPECT_EQ(state().audioState, 2) << describeAudio();
+  drive().faults().refuseCommand.reset();
+  EXPECT_EQ(hex0x(client().resumeAudio()), "0x0300");
+}
+
+TEST_F(AudioPlay, EjectWhilePausedLeavesNothingToResume) {
+  ASSERT_EQ(client().playAudio(0, 750), 0x0300);
+  waitSeconds(2);
+  ASSERT_EQ(client().stopAudio(), 0x0100);
+  ASSERT_EQ(out(0).status, 0x0100);
+  EXPECT_EQ(hex0x(client().resumeAudio()), "0x810C");
+}
+
+// A disc change whose first report reaches the driver in the status query
+// that confirms a play: the drive reports its changed bit once, so that
+// query must keep it for the Media Changed query and the table of contents.
+class PlayAfterASwap : public DriverOnMachine {};
+
+TEST_F(PlayAfterASwap, TheChangeIsStillReportedAndTheNewTableRead) {
+  boot(sim::GeneratedDisc::audioDisc(3, 60 * 75));
+  ASSERT_EQ(mediaChanged().block[1], 0xFF) << "changed at load";
+  ASSERT_EQ(mediaChanged().block[1], 1);
+  ASSERT_EQ(diskInfo().last, 3);
+  ASSERT_EQ(state().tocState, 0x00);
+
+  ASSERT_TRUE(machine().swapDisc(sim::GeneratedDisc::audioDisc(5, 60 * 75)));
+  waitSeconds(2);  // the tray's travel
+  resetCommandCount();
+  EXPECT_EQ(hex0x(client().playAudio(0, 750)), "0x0300");
+  ASSERT_EQ(hexBytes(commandBytes()), "A0 20 ") << "the play's own status query is the first to see the new disc";
+
+  EXPECT_EQ(state().tocState, 0xFF) << "the table of contents is of the old disc";
+  EXPECT_EQ(state().tocUnread, 1);
+  EXPECT_EQ(mediaChanged().block[1], 0xFF) << "the play's status query carried the change";
+  DiskInfoAnswer d = diskInfo();
+  EXPECT_EQ(hex0x(d.status), "0x0100") << "the new scan's lead-in read has ended the play";
+  EXPECT_EQ(d.last, 5) << "the new disc's table";
+}
+
+// The success completion that IOCTL requests and DEVICE OPEN / CLOSE share:
+// busy while the driver's own play runs, and a play the drive has finished
+// by itself is noticed there and ends, its range kept.
+class SuccessWhilePlaying : public DriverOnMachine {
+ protected:
+  void SetUp() override { boot(sim::GeneratedDisc::audioDisc(2, 60 * 75)); }
+};
+
+TEST_F(SuccessWhilePlaying, BusyUntilTheDriveHasFinished) {
+  struct Request {
+    const char* what;
+    std::function<uint16_t(hostplatform::RequestClient&)> send;
+  };
+  const Request requests[] = {
+      {"device header address", [](hostplatform::RequestClient& c) { return c.ioctlInput({0, 0, 0, 0, 0}).status; }},
+      {"return sector size", [](hostplatform::RequestClient& c) { return c.ioctlInput({7, 0, 0, 0}).status; }},
+      {"DEVICE OPEN", [](hostplatform::RequestClient& c) { return c.request(hostplatform::cmdDeviceOpen); }},
+      {"DEVICE CLOSE", [](hostplatform::RequestClient& c) { return c.request(hostplatform::cmdDeviceClose); }},
+  };
+  for (const Request& r : requests) {
+    ASSERT_EQ(hex0x(client().playAudio(0, 75)), "0x0300") << r.what;
+    uint32_t start = state().audioStart;
+    uint32_t end = state().audioEnd;
+    EXPECT_EQ(hex0x(r.send(client())), "0x0300") << r.what << " while the play runs";
+    EXPECT_EQ(state().audioState, driver::audioPlaying) << r.what;
+    waitSeconds(3);
+    EXPECT_EQ(hex0x(r.send(client())), "0x0100") << r.what << " after the play has ended";
+    EXPECT_EQ(state().audioState, driver::audioStopped) << r.what;
+    EXPECT_EQ(state().audioStart, start) << r.what;
+    EXPECT_EQ(state().audioEnd, end) << r.what;
+  }
+}
 
 }  // namespace
 }  // namespace audiotest

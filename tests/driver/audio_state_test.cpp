@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace audiotest {
 namespace {
@@ -24,6 +25,7 @@ struct Transition {
   uint16_t status;
   uint8_t state;
   enum Range { kept, cleared, newRange, pausedAt } range;
+  friend void PrintTo(const Transition& c, std::ostream* os) { *os << c.row; }
 };
 
 class AudioState : public DriverOnMachine, public ::testing::WithParamInterface<Transition> {
@@ -55,7 +57,7 @@ TEST_P(AudioState, Row) {
   uint32_t startBefore = state().audioStart;
   uint32_t endBefore = state().audioEnd;
   uint16_t status = t.event(*this);
-  EXPECT_EQ(statusHex(status), statusHex(t.status)) << t.row;
+  EXPECT_EQ(hex0x(status), hex0x(t.status)) << t.row;
   EXPECT_EQ(state().audioState, t.state) << t.row << ": " << describeAudio();
   switch (t.range) {
     case Transition::kept:
@@ -137,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{"paused, Reset", From::paused, nullptr, reset, 0x0100, 0, Transition::kept},
         Transition{"playing, Reset refused while the drive plays", From::playing, nullptr, reset, 0x0300, 1,
                    Transition::kept}),
-    [](const ::testing::TestParamInfo<Transition>& info) { return "row" + std::to_string(info.index); });
+    test_support::namedBy(&Transition::row));
 
 }  // namespace
 }  // namespace audiotest

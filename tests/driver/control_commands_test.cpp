@@ -192,7 +192,7 @@ TEST_F(ControlCommandTest, ControlStringPausesAfterTheSixthAndEveryEighthByteAft
 }
 
 TEST_F(ControlCommandTest, ControlStringCountSelectsTheDataRegisterOnceInIndexedAccess) {
-  start(withDataDisc(sim::AccessMode::indexedFirst));
+  start(cardAt(0x300, sim::AccessMode::indexedFirst));
   setBasePort(0x300);
   detectAndSettle();
   putBytes(kBuffer, {2, 0, 0x11, 0x22});

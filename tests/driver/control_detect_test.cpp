@@ -57,7 +57,7 @@ TEST_F(ControlDetectTest, EachAccessModeIsFoundWhereTheCardAnswers) {
        {"out 341 00", "in 341 FF", "out 343 02", "out 340 00", "out 343 02", "in 340 DE"}, 1, 1, 2, 10},
   };
   for (const Case& c : cases) {
-    start(withDataDisc(c.mode, c.cardBase));
+    start(cardAt(c.cardBase, c.mode));
     if (c.switchBase != 0) setBasePort(c.switchBase);
     const uint64_t before = elapsedTicks();
 
@@ -84,7 +84,7 @@ TEST_F(ControlDetectTest, ResetWritesTheStatusRegisterAndWaitsFifteenTicks) {
       {sim::AccessMode::indexedSecond, {"out 303 01", "out 300 00"}},
   };
   for (const Case& c : cases) {
-    start(withDataDisc(c.mode));
+    start(cardAt(0x300, c.mode));
     setBasePort(0x300);
     detectAndSettle();
     const uint64_t before = elapsedTicks();

@@ -34,7 +34,7 @@ TEST_F(ControlDmaSetupTest, EachChannelGetsThePcAtPortsAndItsValues) {
       {7, {0xCC, 0xCE, 0xD0, 0xD0, 0xD4, 0xD6, 0xD8, 0x8A}, {0x47, 3, 7, 0x08}, 0x01},
   };
   for (const Case& c : cases) {
-    driver_->activate();
+    driver().activate();
     block().dmaEnabled = 0;
 
     ASSERT_TRUE(configureDma(c.channel)) << "channel " << int(c.channel);
@@ -50,7 +50,7 @@ TEST_F(ControlDmaSetupTest, EachChannelGetsThePcAtPortsAndItsValues) {
 
 TEST_F(ControlDmaSetupTest, CascadeChannelAndChannelsPastSevenChangeNothing) {
   for (uint8_t channel : {uint8_t{4}, uint8_t{8}, uint8_t{0xFF}}) {
-    driver_->activate();
+    driver().activate();
     const DriveControlBlock before = block();
 
     EXPECT_FALSE(configureDma(channel)) << "channel " << int(channel);
@@ -58,7 +58,7 @@ TEST_F(ControlDmaSetupTest, CascadeChannelAndChannelsPastSevenChangeNothing) {
     EXPECT_EQ(hexBytes({block().dmaPorts, block().dmaPorts + 8}), hexBytes({before.dmaPorts, before.dmaPorts + 8}));
     EXPECT_EQ(block().dmaChannel, 3);
     EXPECT_EQ(block().dmaEnabled, 0);
-    EXPECT_EQ(transferControlValue(), kControlProgrammedIo);
+    EXPECT_EQ(transferControlValue(), card::control::kProgrammedIo);
   }
 }
 

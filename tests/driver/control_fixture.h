@@ -13,11 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "driver/control/drive_service.h"
-#include "driver/image.h"
-#include "host/host_driver.h"
-#include "sim/disc/generated_disc.h"
-#include "sim/devices/machine.h"
-#include "hex_text.h"
+#include "tests/support/driver_machine.h"
+#include "tests/support/hex_text.h"
 
 namespace controltest {
 
@@ -34,7 +31,10 @@ inline std::ostream& operator<<(std::ostream& os, const Outcome& o) {
 }
 inline Outcome outcomeOf(driver::ServiceResult r) { return {r.error, r.resultByte}; }
 
-using testtext::hexBytes;
+using test_support::cardAt;
+using test_support::hexBytes;
+using test_support::withDataDisc;
+using test_support::withoutCard;
 
 inline std::string formatTrace(const std::vector<sim::IoAccess>& trace) {
   std::string out;
@@ -59,31 +59,17 @@ struct TimedAccess {
   bool interruptsEnabled = true;
 };
 
-inline sim::MachineConfig withDataDisc(sim::AccessMode mode = sim::AccessMode::direct, sim::Port base = 0x300) {
-  sim::MachineConfig c;
-  c.basePort = base;
-  c.accessMode = mode;
-  c.disc = sim::GeneratedDisc::dataDisc(3000);
-  return c;
-}
-inline sim::MachineConfig withoutCard() {
-  sim::MachineConfig c;
-  c.cardPresent = false;
-  return c;
-}
-
 class ControlTest : public ::testing::Test {
  protected:
   // Builds the machine and loads the driver image as DOS leaves it before
   // INIT. Tests that need no card call start(withoutCard()).
   void start(sim::MachineConfig config = withDataDisc()) {
-    driver_.reset();
+    rig_.reset();
     trace_.clear();
-    machine_ = std::make_unique<sim::Machine>(std::move(config));
-    driver_ = std::make_unique<hostplatform::LoadedDriver>(machine_->pc());
-    driver_->activate();
-    machine_->bus().setTrace([this](const sim::IoAccess& a) {
-      if (recording_) trace_.push_back({a, machine_->clock().elapsedTicks(), machine_->pc().interruptsEnabled()});
+    rig_ = std::make_unique<test_support::DriverMachine>(std::move(config));
+    rig_->driver().activate();
+    rig_->watchPorts([this](const sim::IoAccess& a) {
+      if (recording_) trace_.push_back({a, elapsedTicks(), pc().interruptsEnabled()});
     });
   }
 
@@ -106,19 +92,20 @@ class ControlTest : public ::testing::Test {
   }
 
   driver::ServiceResult call(uint8_t service, const driver::ServiceArgs& args = {}) {
-    driver_->activate();
+    driver().activate();
     return driver::DriveService(service, args);
   }
   Outcome callOutcome(uint8_t service, const driver::ServiceArgs& args = {}) {
     return outcomeOf(call(service, args));
   }
 
-  sim::Machine& machine() { return *machine_; }
-  sim::Pc& pc() { return machine_->pc(); }
-  sim::CdDrive& drive() { return machine_->drive(); }
-  sim::DriveFaults& faults() { return machine_->drive().faults(); }
-  driver::DriveControlBlock& block() { return driver_->image().control; }
-  driver::RequestState& requestState() { return driver_->image().request; }
+  sim::Machine& machine() { return rig_->machine(); }
+  sim::Pc& pc() { return rig_->pc(); }
+  sim::CdDrive& drive() { return rig_->drive(); }
+  sim::DriveFaults& faults() { return drive().faults(); }
+  hostplatform::LoadedDriver& driver() { return rig_->driver(); }
+  driver::DriveControlBlock& block() { return rig_->image().control; }
+  driver::RequestState& requestState() { return rig_->image().request; }
 
   std::vector<uint8_t> memoryBytes(uint32_t linear, uint32_t count) {
     std::vector<uint8_t> bytes(count);
@@ -174,10 +161,9 @@ class ControlTest : public ::testing::Test {
     return out;
   }
 
-  uint64_t elapsedTicks() { return machine_->clock().elapsedTicks(); }
+  uint64_t elapsedTicks() { return machine().clock().elapsedTicks(); }
 
-  std::unique_ptr<sim::Machine> machine_;
-  std::unique_ptr<hostplatform::LoadedDriver> driver_;
+  std::unique_ptr<test_support::DriverMachine> rig_;
   std::vector<TimedAccess> trace_;
   bool recording_ = true;
 };

@@ -10,12 +10,7 @@ namespace controltest {
 namespace {
 
 using namespace driver;
-
-std::string hexByte(uint8_t v) {
-  char text[4];
-  std::snprintf(text, sizeof text, "%02X", v);
-  return text;
-}
+using test_support::hexDigits;
 
 class ControlProtocolTest : public ControlTest {
  protected:
@@ -38,7 +33,7 @@ TEST_F(ControlProtocolTest, StatusQueryInDirectAccessAtBase300) {
   const std::vector<std::string> expected = {
       "out 302 08", "out 300 20",               // command
       "in 301 DA", "out 302 04", "in 300 01",   // acknowledged
-      "in 301 DA", "in 300 " + hexByte(got.resultByte),
+      "in 301 DA", "in 300 " + hexDigits(got.resultByte, 2),
   };
   EXPECT_EQ(protocolTrace(), expected) << formatTrace(trace());
   EXPECT_EQ(got.resultByte, drive().statusByte());
@@ -50,7 +45,7 @@ TEST_F(ControlProtocolTest, StatusQueryInBothIndexedLayoutsAtBase300) {
     uint8_t control, status;
   };
   for (const Case& c : {Case{sim::AccessMode::indexedFirst, 1, 2}, Case{sim::AccessMode::indexedSecond, 2, 1}}) {
-    start(withDataDisc(c.mode));
+    start(cardAt(0x300, c.mode));
     setBasePort(0x300);
     detectAndSettle();
 
@@ -62,7 +57,7 @@ TEST_F(ControlProtocolTest, StatusQueryInBothIndexedLayoutsAtBase300) {
     const std::vector<std::string> expected = {
         ctl, "out 300 08", "out 303 00", "out 300 20",
         sts, "in 300 DA", ctl, "out 300 04", "out 303 00", "in 300 01",
-        sts, "in 300 DA", "out 303 00", "in 300 " + hexByte(got.resultByte),
+        sts, "in 300 DA", "out 303 00", "in 300 " + hexDigits(got.resultByte, 2),
     };
     EXPECT_EQ(protocolTrace(), expected) << formatTrace(trace());
     // Every access to the window, idle polls included, follows its own index write.
@@ -101,7 +96,7 @@ TEST_F(ControlProtocolTest, RefusedCommandByteSendsNoParameters) {
 
     Outcome got = callOutcome(c.service, args);
 
-    EXPECT_EQ(got.error, c.error) << "service " << hexByte(c.service) << ": " << got;
+    EXPECT_EQ(got.error, c.error) << "service " << hexDigits(c.service, 2) << ": " << got;
     EXPECT_EQ(writesTo(0x300), std::vector<uint8_t>{c.command}) << formatTrace(trace());
     EXPECT_EQ(protocolTrace().back(), "in 300 05") << formatTrace(trace());
   }
@@ -225,7 +220,7 @@ TEST_F(ControlProtocolTest, CompletionCodeZeroIsSuccessAndAnyOtherIsADriveError)
       faults().failCode = c.code;
     }
 
-    EXPECT_EQ(callOutcome(svcStop), c.expected) << "code " << hexByte(c.code);
+    EXPECT_EQ(callOutcome(svcStop), c.expected) << "code " << hexDigits(c.code, 2);
   }
 }
 

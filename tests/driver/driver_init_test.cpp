@@ -1,11 +1,14 @@
 // The first INIT: the DEVICE= switches, the report on the console, finding
-// the card, the speed and transfer settings, and what DOS is told to keep.
+// the card, the speed and transfer settings, and what DOS is told to keep
+// (written over whatever DOS left in the packet).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "driver/image.h"
+#include "driver/request/request_packets.h"
 #include "driver_rig.h"
+#include "tests/support/case_names.h"
 
 namespace drivertest {
 namespace {
@@ -17,13 +20,6 @@ const std::string kBanner =
     "Copyright (c) 1993-2026 Velmora Systems. All rights reserved.\r\n"
     "  Device Name        : ";
 const std::string kVersion = "\r\n  Drive Version      : CDR-2X  V1.04\r\n\r\n";
-
-sim::MachineConfig cardAt(uint16_t port, sim::AccessMode mode = sim::AccessMode::direct) {
-  sim::MachineConfig c = withDataDisc();
-  c.basePort = port;
-  c.accessMode = mode;
-  return c;
-}
 
 // Port accesses one right after the other in the trace.
 bool hasSequence(const DriverRig& rig, const std::vector<std::string>& run) {
@@ -47,10 +43,10 @@ TEST(DriverInit, NoSwitchesGiveTheDefaults) {
   EXPECT_EQ(rig.drive().speedFactor(), 2);
   EXPECT_TRUE(hasSequence(rig, {"out 302 04", "out 302 08", "out 300 29"})) << "PIO selected before the speed command";
   // Kept: everything up to the initialisation record.
-  EXPECT_EQ(a.breakAddress.segment, rig.driver.segment());
+  EXPECT_EQ(a.breakAddress.segment, rig.driver().segment());
   EXPECT_EQ(a.breakAddress.offset, driver::kBreakOffset);
   EXPECT_EQ(a.units, 0);
-  EXPECT_EQ(rig.client.packetByte(0x16), 0);
+  EXPECT_EQ(rig.client().packetByte(offsetof(driver::InitRequest, driveNumber)), 0);
   EXPECT_EQ(a.status, 0) << "INIT stores no status word";
 }
 
@@ -87,6 +83,7 @@ TEST(DriverInit, VerboseDmaAndIndexedAccess) {
 }
 
 struct SwitchCase {
+  const char* what;
   const char* line;
   const char* name;          // the header's 8 bytes
   const char* printedName;   // what the report shows after "Device Name"
@@ -96,6 +93,7 @@ struct SwitchCase {
   uint8_t dmaEnabled;
   uint8_t dmaChannel;
   const char* before;        // message printed before the banner
+  friend void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class SwitchScanner : public ::testing::TestWithParam<SwitchCase> {};
@@ -124,26 +122,29 @@ const char kBadX[] = "\r\n  Invalid /x option, default to DMA ch. 3";
 INSTANTIATE_TEST_SUITE_P(
     Lines, SwitchScanner,
     ::testing::Values(
-        SwitchCase{"", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /D: /V", "        ", "        ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /d:cd1", "cd1     ", "cd1", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /D:ABCDEFGHIJ", "ABCDEFGH", "ABCDEFGH", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /D:ABCDEFG/S:1", "ABCDEFG/", "ABCDEFG/", 0x300, 0x200, 1, 0, 3, ""},
-        SwitchCase{" /p:2a2", "KORVEX  ", "KORVEX  ", 0x300, 0x300, 2, 0, 3, kBadP},
-        SwitchCase{" /P:12340", "KORVEX  ", "KORVEX  ", 0x2340, 0x2340, 2, 0, 3, ""},
-        SwitchCase{" /P:XYZ", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /P:", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /X:4", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 3, kBadX},
-        SwitchCase{" /X:9", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 3, kBadX},
-        SwitchCase{" /X:", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 3, kBadX},
-        SwitchCase{" /X:1 /x:s", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 1, ""},
-        SwitchCase{" /X:6", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 6, ""},
-        SwitchCase{" /S:0", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /S:1 /S:3", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /Q:1 /S:1", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 1, 0, 3, ""},
-        SwitchCase{" /S", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{" /P:2A2 /D:X /P:330", "X       ", "X", 0x330, 0x330, 2, 0, 3, kBadP}));
+        SwitchCase{"no switches", "", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"empty name", " /D: /V", "        ", "        ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"lower-case letters", " /d:cd1", "cd1     ", "cd1", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"name of ten characters", " /D:ABCDEFGHIJ", "ABCDEFGH", "ABCDEFGH", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"eighth character starts the next switch", " /D:ABCDEFG/S:1", "ABCDEFG/", "ABCDEFG/", 0x300,
+                   0x200, 1, 0, 3, ""},
+        SwitchCase{"port not a multiple of 4", " /p:2a2", "KORVEX  ", "KORVEX  ", 0x300, 0x300, 2, 0, 3, kBadP},
+        SwitchCase{"port of five digits", " /P:12340", "KORVEX  ", "KORVEX  ", 0x2340, 0x2340, 2, 0, 3, ""},
+        SwitchCase{"port without digits", " /P:XYZ", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"empty port", " /P:", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"DMA channel 4", " /X:4", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 3, kBadX},
+        SwitchCase{"DMA channel 9", " /X:9", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 3, kBadX},
+        SwitchCase{"empty transfer value", " /X:", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 3, kBadX},
+        SwitchCase{"programmed I/O after DMA channel 1", " /X:1 /x:s", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0,
+                   1, ""},
+        SwitchCase{"DMA channel 6", " /X:6", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 1, 6, ""},
+        SwitchCase{"speed 0", " /S:0", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"speed 3 after speed 1", " /S:1 /S:3", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"unknown switch skipped", " /Q:1 /S:1", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 1, 0, 3, ""},
+        SwitchCase{"speed cut off", " /S", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"slash at the line end", " /", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
+        SwitchCase{"bad port then a good one", " /P:2A2 /D:X /P:330", "X       ", "X", 0x330, 0x330, 2, 0, 3, kBadP}),
+    test_support::namedBy(&SwitchCase::what));
 
 TEST(DriverInit, CardNotFoundDropsTheDriver) {
   sim::MachineConfig config = withDataDisc();
@@ -151,7 +152,7 @@ TEST(DriverInit, CardNotFoundDropsTheDriver) {
   DriverRig rig(config);
   hostplatform::InitAnswer a = rig.init();
   EXPECT_EQ(rig.report, kBanner + "KORVEX  " + "\r\n  Drive not ready, aborting installation\r\n");
-  EXPECT_EQ(a.breakAddress.segment, rig.driver.segment());
+  EXPECT_EQ(a.breakAddress.segment, rig.driver().segment());
   EXPECT_EQ(a.breakAddress.offset, 0);
   EXPECT_EQ(a.units, 0);
 }
@@ -208,7 +209,7 @@ TEST(DriverInit, DetectionFindsEachAccessModeAtTheGivenPort) {
     EXPECT_EQ(cb.controlIndex, c.controlIndex);
     EXPECT_EQ(cb.statusIndex, c.statusIndex);
     // The drive answers through the chosen access: a status query works.
-    EXPECT_EQ(hex4(rig.client.request(0x0D)), "0100");
+    EXPECT_EQ(hexDigits(rig.client().request(0x0D)), "0100");
   }
 }
 
@@ -217,6 +218,90 @@ TEST(DriverInit, IndexedCardAtThePortWithoutPSwitchIsNotFound) {
   DriverRig rig(cardAt(0x300, sim::AccessMode::indexedFirst));
   hostplatform::InitAnswer a = rig.init();
   EXPECT_EQ(a.breakAddress.offset, 0);
+}
+
+// Switch spellings the scanner must take as the line gives them.
+struct LineCase {
+  const char* what;
+  const char* line;
+  const char* name;  // the header's 8 bytes
+  uint16_t base;
+  int speed;
+  uint8_t dmaEnabled;
+  uint8_t dmaChannel;
+  bool verbose;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class SwitchSpellings : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(SwitchSpellings, SetWhatTheLineSays) {
+  const LineCase& c = GetParam();
+  sim::MachineConfig config = withDataDisc();
+  config.basePort = c.base;
+  config.dmaChannel = c.dmaChannel;
+  DriverRig rig(config);
+  hostplatform::InitAnswer a = rig.init(std::string("C:\\CDROM\\VEL001.SYS") + c.line);
+  EXPECT_EQ(a.breakAddress.offset, driver::kBreakOffset) << rig.report;
+  EXPECT_EQ(rig.headerName(), c.name);
+  const driver::DriveControlBlock& cb = rig.image().control;
+  EXPECT_EQ(cb.basePort, c.base);
+  EXPECT_EQ(rig.drive().speedFactor(), c.speed);
+  EXPECT_EQ(cb.dmaEnabled, c.dmaEnabled);
+  EXPECT_EQ(cb.dmaChannel, c.dmaChannel);
+  EXPECT_EQ(rig.report.find("Transfer Mode") != std::string::npos, c.verbose) << rig.report;
+  EXPECT_EQ(rig.report.find("Invalid"), std::string::npos) << rig.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SwitchSpellings,
+    ::testing::Values(
+        LineCase{"any character for the colon", " /D=CD01", "CD01    ", 0x300, 2, 0, 3, false},
+        LineCase{"a tab ends the name", " /D:AB\tCD /v", "AB      ", 0x300, 2, 0, 3, true},
+        LineCase{"verbose takes no colon", " /V/D:X", "X       ", 0x300, 2, 0, 3, true},
+        LineCase{"eight, then the line ends", " /D:ABCDEFGH", "ABCDEFGH", 0x300, 2, 0, 3, false},
+        LineCase{"port 33C", " /P:33C", "KORVEX  ", 0x33C, 2, 0, 3, false},
+        LineCase{"port digits end at the slash", " /P:0340/S:1", "KORVEX  ", 0x340, 1, 0, 3, false},
+        LineCase{"DMA channel 0", " /X:0", "KORVEX  ", 0x300, 2, 1, 0, false},
+        LineCase{"programmed I/O after DMA channel 7", " /X:7 /X:S", "KORVEX  ", 0x300, 2, 0, 7, false},
+        LineCase{"nothing after a line feed counts", " /V\n /D:X /S:1", "KORVEX  ", 0x300, 2, 0, 3, true},
+        LineCase{"speed 1 after speed 2", " /S:2 /s:1", "KORVEX  ", 0x300, 1, 0, 3, false}),
+    test_support::namedBy(&LineCase::what));
+
+TEST(DriverInit, EightBitDmaChannelWritesTransferValueZeroBeforeTheSpeedCommand) {
+  sim::MachineConfig config = withDataDisc();
+  config.dmaChannel = 1;
+  DriverRig rig(config);
+  rig.init("C:\\CDROM\\VEL001.SYS /X:1");
+  const std::vector<std::string> run = {"out 302 00", "out 302 08", "out 300 29"};
+  EXPECT_NE(std::search(rig.trace.begin(), rig.trace.end(), run.begin(), run.end()), rig.trace.end())
+      << "transfer value 00h right before the speed command";
+}
+
+// DOS does not clear the packet: the units, the break address and byte 16h
+// are the driver's to write, on success and on failure alike.
+TEST(DriverInit, AnswerOverwritesThePacketAndLeavesTheStatusWord) {
+  for (bool cardPresent : {true, false}) {
+    sim::MachineConfig config = withDataDisc();
+    config.cardPresent = cardPresent;
+    DriverRig rig(config);
+    const char line[] = "C:\\CDROM\\VEL001.SYS\r\n";
+    sim::Memory& m = rig.machine().pc().memory();
+    uint32_t text =
+        sim::linearAddress(hostplatform::kDeviceLineAddress.segment, hostplatform::kDeviceLineAddress.offset);
+    for (size_t i = 0; i < sizeof line - 1; ++i)
+      m.write8(text + static_cast<uint32_t>(i), static_cast<uint8_t>(line[i]));
+    std::vector<uint8_t> fields = {0xFF};
+    hostplatform::appendDword(fields, 0xEEEEEEEE);
+    hostplatform::appendFar(fields, hostplatform::kDeviceLineAddress);
+    fields.push_back(0xFF);
+    uint16_t status = rig.client().request(hostplatform::cmdInit, fields);
+    EXPECT_EQ(status, 0) << "no status word";
+    EXPECT_EQ(rig.client().packetByte(offsetof(driver::InitRequest, units)), 0) << "units, card present " << cardPresent;
+    EXPECT_EQ(rig.client().packetByte(offsetof(driver::InitRequest, driveNumber)), 0) << "drive number, card present " << cardPresent;
+    EXPECT_EQ(rig.client().packetDword(offsetof(driver::InitRequest, breakAddress)),
+              uint32_t(rig.driver().segment()) << 16 | (cardPresent ? driver::kBreakOffset : 0));
+  }
 }
 
 }  // namespace

@@ -1,47 +1,35 @@
-// A whole simulated PC with the card and drive, the driver loaded on it, and
-// the request client, for tests that go through the driver's real entries
-// as DOS and the CD-ROM extension program do.
+// The driver on a whole simulated PC with every port access recorded as
+// text, for tests that go through the driver's real entries as DOS and the
+// CD-ROM extension program do.
 #pragma once
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "host/request_client.h"
-#include "host/host_driver.h"
-#include "sim/disc/generated_disc.h"
-#include "sim/devices/machine.h"
-#include "hex_text.h"
+#include "tests/support/driver_machine.h"
+#include "tests/support/hex_text.h"
 
 namespace drivertest {
 
-inline std::string hex4(uint16_t v) { return testtext::hexDigits(v, 4); }
+using test_support::cardAt;
+using test_support::hexDigits;
+using test_support::withDataDisc;
 
-inline sim::MachineConfig withDataDisc(uint32_t sectors = 3000) {
-  sim::MachineConfig c;
-  c.disc = sim::GeneratedDisc::dataDisc(sectors);
-  return c;
-}
-
-class DriverRig {
+class DriverRig : public test_support::DriverMachine {
  public:
-  explicit DriverRig(sim::MachineConfig config = withDataDisc())
-      : machine_(std::make_unique<sim::Machine>(std::move(config))), driver(machine_->pc()), client(driver) {
-    machine_->pc().bus().setTrace([this](const sim::IoAccess& a) {
+  explicit DriverRig(sim::MachineConfig config = withDataDisc()) : DriverMachine(std::move(config)) {
+    watchPorts([this](const sim::IoAccess& a) {
       if (recording) trace.push_back(sim::formatAccess(a));
     });
   }
 
   hostplatform::InitAnswer init(const std::string& line = "C:\\CDROM\\VEL001.SYS") {
-    hostplatform::InitAnswer a = client.init(line);
-    report = machine_->pc().takeConsole();
+    hostplatform::InitAnswer a = client().init(line);
+    report = pc().takeConsole();
     return a;
   }
 
-  sim::Machine& machine() { return *machine_; }
-  sim::CdDrive& drive() { return machine_->drive(); }
-  driver::DriverImage& image() { return driver.image(); }
   std::string headerName() { return std::string(image().header.name, 8); }
 
   // Drive commands seen on the data port since the trace was cleared: every
@@ -66,13 +54,6 @@ class DriverRig {
   std::string report;
   unsigned dataPort = 0x300;
   unsigned controlPort = 0x302;
-
- private:
-  std::unique_ptr<sim::Machine> machine_;
-
- public:
-  hostplatform::LoadedDriver driver;
-  hostplatform::RequestClient client;
 };
 
 }  // namespace drivertest

@@ -1,6 +1,6 @@
 // IOCTL INPUT functions through the driver's entries, against the drive
 // model: what each writes into its control block and the status it ends
-// with.
+// with, the door open or a status query failing included.
 #include <gtest/gtest.h>
 
 #include "audio_fixture.h"
@@ -13,7 +13,7 @@ class IoctlInput : public DriverOnMachine {
   void SetUp() override { boot(sim::GeneratedDisc::audioDisc(3, 60 * 75)); }
   uint32_t deviceStatusWord() {
     hostplatform::IoctlAnswer a = deviceStatus();
-    EXPECT_EQ(a.status, 0x0100) << statusHex(a.status);
+    EXPECT_EQ(a.status, 0x0100) << hex0x(a.status);
     return le32(a.block, 1);
   }
 };
@@ -46,7 +46,7 @@ TEST_F(IoctlInput, DeviceStatusWithADeadDriveIsNotReadyAndWritesNothing) {
   drive().faults().deadDrive = true;
   hostplatform::IoctlAnswer a = in(6, 5, {0xAA, 0xAA, 0xAA, 0xAA});
   EXPECT_EQ(a.status, 0x8102);
-  EXPECT_EQ(hex(a.block), "06 AA AA AA AA ");
+  EXPECT_EQ(hexBytes(a.block), "06 AA AA AA AA ");
 }
 
 TEST_F(IoctlInput, MediaChangedIsReportedOncePerChange) {
@@ -70,7 +70,7 @@ TEST_F(IoctlInput, SectorSizeByReadMode) {
   for (const auto& c : cases) {
     hostplatform::IoctlAnswer a = in(7, 4, {c.mode, 0xEE, 0xEE});
     EXPECT_EQ(a.status, 0x0100) << "mode " << int(c.mode);
-    EXPECT_EQ(hex({a.block.begin() + 2, a.block.end()}), c.size) << "mode " << int(c.mode);
+    EXPECT_EQ(hexBytes({a.block.begin() + 2, a.block.end()}), c.size) << "mode " << int(c.mode);
   }
 }
 
@@ -78,7 +78,8 @@ TEST_F(IoctlInput, UnservedCodesAreUnknown) {
   for (uint8_t code : {2, 3, 13, 16, 255}) {
     hostplatform::IoctlAnswer a = in(code, 11);
     EXPECT_EQ(a.status, 0x8103) << "code " << int(code);
-    EXPECT_EQ(hex(a.block), hex(std::vector<uint8_t>{code, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})) << "code " << int(code);
+    EXPECT_EQ(hexBytes(a.block), hexBytes(std::vector<uint8_t>{code, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}))
+        << "code " << int(code);
   }
 }
 
@@ -97,7 +98,7 @@ TEST_F(IoctlInput, QChannelInfoConvertsPositionTimesToBinary) {
   waitSeconds(1);
   hostplatform::IoctlAnswer a = qChannel();
   EXPECT_EQ(a.status, 0x0100);
-  EXPECT_EQ(hex(a.block), "0C 01 03 01 00 0A 14 00 05 0C 1E ");
+  EXPECT_EQ(hexBytes(a.block), "0C 01 03 01 00 0A 14 00 05 0C 1E ");
 }
 
 TEST_F(IoctlInput, QChannelInfoPassesIsrcFramesOnUnconverted) {
@@ -117,11 +118,11 @@ TEST_F(IoctlInput, QChannelInfoPassesIsrcFramesOnUnconverted) {
     ASSERT_EQ(a.status, 0x0100);
     if ((a.block[1] & 0x0F) == 3) {
       sawIsrc = true;
-      EXPECT_EQ(a.block[10], 0x30) << "AFRAME as read: " << hex(a.block);
+      EXPECT_EQ(a.block[10], 0x30) << "AFRAME as read: " << hexBytes(a.block);
     } else {
       sawPosition = true;
-      EXPECT_EQ(a.block[1] & 0x0F, 1) << hex(a.block);
-      EXPECT_EQ(a.block[10], 30) << "AFRAME in binary: " << hex(a.block);
+      EXPECT_EQ(a.block[1] & 0x0F, 1) << hexBytes(a.block);
+      EXPECT_EQ(a.block[10], 30) << "AFRAME in binary: " << hexBytes(a.block);
     }
     waitSeconds(0.03);
   }
@@ -135,7 +136,7 @@ TEST_F(IoctlInput, QChannelInfoSkipsCatalogueFrames) {
   for (int i = 0; i < 30; ++i) {
     hostplatform::IoctlAnswer a = qChannel();
     ASSERT_EQ(a.status, 0x0300) << "while playing";
-    EXPECT_EQ(a.block[1] & 0x0F, 1) << "frame " << i << ": " << hex(a.block);
+    EXPECT_EQ(a.block[1] & 0x0F, 1) << "frame " << i << ": " << hexBytes(a.block);
     waitSeconds(0.05);
   }
 }
@@ -146,7 +147,7 @@ TEST_F(IoctlInput, UpcIsNotFoundAfter300FramesWithoutACatalogue) {
   EXPECT_EQ(a.status, 0x8108);
   EXPECT_EQ(driveCommands(), 302u) << "status, start-TOC-read and 300 Q reads";
   EXPECT_FALSE(sent(0x80)) << "no stop after a failed search";
-  EXPECT_EQ(hex(a.block), "0E 00 00 00 00 00 00 00 00 00 00 ");
+  EXPECT_EQ(hexBytes(a.block), "0E 00 00 00 00 00 00 00 00 00 00 ");
 }
 
 TEST_F(IoctlInput, UpcIsTheCatalogueFrameAsRead) {
@@ -155,7 +156,7 @@ TEST_F(IoctlInput, UpcIsTheCatalogueFrameAsRead) {
   hostplatform::IoctlAnswer a = upc();
   ASSERT_EQ(a.status, 0x0100);
   EXPECT_EQ(a.block[1] & 0x0F, 2);
-  EXPECT_EQ(hex({a.block.begin() + 2, a.block.begin() + 10}), "40 06 38 13 33 93 10 00 ");
+  EXPECT_EQ(hexBytes({a.block.begin() + 2, a.block.begin() + 10}), "40 06 38 13 33 93 10 00 ");
   EXPECT_EQ(commandBytes().back(), 0x80) << "the lead-in read is stopped";
 }
 
@@ -173,7 +174,7 @@ TEST_F(IoctlInput, LocationOfHeadInTheLeadInIsSectorZero) {
   EXPECT_EQ(redBookText(le32(rb.block, 2)), "00:02:00");
   hostplatform::IoctlAnswer bad = in(1, 6, {2, 0xAA, 0xAA, 0xAA, 0xAA});
   EXPECT_EQ(bad.status, 0x8103);
-  EXPECT_EQ(hex(bad.block), "01 02 AA AA AA AA ");
+  EXPECT_EQ(hexBytes(bad.block), "01 02 AA AA AA AA ");
 }
 
 TEST_F(IoctlInput, LocationOfHeadWhilePlaying) {
@@ -185,18 +186,18 @@ TEST_F(IoctlInput, LocationOfHeadWhilePlaying) {
 }
 
 TEST_F(IoctlInput, AudioChannelInfoReadsVolumesBackFromTheMuteMask) {
-  EXPECT_EQ(hex(in(4, 9).block), "04 00 FF 01 FF 02 00 03 00 ");
+  EXPECT_EQ(hexBytes(in(4, 9).block), "04 00 FF 01 FF 02 00 03 00 ");
   ASSERT_EQ(out(3, {0, 0x80, 1, 0x00, 2, 0, 3, 0}).status, 0x0100);
-  EXPECT_EQ(hex(in(4, 9).block), "04 00 FF 01 00 02 00 03 00 ");
+  EXPECT_EQ(hexBytes(in(4, 9).block), "04 00 FF 01 00 02 00 03 00 ");
   ASSERT_EQ(out(3, {0, 0x40, 1, 0x40, 2, 0, 3, 0}).status, 0x0100);
-  EXPECT_EQ(hex(in(4, 9).block), "04 00 FF 01 FF 02 00 03 00 ") << "a volume of 40h reads back as FFh";
+  EXPECT_EQ(hexBytes(in(4, 9).block), "04 00 FF 01 FF 02 00 03 00 ") << "a volume of 40h reads back as FFh";
 }
 
 TEST_F(IoctlInput, ReadDriveBytesGivesTheIdentification) {
   drive().setIdentification({'V', 'E', 'L', 'M', 'O', 'R', 'A', ' '});
   hostplatform::IoctlAnswer a = in(5, 130);
   EXPECT_EQ(a.status, 0x0100);
-  EXPECT_EQ(hex({a.block.begin(), a.block.begin() + 10}), "05 08 56 45 4C 4D 4F 52 41 20 ");
+  EXPECT_EQ(hexBytes({a.block.begin(), a.block.begin() + 10}), "05 08 56 45 4C 4D 4F 52 41 20 ");
 }
 
 TEST_F(IoctlInput, ReadDriveBytesNeverWritesPastTheControlBlock) {
@@ -221,12 +222,12 @@ TEST_F(IoctlInput, AudioStatusWhilePausedGivesThePausedRange) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   hostplatform::IoctlAnswer playing = audioStatus();
   EXPECT_EQ(playing.status, 0x0300);
-  EXPECT_EQ(hex({playing.block.begin() + 1, playing.block.begin() + 3}), "00 00 ");
+  EXPECT_EQ(hexBytes({playing.block.begin() + 1, playing.block.begin() + 3}), "00 00 ");
   waitSeconds(2);
   ASSERT_EQ(client().stopAudio(), 0x0100);
   hostplatform::IoctlAnswer paused = audioStatus();
   EXPECT_EQ(paused.status, 0x0100);
-  EXPECT_EQ(hex({paused.block.begin() + 1, paused.block.begin() + 3}), "01 00 ");
+  EXPECT_EQ(hexBytes({paused.block.begin() + 1, paused.block.begin() + 3}), "01 00 ");
   EXPECT_EQ(redBookText(le32(paused.block, 3)), redBookText(redBookOfFrame(state().audioStart + 150)));
   EXPECT_EQ(redBookText(le32(paused.block, 7)), "00:12:00");
 }
@@ -239,14 +240,62 @@ TEST_F(IoctlInput, AudioStatusAfterTheSecondStopReportsNoPause) {
   ASSERT_EQ(drive().headMode(), sim::HeadMode::paused) << "the drive still holds its position";
   hostplatform::IoctlAnswer a = audioStatus();
   EXPECT_EQ(a.status, 0x0100);
-  EXPECT_EQ(hex(a.block), "0F 00 00 00 00 00 00 00 00 00 00 ") << "nothing a RESUME could continue";
+  EXPECT_EQ(hexBytes(a.block), "0F 00 00 00 00 00 00 00 00 00 00 ") << "nothing a RESUME could continue";
   EXPECT_EQ(client().resumeAudio(), 0x810C);
 }
 
 TEST_F(IoctlInput, AudioStatusWithNothingPlayedIsTenZeroBytes) {
   hostplatform::IoctlAnswer a = in(15, 11, std::vector<uint8_t>(10, 0xAA));
   EXPECT_EQ(a.status, 0x0100);
-  EXPECT_EQ(hex(a.block), "0F 00 00 00 00 00 00 00 00 00 00 ");
+  EXPECT_EQ(hexBytes(a.block), "0F 00 00 00 00 00 00 00 00 00 00 ");
+}
+
+TEST_F(IoctlInput, DiskQueriesWithTheDoorOpen) {
+  ASSERT_EQ(out(0).status, 0x0100);
+  waitSeconds(2);
+  hostplatform::IoctlAnswer disk = in(10, 7, {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA});
+  EXPECT_EQ(hex0x(disk.status), "0x8102");
+  EXPECT_EQ(hexBytes(disk.block), "0A AA AA AA AA AA AA ");
+  hostplatform::IoctlAnswer volume = in(8, 5, {0xAA, 0xAA, 0xAA, 0xAA});
+  EXPECT_EQ(hex0x(volume.status), "0x8102");
+  EXPECT_EQ(hexBytes(volume.block), "08 00 00 00 00 ");
+  hostplatform::IoctlAnswer track = in(11, 7, {1, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA});
+  EXPECT_EQ(hex0x(track.status), "0x810C");
+  EXPECT_EQ(hexBytes(track.block), "0B 01 AA AA AA AA AA ");
+  hostplatform::IoctlAnswer q = in(12, 11, std::vector<uint8_t>(10, 0xAA));
+  EXPECT_EQ(hex0x(q.status), "0x8102");
+  EXPECT_EQ(q.block[1], 0xAA);
+  hostplatform::IoctlAnswer head = in(1, 6, {0, 0xAA, 0xAA, 0xAA, 0xAA});
+  EXPECT_EQ(hex0x(head.status), "0x8102");
+  EXPECT_EQ(hexBytes(head.block), "01 00 AA AA AA AA ");
+}
+
+TEST_F(IoctlInput, DeviceStatusWithAnotherErrorPendingReadsTheStatusByte) {
+  drive().faults().failCommand = 0x91;
+  drive().faults().failCode = 0x10;
+  ASSERT_EQ(out(5).status, 0x8102);
+  drive().faults().failCommand.reset();
+  ASSERT_EQ(state().tocState, 0xFF);
+  hostplatform::IoctlAnswer a = deviceStatus();
+  EXPECT_EQ(hex0x(a.status), "0x0100");
+  EXPECT_EQ(le32(a.block, 1), 0x00000796u) << "disc present, door closed, unlocked";
+}
+
+TEST_F(IoctlInput, DeviceStatusWhoseErrorOrLockQueryFailsWritesNothing) {
+  drive().faults().failCommand = 0x91;
+  ASSERT_EQ(out(5).status, 0x8102);
+  drive().faults().failCommand.reset();
+  drive().faults().refuseCommand = 0x21;
+  hostplatform::IoctlAnswer e = in(6, 5, {0xAA, 0xAA, 0xAA, 0xAA});
+  EXPECT_EQ(hex0x(e.status), "0x8102");
+  EXPECT_EQ(hexBytes(e.block), "06 AA AA AA AA ");
+  drive().faults().refuseCommand = 0x32;
+  hostplatform::IoctlAnswer l = in(6, 5, {0xAA, 0xAA, 0xAA, 0xAA});
+  EXPECT_EQ(hex0x(l.status), "0x8102");
+  EXPECT_EQ(hexBytes(l.block), "06 AA AA AA AA ");
+  hostplatform::IoctlAnswer m = mediaChanged();
+  EXPECT_EQ(hex0x(m.status), "0x0100");
+  EXPECT_EQ(m.block[1], 0) << "don't know";
 }
 
 }  // namespace

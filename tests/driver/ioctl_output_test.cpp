@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace audiotest {
 namespace {
@@ -24,6 +25,7 @@ struct ChannelCase {
   uint8_t volume1;
   uint8_t mask;
   const char* driveBytes;  // what C0h carried
+  friend void PrintTo(const ChannelCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class AudioChannelControl : public IoctlOutput, public ::testing::WithParamInterface<ChannelCase> {};
@@ -35,10 +37,10 @@ TEST_P(AudioChannelControl, StoresVolumesAndTheMuteMask) {
   EXPECT_EQ(r.audioChannelTable[1], c.volume0) << c.what;
   EXPECT_EQ(r.audioChannelTable[3], c.volume1) << c.what;
   EXPECT_EQ(r.muteMask, c.mask) << c.what;
-  EXPECT_EQ(hex({r.audioChannelTable, r.audioChannelTable + 8}),
-            hex({0, c.volume0, 1, c.volume1, 2, 0, 3, 0}))
+  EXPECT_EQ(hexBytes({r.audioChannelTable, r.audioChannelTable + 8}),
+            hexBytes({0, c.volume0, 1, c.volume1, 2, 0, 3, 0}))
       << c.what << ": input channels and outputs 2-3 keep their load values";
-  EXPECT_EQ(hex(driveChannels()), c.driveBytes) << c.what;
+  EXPECT_EQ(hexBytes(driveChannels()), c.driveBytes) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChannelCase{"both on input 1", {1, 0xFF, 1, 0xFF, 2, 0, 3, 0}, 0xFF, 0x00, 1, "10 32 7F 00 00 00 "},
         ChannelCase{"both on input 2", {2, 0xFF, 2, 0xFF, 2, 0, 3, 0}, 0xFF, 0xFF, 0, "10 32 7F 7F 00 00 "},
         ChannelCase{"outputs 2 and 3 are not read", {1, 0x40, 0, 0x40, 0, 0xFF, 1, 0xFF}, 0x40, 0x40, 0,
-                    "10 32 20 20 00 00 "}));
+                    "10 32 20 20 00 00 "}),
+    test_support::namedBy(&ChannelCase::what));
 
 TEST_F(IoctlOutput, AudioChannelFailureKeepsTheNewTable) {
   drive().faults().failCommand = 0xC0;
@@ -79,7 +82,7 @@ TEST_F(IoctlOutput, EjectUnlocksAndOpensTheTray) {
   EXPECT_EQ(out(0).status, 0x0100);
   // The software eject takes the lock off first; only a drive that stays
   // locked after that refuses it.
-  EXPECT_EQ(hex(commandBytes()), "20 30 90 ");
+  EXPECT_EQ(hexBytes(commandBytes()), "20 30 90 ");
   EXPECT_FALSE(drive().locked());
   waitSeconds(2);
   EXPECT_EQ(drive().trayState(), sim::TrayState::open);
@@ -90,7 +93,7 @@ TEST_F(IoctlOutput, EjectOfADoorThatStaysLockedIsAnInvalidDiskChange) {
   drive().faults().lockJammed = true;
   resetCommandCount();
   EXPECT_EQ(out(0).status, 0x810F);
-  EXPECT_EQ(hex(commandBytes()), "20 30 ") << "the tray is not asked to open";
+  EXPECT_EQ(hexBytes(commandBytes()), "20 30 ") << "the tray is not asked to open";
   EXPECT_EQ(drive().trayState(), sim::TrayState::closed);
 }
 
@@ -137,7 +140,7 @@ TEST_F(IoctlOutput, ResetWhilePlayingDoesNothing) {
 
 TEST_F(IoctlOutput, WriteDeviceControlStringSendsTheBytesAsTheyAre) {
   EXPECT_EQ(out(4, {5, 0, 'H', 'E', 'L', 'L', 'O'}).status, 0x0100);
-  EXPECT_EQ(hex(drive().controlString()), "48 45 4C 4C 4F ");
+  EXPECT_EQ(hexBytes(drive().controlString()), "48 45 4C 4C 4F ");
   drive().faults().controlStringSecondCode = 0x10;
   EXPECT_EQ(out(4, {1, 0, 'X'}).status, 0x8102);
 }

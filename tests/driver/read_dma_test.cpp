@@ -57,7 +57,7 @@ TEST_F(ReadTest, DmaBlocksHaveTheExactRegisterValues) {
     setup.dmaChannel = c.channel;
     start(setup);
     fillMemory(c.physical, 2048, 0xEE);
-    EXPECT_EQ(hex16(client().readLong(16, 1, c.buffer)), "0x0100") << c.what;
+    EXPECT_EQ(hex0x(client().readLong(16, 1, c.buffer)), "0x0100") << c.what;
     auto writes = dmaWrites(trace_);
     // The flip-flop clear takes whatever value; the driver's choice is 00h.
     EXPECT_EQ(joined(writes), joined(c.writes)) << c.what;
@@ -71,7 +71,7 @@ TEST_F(ReadTest, SixteenBitChannelWithAnOddBufferFallsBackToProgrammedIo) {
   setup.switches = "/X:5";
   setup.dmaChannel = 5;
   start(setup);
-  EXPECT_EQ(hex16(client().readLong(16, 2, FarPtr{0x0001, 0x5000})), "0x0100");
+  EXPECT_EQ(hex0x(client().readLong(16, 2, FarPtr{0x0001, 0x5000})), "0x0100");
   EXPECT_TRUE(dmaWrites(trace_).empty()) << traceText();
   EXPECT_EQ(memory(0x50001, 2048), userSector(16));
   EXPECT_EQ(memory(0x50801, 2048), userSector(17));
@@ -86,11 +86,11 @@ TEST_F(ReadTest, DmaReadsOfManySectorsMatchTheImage) {
     setup.dmaChannel = channel;
     start(setup);
     // 32 sectors from 1000:0800: 64 KB and 128 KB boundaries on the way.
-    EXPECT_EQ(hex16(client().readLong(8, 32, FarPtr{0x0800, 0x1000})), "0x0100") << "channel " << channel;
+    EXPECT_EQ(hex0x(client().readLong(8, 32, FarPtr{0x0800, 0x1000})), "0x0100") << "channel " << channel;
     for (uint32_t k = 0; k < 32; ++k)
       ASSERT_EQ(memory(0x10800 + k * 2048, 2048), userSector(8 + k)) << "channel " << channel << " sector " << k;
     // Raw too: 2352-byte sectors, the sync written by the driver itself.
-    EXPECT_EQ(hex16(client().readLong(8, 3, FarPtr{0x0000, 0x6000}, Addressing::hsg, ReadMode::raw)), "0x0100");
+    EXPECT_EQ(hex0x(client().readLong(8, 3, FarPtr{0x0000, 0x6000}, Addressing::hsg, ReadMode::raw)), "0x0100");
     for (uint32_t k = 0; k < 3; ++k) {
       auto raw = memory(0x60000 + k * 2352, 2352);
       EXPECT_EQ(raw[0], 0x00);
@@ -106,7 +106,7 @@ TEST_F(ReadTest, DmaThatNeverReachesTerminalCountIsACrcError) {
   setup.dmaChannel = 1;
   start(setup);
   machine().dma().setFault(1, sim::DmaFault::stopBeforeTerminalCount);
-  EXPECT_EQ(hex16(client().readLong(16, 1, FarPtr{0x0000, 0x5000})), "0x8104");
+  EXPECT_EQ(hex0x(client().readLong(16, 1, FarPtr{0x0000, 0x5000})), "0x8104");
   EXPECT_TRUE(machine().dma().channelState(1).masked) << "the driver masks the channel it gave up on";
 }
 

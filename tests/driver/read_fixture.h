@@ -4,54 +4,24 @@
 // request client as DOS sends them.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "host/request_client.h"
-#include "host/host_driver.h"
 #include "sim/disc/disc_image.h"
-#include "sim/devices/machine.h"
+#include "tests/support/driver_machine.h"
+#include "tests/support/hex_text.h"
+#include "tests/support/scratch_folder.h"
 
 namespace readtest {
 
 using hostplatform::Addressing;
 using hostplatform::ReadMode;
 using platform::FarPtr;
-
-inline std::string hex16(uint16_t v) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%04X", v);
-  return text;
-}
-
-// A folder for image files, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char pattern[] = "/tmp/read-test-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~ScratchFolder() { (void)std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& path() const { return path_; }
-  std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::string full = path_ + "/" + name;
-    std::ofstream(full, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    return full;
-  }
-
- private:
-  std::string path_;
-};
+using test_support::hex0x;
 
 // User data in which every sector and every byte position differ.
 inline std::vector<uint8_t> patternedSectors(uint32_t sectors) {
@@ -71,7 +41,6 @@ struct ReadSetup {
 class ReadTest : public ::testing::Test {
  protected:
   void start(const ReadSetup& setup = {}) {
-    std::shared_ptr<sim::Disc> disc;
     if (setup.imagePath.empty()) {
       user_ = patternedSectors(setup.sectors);
       imagePath_ = folder_.write("disc.iso", user_);
@@ -80,39 +49,36 @@ class ReadTest : public ::testing::Test {
     }
     sim::DiscOpenResult opened = sim::openDiscImage(imagePath_);
     ASSERT_TRUE(opened.ok()) << opened.error;
-    disc = std::move(opened.disc);
     sim::MachineConfig config;
     config.dmaChannel = setup.dmaChannel;
     config.timingInstant = setup.instant;
-    config.disc = disc;
-    machine_ = std::make_unique<sim::Machine>(config);
-    driver_ = std::make_unique<hostplatform::LoadedDriver>(machine_->pc());
-    client_ = std::make_unique<hostplatform::RequestClient>(*driver_);
-    machine_->bus().setTrace([this](const sim::IoAccess& a) {
+    config.disc = std::move(opened.disc);
+    rig_ = std::make_unique<test_support::DriverMachine>(std::move(config));
+    rig_->watchPorts([this](const sim::IoAccess& a) {
       if (recording_) trace_.push_back(a);
     });
     std::string line = "C:\\CDROM\\VEL001.SYS /D:KORVEX1";
     if (!setup.switches.empty()) line += " " + setup.switches;
-    (void)client_->init(line);
-    ASSERT_NE(machine_->pc().console().find("Device Name"), std::string::npos) << machine_->pc().console();
+    (void)client().init(line);
+    ASSERT_NE(rig_->pc().console().find("Device Name"), std::string::npos) << rig_->pc().console();
     trace_.clear();
   }
 
-  hostplatform::RequestClient& client() { return *client_; }
-  sim::Machine& machine() { return *machine_; }
-  sim::CdDrive& drive() { return machine_->drive(); }
-  driver::DriverImage& image() { return driver_->image(); }
+  hostplatform::RequestClient& client() { return rig_->client(); }
+  sim::Machine& machine() { return rig_->machine(); }
+  sim::CdDrive& drive() { return rig_->drive(); }
+  driver::DriverImage& image() { return rig_->image(); }
 
   std::vector<uint8_t> memory(uint32_t linear, uint32_t count) {
     std::vector<uint8_t> bytes(count);
-    machine_->pc().memory().readBlock(linear, bytes.data(), count);
+    rig_->pc().memory().readBlock(linear, bytes.data(), count);
     return bytes;
   }
   std::vector<uint8_t> memory(FarPtr at, uint32_t count) {
     return memory(sim::linearAddress(at.segment, at.offset), count);
   }
   void fillMemory(uint32_t linear, uint32_t count, uint8_t value) {
-    for (uint32_t i = 0; i < count; ++i) machine_->pc().memory().write8(linear + i, value);
+    for (uint32_t i = 0; i < count; ++i) rig_->pc().memory().write8(linear + i, value);
   }
   // The user data of HSG sector `hsg` as the image holds it.
   std::vector<uint8_t> userSector(uint32_t hsg) const {
@@ -156,12 +122,10 @@ class ReadTest : public ::testing::Test {
     return out;
   }
 
-  ScratchFolder folder_;
+  test_support::ScratchFolder folder_{"read-test"};
   std::vector<uint8_t> user_;
   std::string imagePath_;
-  std::unique_ptr<sim::Machine> machine_;
-  std::unique_ptr<hostplatform::LoadedDriver> driver_;
-  std::unique_ptr<hostplatform::RequestClient> client_;
+  std::unique_ptr<test_support::DriverMachine> rig_;
   std::vector<sim::IoAccess> trace_;
   bool recording_ = true;
 };

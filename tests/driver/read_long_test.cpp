@@ -15,7 +15,7 @@ constexpr FarPtr kBuffer = {0x0000, 0x5000};
 TEST_F(ReadTest, OneCookedSectorAtHsg16) {
   start();
   uint16_t status = client().readLong(16, 1, kBuffer);
-  EXPECT_EQ(hex16(status), "0x0100");
+  EXPECT_EQ(hex0x(status), "0x0100");
   // 61h, 00:02:16 in BCD, count 00 00 01.
   const std::vector<uint8_t> command = {0x61, 0x00, 0x02, 0x16, 0x00, 0x00, 0x01};
   auto sent = commandBytes();
@@ -33,7 +33,7 @@ TEST_F(ReadTest, RedBookAddressingReadsTheSameSectorAndOtherModesAreHsg) {
   for (const Case& c : cases) {
     fillMemory(0x50000, 2048, 0xEE);
     uint16_t status = client().readLong(c.start, 1, kBuffer, static_cast<Addressing>(c.addressing));
-    EXPECT_EQ(hex16(status), "0x0100") << "addressing " << int(c.addressing);
+    EXPECT_EQ(hex0x(status), "0x0100") << "addressing " << int(c.addressing);
     EXPECT_EQ(memory(kBuffer, 2048), userSector(c.addressing == 1 ? 18 : 16)) << "addressing " << int(c.addressing);
   }
 }
@@ -42,7 +42,7 @@ TEST_F(ReadTest, ThreeCookedSectorsInto2000F000CrossTheSegment) {
   start();
   fillMemory(0x2F000, 0x1800, 0xEE);
   uint16_t status = client().readLong(20, 3, FarPtr{0xF000, 0x2000});
-  EXPECT_EQ(hex16(status), "0x0100");
+  EXPECT_EQ(hex0x(status), "0x0100");
   EXPECT_EQ(memory(0x2F000, 2048), userSector(20));
   EXPECT_EQ(memory(0x2F800, 2048), userSector(21));
   EXPECT_EQ(memory(0x30000, 2048), userSector(22)) << "3000:0000";
@@ -51,7 +51,7 @@ TEST_F(ReadTest, ThreeCookedSectorsInto2000F000CrossTheSegment) {
 TEST_F(ReadTest, RawSectorsCarrySyncHeaderUserDataAndAValidEdc) {
   start();
   uint16_t status = client().readLong(30, 2, kBuffer, Addressing::hsg, ReadMode::raw);
-  EXPECT_EQ(hex16(status), "0x0100");
+  EXPECT_EQ(hex0x(status), "0x0100");
   const std::vector<uint8_t> sync = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
   for (uint32_t k = 0; k < 2; ++k) {
     auto raw = memory(0x50000 + k * 2352, 2352);
@@ -70,7 +70,7 @@ TEST_F(ReadTest, CountZeroIsDoneWithoutAskingTheDrive) {
   start();
   fillMemory(0x50000, 16, 0xEE);
   uint16_t status = client().readLong(16, 0, kBuffer);
-  EXPECT_EQ(hex16(status), "0x0100");
+  EXPECT_EQ(hex0x(status), "0x0100");
   EXPECT_TRUE(commandBytes().empty()) << traceText();
   EXPECT_EQ(memory(kBuffer, 16), std::vector<uint8_t>(16, 0xEE));
 }
@@ -80,7 +80,7 @@ TEST_F(ReadTest, BadDataReadModeIsRefusedAndLeavesAPausedPlayResumable) {
   image().request.audioState = driver::audioPaused;
   uint16_t status = client().request(hostplatform::cmdReadLong,
                                      {0x00, 0x00, 0x00, 0x00, 0x50, 0x01, 0x00, 16, 0, 0, 0, /*mode*/ 2});
-  EXPECT_EQ(hex16(status), "0x8103");
+  EXPECT_EQ(hex0x(status), "0x8103");
   EXPECT_EQ(image().request.audioState, driver::audioPaused);
   EXPECT_TRUE(commandBytes().empty()) << traceText();
 }
@@ -88,7 +88,7 @@ TEST_F(ReadTest, BadDataReadModeIsRefusedAndLeavesAPausedPlayResumable) {
 TEST_F(ReadTest, AReadEndsAPausedPlay) {
   start();
   image().request.audioState = driver::audioPaused;
-  EXPECT_EQ(hex16(client().readLong(16, 1, kBuffer)), "0x0100");
+  EXPECT_EQ(hex0x(client().readLong(16, 1, kBuffer)), "0x0100");
   EXPECT_EQ(image().request.audioState, driver::audioStopped);
 }
 
@@ -106,10 +106,10 @@ class ReadWithAudioTest : public ReadTest {
     user_ = patternedSectors(64);
     folder_.write("data.bin", user_);
     folder_.write("audio.bin", std::vector<uint8_t>(300 * 2352, 0x11));
-    std::ofstream(folder_.path() + "/mixed.cue") << "FILE data.bin BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
+    std::ofstream(folder_.file("mixed.cue")) << "FILE data.bin BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
                                                     "FILE audio.bin BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n";
     ReadSetup setup;
-    setup.imagePath = folder_.path() + "/mixed.cue";
+    setup.imagePath = folder_.file("mixed.cue");
     start(setup);
   }
   // HSG of the audio track's first frame: right after the 64 data sectors.
@@ -117,24 +117,24 @@ class ReadWithAudioTest : public ReadTest {
 };
 
 TEST_F(ReadWithAudioTest, ReadDuringTheDriversOwnPlayIsRefusedUntilThePlayEnds) {
-  ASSERT_EQ(hex16(client().playAudio(kAudioHsg, 150)), "0x0300");
+  ASSERT_EQ(hex0x(client().playAudio(kAudioHsg, 150)), "0x0300");
   fillMemory(0x50000, 2048, 0xEE);
-  EXPECT_EQ(hex16(client().readLong(16, 1, kBuffer)), "0x830C");
+  EXPECT_EQ(hex0x(client().readLong(16, 1, kBuffer)), "0x830C");
   EXPECT_EQ(memory(kBuffer, 16), std::vector<uint8_t>(16, 0xEE)) << "nothing read";
   // Two seconds of audio later the drive has stopped by itself.
   machine().clock().advance(3'000'000'000ull);
-  EXPECT_EQ(hex16(client().readLong(16, 1, kBuffer)), "0x0100");
+  EXPECT_EQ(hex0x(client().readLong(16, 1, kBuffer)), "0x0100");
   EXPECT_EQ(image().request.audioState, driver::audioStopped);
   EXPECT_EQ(memory(kBuffer, 2048), userSector(16));
 }
 
 TEST_F(ReadWithAudioTest, ReadAfterAPauseEndsThePlayForGood) {
-  ASSERT_EQ(hex16(client().playAudio(kAudioHsg, 200)), "0x0300");
-  ASSERT_EQ(hex16(client().stopAudio()), "0x0100");
+  ASSERT_EQ(hex0x(client().playAudio(kAudioHsg, 200)), "0x0300");
+  ASSERT_EQ(hex0x(client().stopAudio()), "0x0100");
   ASSERT_EQ(image().request.audioState, driver::audioPaused);
-  EXPECT_EQ(hex16(client().readLong(16, 1, kBuffer)), "0x0100");
+  EXPECT_EQ(hex0x(client().readLong(16, 1, kBuffer)), "0x0100");
   EXPECT_EQ(memory(kBuffer, 2048), userSector(16));
-  EXPECT_EQ(hex16(client().resumeAudio()), "0x810C");
+  EXPECT_EQ(hex0x(client().resumeAudio()), "0x810C");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // What every read and seek asks before it acts: the address conversions,
-// the media-change bookkeeping of the two status polls, and the head
-// position from a Q frame.
+// the media-change bookkeeping of the two status polls, whether a play
+// still runs or data may be read, the head position from a Q frame, and a
+// disc change that a read is the first to see.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "driver/image.h"
 #include "driver/request/address.h"
@@ -9,15 +12,10 @@
 #include "read_fixture.h"
 #include "read_scripted_card.h"
 #include "sim/pc/pc.h"
+#include "tests/support/case_names.h"
 
 namespace readtest {
 namespace {
-
-std::string hex32(uint32_t v) {
-  char text[12];
-  std::snprintf(text, sizeof text, "0x%08X", v);
-  return text;
-}
 
 TEST(ReadAddressConversions, HsgRedBookAndBack) {
   struct Case {
@@ -25,11 +23,12 @@ TEST(ReadAddressConversions, HsgRedBookAndBack) {
     uint32_t redBook;
   };
   const Case toRedBook[] = {{0, 0x00000200}, {16, 0x00000210}, {449849, 0x00633B4A}, {4350, 0x00010000}};
-  for (const Case& c : toRedBook) EXPECT_EQ(hex32(driver::hsgToRedBook(c.hsg)), hex32(c.redBook)) << c.hsg;
+  for (const Case& c : toRedBook) EXPECT_EQ(hex0x(driver::hsgToRedBook(c.hsg), 8), hex0x(c.redBook, 8)) << c.hsg;
   const Case toHsg[] = {{0, 0x00000200}, {4350, 0x00010000}, {0xFFFFFFB5, 0x00000100}, {0xFFFFFF6A, 0},
                         {230 - 150, 0x00000250}};  // 00:02:80 counts on into 00:03:05
-  for (const Case& c : toHsg) EXPECT_EQ(hex32(driver::redBookToHsg(c.redBook)), hex32(c.hsg)) << hex32(c.redBook);
-  EXPECT_EQ(hex32(driver::redBookToHsg(0xFF000200)), hex32(0)) << "byte 3 is ignored";
+  for (const Case& c : toHsg)
+    EXPECT_EQ(hex0x(driver::redBookToHsg(c.redBook), 8), hex0x(c.hsg, 8)) << hex0x(c.redBook, 8);
+  EXPECT_EQ(hex0x(driver::redBookToHsg(0xFF000200), 8), hex0x(0, 8)) << "byte 3 is ignored";
 }
 
 TEST(ReadAddressConversions, BcdBytes) {
@@ -39,12 +38,9 @@ TEST(ReadAddressConversions, BcdBytes) {
   EXPECT_FALSE(driver::bcdToBinaryChecked(0xA0).valid);
 }
 
-class StatusPollTest : public ::testing::Test {
+class StatusPollTest : public ScriptedCardTest {
  protected:
-  StatusPollTest() : driver(pc) {
-    pc.bus().attach(0x300, 4, &card);
-    driver.activate();
-  }
+  StatusPollTest() { driver.activate(); }
   void settleFlags() {
     driver::RequestState& r = driver.image().request;
     r.prefetchBlocked = r.mediaChangedReport = r.tocUnread = 0;
@@ -58,10 +54,6 @@ class StatusPollTest : public ::testing::Test {
     const driver::RequestState& r = driver.image().request;
     return r.prefetchBlocked || r.mediaChangedReport || r.tocUnread || r.tocState != 0x00;
   }
-
-  sim::Pc pc;
-  ScriptedCard card;
-  hostplatform::LoadedDriver driver;
 };
 
 TEST_F(StatusPollTest, MediaChangeRecordedByBothPolls) {
@@ -111,6 +103,156 @@ TEST_F(StatusPollTest, HeadPositionFromTheQFrame) {
       EXPECT_EQ(p.hsg, c.hsg) << c.where;
     }
   }
+}
+
+// The drive-status questions as requests meet them: whether a play still
+// runs, whether data may be read, and where the head is, each from the
+// status byte and Q frame a scripted drive answers with.
+constexpr FarPtr kBuffer = {0x0000, 0x5000};
+
+using ScriptedStatusTest = ScriptedCardTest;
+
+TEST_F(ScriptedStatusTest, ReadLongAgainstThePlayingAndDataBits) {
+  struct Case {
+    const char* what;
+    uint8_t audioState;
+    uint8_t driveStatus;
+    const char* status;
+    uint8_t audioStateAfter;
+    bool read;
+  };
+  const Case cases[] = {
+      {"own play, drive plays with bit 5 set", 1, 0x24, "0x830C", 1, false},
+      {"own play, drive idle", 1, 0x20, "0x0100", 0, true},
+      {"own play, drive paused", 1, 0x08, "0x0100", 0, true},
+      {"no play, drive plays with bit 5 set", 0, 0x24, "0x0100", 0, true},
+      {"no play, drive plays", 0, 0x04, "0x8102", 0, false},
+  };
+  for (const Case& c : cases) {
+    card.received.clear();
+    card.driveStatus = c.driveStatus;
+    driver.image().request.audioState = c.audioState;
+    EXPECT_EQ(hex0x(client.readLong(16, 1, kBuffer)), c.status) << c.what;
+    EXPECT_EQ(driver.image().request.audioState, c.audioStateAfter) << c.what;
+    EXPECT_EQ(sent(0x61), c.read ? 1 : 0) << c.what;
+  }
+}
+
+// Location of Head (IOCTL input code 1) in HSG.
+struct HeadCase {
+  const char* what;
+  uint8_t driveStatus;
+  std::vector<uint8_t> frame;
+  const char* status;
+  uint32_t hsg;
+  long statusPolls;
+  long qReads;
+  friend void PrintTo(const HeadCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class HeadPositionTest : public ScriptedStatusTest, public ::testing::WithParamInterface<HeadCase> {};
+
+TEST_P(HeadPositionTest, FromTheQFrame) {
+  const HeadCase& c = GetParam();
+  card.driveStatus = c.driveStatus;
+  card.qFrame = c.frame;
+  hostplatform::IoctlAnswer a = client.ioctlInput({1, 0, 0xEE, 0xEE, 0xEE, 0xEE});
+  EXPECT_EQ(hex0x(a.status), c.status) << c.what;
+  if (a.status == 0x0100) {
+    EXPECT_EQ(uint32_t(a.block[2] | a.block[3] << 8 | a.block[4] << 16 | uint32_t(a.block[5]) << 24), c.hsg)
+        << c.what;
+  }
+  EXPECT_EQ(sent(0x20), c.statusPolls) << c.what;
+  EXPECT_EQ(sent(0xB0), c.qReads) << c.what;
+}
+
+std::vector<uint8_t> frameAt(uint8_t amin, uint8_t asec, uint8_t aframe) {
+  return {0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, amin, asec, aframe};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, HeadPositionTest,
+    ::testing::Values(
+        HeadCase{"99:00:10 is the last minute counted", 0x20, frameAt(0x99, 0x00, 0x10), "0x0100",
+                 5940u * 75 + 10 - 150, 1, 1},
+        HeadCase{"99:01:00 lies past 99 minutes", 0x20, frameAt(0x99, 0x01, 0x00), "0x0100", 0, 1, 1},
+        HeadCase{"a drive busy for 800 polls", 0x2C, frameAt(0x00, 0x02, 0x00), "0x8102", 0, 800, 0},
+        HeadCase{"800 frames with ADR 2", 0x20,
+                 {0x02, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00}, "0x8102", 0, 800, 800},
+        HeadCase{"door open", 0x60, frameAt(0x00, 0x02, 0x00), "0x8102", 0, 1, 0}),
+    test_support::namedBy(&HeadCase::what));
+
+// A start the drive cannot be given is refused, but the request has gone
+// past its read mode (or its readiness and addressing mode): a paused play
+// ends as it does when the drive refuses the address itself.
+TEST_F(ScriptedStatusTest, RefusedStartStillEndsAPausedPlay) {
+  struct Case {
+    const char* what;
+    uint8_t command;
+    uint32_t start;
+    Addressing addressing;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"READ LONG at an HSG whose minute needs 9 bits", hostplatform::cmdReadLong, 1151850, Addressing::hsg,
+       "0x810B"},
+      {"READ LONG at Red Book minute 256", hostplatform::cmdReadLong, 0x01000200, Addressing::redBook, "0x810B"},
+      {"READ LONG at minute 100, refused by the service", hostplatform::cmdReadLong, 0x00640000,
+       Addressing::redBook, "0x810B"},
+      {"SEEK whose seconds carry the minute past 255", hostplatform::cmdSeek, 0x00FFFFFF, Addressing::redBook,
+       "0x8102"},
+  };
+  for (const Case& c : cases) {
+    driver.image().request.audioState = driver::audioPaused;
+    uint16_t status = c.command == hostplatform::cmdSeek ? client.seek(c.start, c.addressing)
+                                                         : client.readLong(c.start, 1, kBuffer, c.addressing);
+    EXPECT_EQ(hex0x(status), c.status) << c.what;
+    EXPECT_EQ(driver.image().request.audioState, driver::audioStopped) << c.what;
+  }
+}
+
+// A disc change that the first request after it is a read to see: the
+// drive reports its changed bit once, so whichever question carries it to
+// the driver must remember it for the Media Changed query and the table of
+// contents.
+uint8_t mediaChanged(hostplatform::RequestClient& client) {
+  hostplatform::IoctlAnswer a = client.ioctlInput({9, 0});
+  EXPECT_EQ(hex0x(a.status), "0x0100");
+  return a.block[1];
+}
+
+TEST_F(ReadTest, DiscChangeFirstSeenByAReadIsStillReportedAsChanged) {
+  start();
+  ASSERT_EQ(mediaChanged(client()), 0xFF) << "changed at load";
+  ASSERT_EQ(mediaChanged(client()), 0x01) << "then not changed";
+  ASSERT_EQ(hex0x(client().ioctlInput({10, 0, 0, 0, 0, 0, 0}).status), "0x0100") << "Audio Disk Info";
+  ASSERT_EQ(image().request.tocUnread, 0);
+  ASSERT_EQ(image().request.tocState, 0x00);
+
+  std::shared_ptr<sim::Disc> another = sim::openDiscImage(imagePath_).disc;
+  ASSERT_TRUE(machine().swapDisc(another));
+  EXPECT_EQ(hex0x(client().readLong(16, 1)), "0x0100");
+  EXPECT_EQ(image().request.tocUnread, 1) << "the table of contents is stale";
+  EXPECT_EQ(image().request.tocState, 0xFF);
+  EXPECT_EQ(mediaChanged(client()), 0xFF) << "the read's status query carried the change";
+}
+
+// A read with the tray open leaves "no disc" pending in the drive; the
+// disc put in afterwards is then first reported together with that stale
+// error.
+TEST_F(ReadTest, DiscInsertedAfterAFailedReadIsReportedAsChanged) {
+  start();
+  ASSERT_EQ(mediaChanged(client()), 0xFF);
+  ASSERT_EQ(mediaChanged(client()), 0x01);
+  ASSERT_EQ(hex0x(client().ioctlInput({10, 0, 0, 0, 0, 0, 0}).status), "0x0100") << "Audio Disk Info";
+
+  ASSERT_TRUE(machine().removeDisc());
+  EXPECT_EQ(hex0x(client().readLong(16, 1)), "0x8102");
+  std::shared_ptr<sim::Disc> another = sim::openDiscImage(imagePath_).disc;
+  ASSERT_TRUE(machine().swapDisc(another));
+  EXPECT_EQ(mediaChanged(client()), 0xFF);
+  EXPECT_EQ(image().request.tocUnread, 1) << "the table of contents is stale";
+  EXPECT_EQ(hex0x(client().ioctlInput({10, 0, 0, 0, 0, 0, 0}).status), "0x0100") << "and is read again";
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ sim::RealModeRegisters distinctiveCaller(uint32_t eflags) {
 class RealModeCaller : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(RealModeCaller, RegistersAndFlagsComeBackAsTheyWere) {
-  OnePc pc(dataDiscMachine(), true);
+  OnePc pc(withDataDisc(), DriverBuild::file);
   hostplatform::BinaryDriver& d = *pc.binary();
   d.callerRegisters() = distinctiveCaller(GetParam());
   struct Step {
@@ -68,10 +68,10 @@ INSTANTIATE_TEST_SUITE_P(Flags, RealModeCaller,
                          ::testing::Values(0x0202u,            // interrupts on
                                            0x0002u,            // interrupts off
                                            0x0CD7u),           // DF, OF and every status flag set, interrupts off
-                         [](const ::testing::TestParamInfo<uint32_t>& i) { return "eflags" + hex(i.param); });
+                         [](const ::testing::TestParamInfo<uint32_t>& i) { return "eflags" + hexDigits(i.param); });
 
 TEST(RealModeStack, TheCallersStackHoldsOnlyTheReturnAddressAndOneFlagsWord) {
-  OnePc pc(dataDiscMachine(), true);
+  OnePc pc(withDataDisc(), DriverBuild::file);
   hostplatform::BinaryDriver& d = *pc.binary();
   const sim::RealModeRegisters caller = d.callerRegisters();
   const uint32_t top = sim::linearAddress(caller.ss, static_cast<uint16_t>(caller.esp));
@@ -89,13 +89,14 @@ TEST(RealModeStack, TheCallersStackHoldsOnlyTheReturnAddressAndOneFlagsWord) {
   pc.client().init(kLine);
   EXPECT_LE(touchedBelowTheReturnAddress(), 6u) << "bytes below SP used by INIT";
   fill();
-  EXPECT_EQ(hex(pc.client().readLong(16, 4, kBuffer, hostplatform::Addressing::hsg, hostplatform::ReadMode::raw)), "0100");
+  EXPECT_EQ(hexDigits(pc.client().readLong(16, 4, kBuffer, hostplatform::Addressing::hsg, hostplatform::ReadMode::raw)),
+            "0100");
   EXPECT_LE(touchedBelowTheReturnAddress(), 6u) << "bytes below SP used by READ LONG";
   EXPECT_TRUE(d.failedCalls().empty());
 }
 
 TEST(RealModeStack, TheDeepestRequestsLeaveRoomOnTheDriversStack) {
-  OnePc pc(sim::MachineConfig{}, true);
+  OnePc pc(sim::MachineConfig{}, DriverBuild::file);
   pc.machine().insertDisc(sim::GeneratedDisc::mixedDisc(3000, 2, 4500));
   auto symbols = readDriverSymbols();
   ASSERT_TRUE(symbols.count("realmode_stack"));
@@ -129,7 +130,7 @@ TEST(RealModeStack, TheDeepestRequestsLeaveRoomOnTheDriversStack) {
 }
 
 TEST(RealModeBreak, TheInitialisationPartMayBeOverwrittenAfterInit) {
-  OnePc pc(dataDiscMachine(), true);
+  OnePc pc(withDataDisc(), DriverBuild::file);
   hostplatform::InitAnswer a = pc.client().init(kLine);
   const uint32_t start = sim::linearAddress(a.breakAddress.segment, a.breakAddress.offset);
   const uint32_t end = sim::linearAddress(pc.driver().segment(), 0) + static_cast<uint32_t>(builtDriverFile().size());
@@ -139,14 +140,14 @@ TEST(RealModeBreak, TheInitialisationPartMayBeOverwrittenAfterInit) {
   for (uint32_t at = start; at < end; ++at) pc.memory().write8(at, 0xCC);
   pc.binary()->cpu().codeChanged(start, end - start);
 
-  EXPECT_EQ(hex(pc.client().request(hostplatform::cmdDeviceOpen)), "0100");
-  EXPECT_EQ(hex(pc.client().readLong(16, 1, kBuffer)), "0100");
+  EXPECT_EQ(hexDigits(pc.client().request(hostplatform::cmdDeviceOpen)), "0100");
+  EXPECT_EQ(hexDigits(pc.client().readLong(16, 1, kBuffer)), "0100");
   std::vector<uint8_t> want(2048), got(2048);
   sim::GeneratedDisc::userBytes(16 + 150, want.data());
   pc.memory().readBlock(sim::linearAddress(kBuffer.segment, kBuffer.offset), got.data(), got.size());
   EXPECT_TRUE(want == got);
-  EXPECT_EQ(hex(pc.client().ioctlInput({0x06, 0, 0, 0, 0}).status), "0100");
-  EXPECT_EQ(hex(pc.client().init(kLine).status), "8103") << "a later INIT does not reach the given-back code";
+  EXPECT_EQ(hexDigits(pc.client().ioctlInput({0x06, 0, 0, 0, 0}).status), "0100");
+  EXPECT_EQ(hexDigits(pc.client().init(kLine).status), "8103") << "a later INIT does not reach the given-back code";
   for (const sim::FarCallResult& r : pc.binary()->failedCalls()) ADD_FAILURE() << r;
 }
 

@@ -19,7 +19,7 @@ TEST(RealModeFile, DeviceHeaderBytes) {
   ASSERT_GE(f.size(), 22u);
   EXPECT_EQ(word(f, 0x00), 0xFFFF);
   EXPECT_EQ(word(f, 0x02), 0xFFFF) << "link to the next driver: FFFFFFFFh";
-  EXPECT_EQ(hex(word(f, 0x04)), "C800") << "attributes";
+  EXPECT_EQ(hexDigits(word(f, 0x04)), "C800") << "attributes";
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&f[0x0A]), 8), "KORVEX  ");
   EXPECT_EQ(word(f, 0x12), 0);
   EXPECT_EQ(f[0x14], 0);
@@ -40,7 +40,8 @@ TEST(RealModeFile, RecordsHoldTheLoadValuesOfTheHostBuild) {
   ASSERT_GE(f.size(), sizeof expected);
   const uint8_t* want = reinterpret_cast<const uint8_t*>(&expected);
   for (size_t i = 0; i < sizeof expected; ++i)
-    ASSERT_EQ(hex(f[i], 2), hex(want[i], 2)) << "first difference at offset " << hex(static_cast<uint32_t>(i));
+    ASSERT_EQ(hexDigits(f[i], 2), hexDigits(want[i], 2))
+        << "first difference at offset " << hexDigits(static_cast<uint32_t>(i));
 }
 
 TEST(RealModeFile, OneSegmentWithTheBreakBetweenResidentAndInitialisationCode) {

@@ -15,14 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "host/request_client.h"
-#include "host/host_driver.h"
-#include "host/binary_driver.h"
-#include "sim/disc/generated_disc.h"
-#include "sim/devices/machine.h"
-#include "hex_text.h"
+#include "tests/support/driver_machine.h"
+#include "tests/support/hex_text.h"
 
 namespace drivertest {
+
+using test_support::builtDriverFile;
+using test_support::DriverBuild;
+using test_support::hexDigits;
+using test_support::withDataDisc;
 
 struct DriverSymbol {
   uint32_t offset = 0;
@@ -52,48 +53,17 @@ inline std::map<std::string, DriverSymbol> readDriverSymbols() {
   return out;
 }
 
-inline const std::vector<uint8_t>& builtDriverFile() {
-  static const hostplatform::DriverFile file =
-      hostplatform::readDriverFile(hostplatform::builtDriverFilePath(CDROM_BINARY_DIR));
-  return file.bytes;
-}
-
-inline sim::MachineConfig dataDiscMachine(uint32_t sectors = 3000) {
-  sim::MachineConfig c;
-  c.disc = sim::GeneratedDisc::dataDisc(sectors);
-  return c;
-}
-
-// One PC with one driver: the file on the emulated processor, or the host
-// build called directly.
-class OnePc {
+// One PC with one driver, every port access recorded as text.
+class OnePc : public test_support::DriverMachine {
  public:
-  OnePc(const sim::MachineConfig& config, bool binary) : machine_(std::make_unique<sim::Machine>(config)) {
-    if (binary) {
-      auto b = std::make_unique<hostplatform::BinaryDriver>(machine_->pc(), builtDriverFile());
-      binary_ = b.get();
-      driver_ = std::move(b);
-    } else {
-      driver_ = std::make_unique<hostplatform::LoadedDriver>(machine_->pc());
-    }
-    client_ = std::make_unique<hostplatform::RequestClient>(*driver_);
-    machine_->pc().bus().setTrace([this](const sim::IoAccess& a) { trace.push_back(sim::formatAccess(a)); });
+  OnePc(const sim::MachineConfig& config, DriverBuild build) : DriverMachine(config, build) {
+    watchPorts([this](const sim::IoAccess& a) { trace.push_back(sim::formatAccess(a)); });
   }
 
-  hostplatform::RequestClient& client() { return *client_; }
-  hostplatform::LoadedDriver& driver() { return *driver_; }
-  hostplatform::BinaryDriver* binary() { return binary_; }  // null for the host build
-  sim::Machine& machine() { return *machine_; }
-  sim::Memory& memory() { return machine_->pc().memory(); }
-  std::string takeConsole() { return machine_->pc().takeConsole(); }
+  sim::Memory& memory() { return pc().memory(); }
+  std::string takeConsole() { return pc().takeConsole(); }
 
   std::vector<std::string> trace;
-
- private:
-  std::unique_ptr<sim::Machine> machine_;
-  std::unique_ptr<hostplatform::LoadedDriver> driver_;
-  hostplatform::BinaryDriver* binary_ = nullptr;
-  std::unique_ptr<hostplatform::RequestClient> client_;
 };
 
 // The file and the host build side by side, on PCs built alike.
@@ -101,9 +71,9 @@ class RealModeTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(builtDriverFile().empty()) << "VEL001.SYS not built"; }
 
-  void start(const sim::MachineConfig& config = dataDiscMachine()) {
-    file_ = std::make_unique<OnePc>(config, true);
-    host_ = std::make_unique<OnePc>(config, false);
+  void start(const sim::MachineConfig& config = withDataDisc()) {
+    file_ = std::make_unique<OnePc>(config, DriverBuild::file);
+    host_ = std::make_unique<OnePc>(config, DriverBuild::host);
   }
 
   void TearDown() override {
@@ -139,7 +109,5 @@ inline std::vector<std::string> portCycles(const std::vector<std::string>& trace
   }
   return out;
 }
-
-inline std::string hex(uint32_t v, int digits = 4) { return testtext::hexDigits(v, digits); }
 
 }  // namespace drivertest

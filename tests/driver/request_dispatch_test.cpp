@@ -22,20 +22,20 @@ TEST_F(DispatchTest, CodesOutsideTheTableOrMarkedUnsupportedAnswerUnknownCommand
                            0x10, 0x11, 0x7F, 0x81, 0x86, 0x87, 0x8A, 0xFF};
   for (uint8_t code : codes) {
     rig.trace.clear();
-    EXPECT_EQ(hex4(rig.client.request(code)), "8103") << "command " << hex4(code);
-    EXPECT_TRUE(rig.trace.empty()) << "command " << hex4(code) << " touched the card";
+    EXPECT_EQ(hexDigits(rig.client().request(code)), "8103") << "command " << hexDigits(code);
+    EXPECT_TRUE(rig.trace.empty()) << "command " << hexDigits(code) << " touched the card";
   }
 }
 
 TEST_F(DispatchTest, DriveSpecificRequestIsTheLastCodeDispatched) {
-  EXPECT_EQ(hex4(rig.client.request(0x89)), "0100");
+  EXPECT_EQ(hexDigits(rig.client().request(0x89)), "0100");
   EXPECT_EQ(rig.commandBytes(), std::vector<uint8_t>({0x50}));
 }
 
 TEST_F(DispatchTest, SecondInitIsRefusedAndChangesNothing) {
   std::string nameBefore = rig.headerName();
   hostplatform::InitAnswer again = rig.init("C:\\CDROM\\VEL001.SYS /D:OTHER /P:340 /V");
-  EXPECT_EQ(hex4(again.status), "8103");
+  EXPECT_EQ(hexDigits(again.status), "8103");
   EXPECT_EQ(rig.headerName(), nameBefore);
   EXPECT_EQ(rig.image().control.basePort, 0x300);
   EXPECT_EQ(rig.report, "");
@@ -43,10 +43,10 @@ TEST_F(DispatchTest, SecondInitIsRefusedAndChangesNothing) {
 }
 
 TEST_F(DispatchTest, OpenAndCloseCountWithoutChecks) {
-  EXPECT_EQ(hex4(rig.client.request(0x0E)), "0100");
+  EXPECT_EQ(hexDigits(rig.client().request(0x0E)), "0100");
   EXPECT_EQ(rig.image().request.openCount, 0xFFFF);
-  EXPECT_EQ(hex4(rig.client.request(0x0D)), "0100");
-  EXPECT_EQ(hex4(rig.client.request(0x0D)), "0100");
+  EXPECT_EQ(hexDigits(rig.client().request(0x0D)), "0100");
+  EXPECT_EQ(hexDigits(rig.client().request(0x0D)), "0100");
   EXPECT_EQ(rig.image().request.openCount, 1);
 }
 
@@ -59,15 +59,15 @@ TEST_F(DispatchTest, IoctlCodesPastTheirRangeAreRefusedAndTheBlockIsUntouched) {
   for (const Case& c : cases) {
     std::vector<uint8_t> block(1 + tail.size(), 0xAA);
     block[0] = c.code;
-    hostplatform::IoctlAnswer a = c.input ? rig.client.ioctlInput(block) : rig.client.ioctlOutput(block);
-    EXPECT_EQ(hex4(a.status), "8103") << (c.input ? "input " : "output ") << int(c.code);
+    hostplatform::IoctlAnswer a = c.input ? rig.client().ioctlInput(block) : rig.client().ioctlOutput(block);
+    EXPECT_EQ(hexDigits(a.status), "8103") << (c.input ? "input " : "output ") << int(c.code);
     EXPECT_EQ(a.block, block);
   }
 }
 
 TEST_F(DispatchTest, DeviceHeaderSitsAtTheLoadSegmentAndReportsItsAddress) {
   sim::Memory& m = rig.machine().pc().memory();
-  uint32_t at = sim::linearAddress(rig.driver.segment(), 0);
+  uint32_t at = sim::linearAddress(rig.driver().segment(), 0);
   EXPECT_EQ(m.read32(at + 0x00), 0xFFFFFFFFu);
   EXPECT_EQ(m.read16(at + 0x04), 0xC800);
   EXPECT_EQ(m.read8(at + 0x15), 1);
@@ -75,12 +75,12 @@ TEST_F(DispatchTest, DeviceHeaderSitsAtTheLoadSegmentAndReportsItsAddress) {
   for (int i = 0; i < 8; ++i) name += static_cast<char>(m.read8(at + 0x0A + i));
   EXPECT_EQ(name, "KORVEX  ");
 
-  hostplatform::IoctlAnswer a = rig.client.ioctlInput({0x00, 0xFF, 0xFF, 0xFF, 0xFF});
-  EXPECT_EQ(hex4(a.status), "0100");
+  hostplatform::IoctlAnswer a = rig.client().ioctlInput({0x00, 0xFF, 0xFF, 0xFF, 0xFF});
+  EXPECT_EQ(hexDigits(a.status), "0100");
   uint16_t segment = static_cast<uint16_t>(a.block[3] | (a.block[4] << 8));
   EXPECT_EQ(a.block[1], 0);
   EXPECT_EQ(a.block[2], 0);
-  EXPECT_EQ(segment, rig.driver.segment());
+  EXPECT_EQ(segment, rig.driver().segment());
 }
 
 TEST(DispatchBeforeInit, RequestLayerStateStartsAsLoaded) {

@@ -1,7 +1,8 @@
 // How a table-of-contents scan ends when the lead-in does not give it what
 // it needs: the no-progress budget, the three attempts, records that are
-// never stored, and the refusal that follows a failed scan until the disc
-// changes.
+// never stored, the refusal that follows a failed scan until the disc
+// changes, and a drive that fails a command of the scan or of the
+// catalogue read.
 #include <gtest/gtest.h>
 
 #include "audio_fixture.h"
@@ -72,7 +73,7 @@ TEST_F(TocBudget, AfterAFailedScanDiskQueriesAreRefusedUntilTheDiscChanges) {
   ASSERT_TRUE(machine().swapDisc(disc));
   waitSeconds(2);  // the tray closes
   DiskInfoAnswer d = diskInfo();
-  EXPECT_EQ(d.status, 0x0100) << statusHex(d.status);
+  EXPECT_EQ(d.status, 0x0100) << hex0x(d.status);
   EXPECT_EQ(d.last, 5);
 }
 
@@ -100,7 +101,7 @@ TEST_F(TocBudget, RecordsWithPointZeroOrNotBcdAreNeverKept) {
   // the lead-out entry and blanks it, so the scan must see A2h after it.
   boot(std::make_shared<OddDisc>(std::vector<uint8_t>{1, 105, 2, 0, 3}));
   DiskInfoAnswer d = diskInfo();
-  ASSERT_EQ(d.status, 0x0100) << statusHex(d.status);
+  ASSERT_EQ(d.status, 0x0100) << hex0x(d.status);
   EXPECT_EQ(d.first, 1);
   EXPECT_EQ(d.last, 3);
   EXPECT_EQ(redBookText(d.leadOut), "02:32:00");
@@ -134,6 +135,65 @@ TEST_F(TocBudget, TrackNumbersAboveNinetyNineAreNoTrackRange) {
   // real A0h and A1h records carry PMIN A0h and A1h: never a track range.
   boot(std::make_shared<OddDisc>(std::vector<uint8_t>{100, 101}));
   EXPECT_EQ(diskInfo().status, 0x8102);
+}
+
+// The scan and the catalogue read against a drive that fails one of their
+// commands.
+class TocDriveFailure : public DriverOnMachine {
+ protected:
+  void SetUp() override { boot(sim::GeneratedDisc::audioDisc(3, 60 * 75)); }
+};
+
+TEST_F(TocDriveFailure, CatalogueTriesTheTableReadThreeTimes) {
+  boot(sim::GeneratedDisc::audioDisc(3, 60 * 75, "4006381333931"));
+  int starts = 0;
+  drive().faults().failCommand = 0x70;
+  onCommand([this, &starts](uint8_t c) {
+    if (c == 0x70 && ++starts == 2) drive().faults().failCommand.reset();
+  });
+  EXPECT_EQ(hex0x(upc().status), "0x0100");
+  EXPECT_EQ(starts, 3);
+
+  onCommand(nullptr);
+  drive().faults().failCommand = 0x70;
+  resetCommandCount();
+  hostplatform::IoctlAnswer a = upc();
+  EXPECT_EQ(hex0x(a.status), "0x8102");
+  EXPECT_EQ(hexBytes(commandBytes()), "20 70 70 70 ");
+  EXPECT_EQ(hexBytes(a.block), "0E 00 00 00 00 00 00 00 00 00 00 ");
+}
+
+TEST_F(TocDriveFailure, CatalogueWithAFailedFrameReadIsNotReady) {
+  boot(sim::GeneratedDisc::audioDisc(3, 60 * 75, "4006381333931"));
+  drive().faults().failCommand = 0xB0;
+  resetCommandCount();
+  EXPECT_EQ(hex0x(upc().status), "0x8102");
+  EXPECT_EQ(hexBytes(commandBytes()), "20 70 B0 ") << "no stop";
+}
+
+TEST_F(TocDriveFailure, ScanEndsAtOnceOnAFailedFrameRead) {
+  drive().faults().failCommand = 0xB0;
+  resetCommandCount();
+  EXPECT_EQ(hex0x(diskInfo().status), "0x8102");
+  EXPECT_EQ(hexBytes(commandBytes()), "20 20 70 B0 ") << "no second attempt";
+  EXPECT_EQ(state().tocState, 0xFF);
+}
+
+TEST_F(TocDriveFailure, ScanWhoseTableReadNeverStartsFailsAfterThreeAttempts) {
+  drive().faults().failCommand = 0x70;
+  resetCommandCount();
+  EXPECT_EQ(hex0x(diskInfo().status), "0x8102");
+  EXPECT_EQ(hexBytes(commandBytes()), "20 20 70 70 70 ");
+}
+
+TEST_F(TocDriveFailure, CompleteScanWhoseStopFailsLeavesTheTableInvalid) {
+  drive().faults().failCommand = 0x80;
+  EXPECT_EQ(hex0x(diskInfo().status), "0x8102");
+  EXPECT_EQ(state().tocState, 0xFF);
+  drive().faults().failCommand.reset();
+  EXPECT_EQ(hex0x(diskInfo().status), "0x810C") << "no scan until the disc changes";
+  EXPECT_EQ(hex0x(trackInfo(2).status), "0x0100") << "a track query scans again";
+  EXPECT_EQ(hex0x(diskInfo().status), "0x0100");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "audio_cue_files.h"
 #include "audio_fixture.h"
 #include "sim/disc/cue_image.h"
+#include "tests/support/case_names.h"
+#include "tests/support/scratch_folder.h"
 
 namespace audiotest {
 namespace {
@@ -24,11 +26,9 @@ std::vector<CueTrackSpec> manyShortTracks() {
 
 class TocAgainstCdInfo : public DriverOnMachine, public ::testing::WithParamInterface<Layout> {
  protected:
-  std::filesystem::path folder() {
-    return std::filesystem::temp_directory_path() /
-           ("cdrom-toc-" + std::to_string(::getpid()) + "-" + GetParam().name);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder()); }
+  const std::filesystem::path& folder() const { return folder_.path(); }
+
+  test_support::ScratchFolder folder_{"cdrom-toc"};
 };
 
 std::string catalogOfUpcBlock(const std::vector<uint8_t>& block) {
@@ -53,7 +53,7 @@ TEST_P(TocAgainstCdInfo, SameTracksLeadOutAndCatalogue) {
   boot(std::shared_ptr<sim::Disc>(std::move(image.disc)));
 
   DiskInfoAnswer d = diskInfo();
-  ASSERT_EQ(d.status, 0x0100) << statusHex(d.status);
+  ASSERT_EQ(d.status, 0x0100) << hex0x(d.status);
   EXPECT_EQ(d.first, expected->tracks.front().number);
   EXPECT_EQ(d.last, expected->tracks.back().number);
   EXPECT_EQ(redBookText(d.leadOut), expected->leadOutMsf) << expected->text;
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"audio_with_pregaps",
                CueDisc{"4006381333931", {{false, 0, 25 * 75}, {false, 150, 12 * 75}, {false, 33, 8 * 75 + 17}}}},
         Layout{"many_short_tracks", CueDisc{"0000000000017", manyShortTracks()}}),
-    [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+    test_support::namedBy(&Layout::name));
 
 }  // namespace
 }  // namespace audiotest

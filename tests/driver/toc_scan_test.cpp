@@ -14,13 +14,13 @@ class TocScan : public DriverOnMachine {
   void expectTocOf(const sim::Disc& disc) {
     const auto& tracks = disc.tracks();
     DiskInfoAnswer d = diskInfo();
-    ASSERT_EQ(d.status, 0x0100) << statusHex(d.status);
+    ASSERT_EQ(d.status, 0x0100) << hex0x(d.status);
     EXPECT_EQ(d.first, tracks.front().number);
     EXPECT_EQ(d.last, tracks.back().number);
     EXPECT_EQ(redBookText(d.leadOut), redBookText(redBookOfFrame(disc.leadOutFrame())));
     for (const sim::Track& t : tracks) {
       TrackInfoAnswer a = trackInfo(t.number);
-      ASSERT_EQ(a.status, 0x0100) << "track " << int(t.number) << " " << statusHex(a.status);
+      ASSERT_EQ(a.status, 0x0100) << "track " << int(t.number) << " " << hex0x(a.status);
       EXPECT_EQ(redBookText(a.start), redBookText(redBookOfFrame(t.index1Frame))) << "track " << int(t.number);
       EXPECT_EQ(a.control, t.controlAdr) << "track " << int(t.number);
     }
@@ -45,7 +45,7 @@ TEST_F(TocScan, TwelveTrackDiscIsCheckedForCompletionFromItsSixteenthRecord) {
   // the 16th record, track 1 come round again, which is the last frame read.
   boot(sim::GeneratedDisc::audioDisc(12, 20 * 75));
   ASSERT_EQ(diskInfo().status, 0x0100);
-  EXPECT_EQ(state().qBuffer[2], 0x01) << hex({state().qBuffer, state().qBuffer + 10});
+  EXPECT_EQ(state().qBuffer[2], 0x01) << hexBytes({state().qBuffer, state().qBuffer + 10});
   EXPECT_EQ(state().qBuffer[1], 0x00) << "still in the lead-in";
 }
 
@@ -113,7 +113,7 @@ TEST_F(TocScan, VolumeSizeIsTheLastSectorBeforeTheLeadOut) {
   // One data track whose lead-out starts at 60:00:00.
   boot(sim::GeneratedDisc::dataDisc(60 * 4500 - 150));
   hostplatform::IoctlAnswer a = volumeSize();
-  ASSERT_EQ(a.status, 0x0100) << statusHex(a.status);
+  ASSERT_EQ(a.status, 0x0100) << hex0x(a.status);
   EXPECT_EQ(le32(a.block, 1), 269849u);
 }
 
@@ -128,7 +128,7 @@ TEST_F(TocScan, CdiDiscCompletesOnItsTypeAndLeavesTheDriveRunning) {
   }
   boot(std::make_shared<sim::GeneratedDisc>(layout));
   DiskInfoAnswer d = diskInfo();
-  ASSERT_EQ(d.status, 0x0100) << statusHex(d.status);
+  ASSERT_EQ(d.status, 0x0100) << hex0x(d.status);
   EXPECT_EQ(d.last, 3);
   EXPECT_EQ(drive().headMode(), sim::HeadMode::leadIn) << "no stop after a CD-I table";
 }

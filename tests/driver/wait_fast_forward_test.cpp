@@ -21,9 +21,8 @@ struct WaitOutcome {
 
 // READ LONG of two sectors from a drive that delivers one, started 100 ticks
 // before midnight.
-WaitOutcome secondSectorNeverComes(bool binary, bool fastForward) {
-  OnePc pc(dataDiscMachine(), binary);
-  pc.machine().pc().bus().setTrace(nullptr);
+WaitOutcome secondSectorNeverComes(DriverBuild build, bool fastForward) {
+  test_support::DriverMachine pc(withDataDisc(), build);
   pc.client().init("C:\\CDROM\\VEL001.SYS");
   pc.machine().pc().setFastForward(fastForward);
   pc.machine().drive().faults().stopAfterSectors = 1;
@@ -40,23 +39,25 @@ WaitOutcome secondSectorNeverComes(bool binary, bool fastForward) {
   return w;
 }
 
-class WaitFastForward : public ::testing::TestWithParam<bool> {};
+class WaitFastForward : public ::testing::TestWithParam<DriverBuild> {};
 
 TEST_P(WaitFastForward, SectorWaitAcrossMidnightEndsAfterExactlyItsTicks) {
   const WaitOutcome w = secondSectorNeverComes(GetParam(), true);
-  EXPECT_EQ(hex(w.status), "8102");
+  EXPECT_EQ(hexDigits(w.status, 4), "8102");
   ASSERT_GT(w.deadline, sim::kTicksPerDay) << "the wait spans midnight";
   EXPECT_EQ(w.ticksAfter, w.deadline - sim::kTicksPerDay) << "364 ticks after it began, not one more";
   EXPECT_LT(w.portCycles, 5000u) << "some two turns a tick, not one every 21 us for 20 s";
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, WaitFastForward, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Host"; });
+INSTANTIATE_TEST_SUITE_P(Builds, WaitFastForward, ::testing::Values(DriverBuild::host, DriverBuild::file),
+                         [](const ::testing::TestParamInfo<DriverBuild>& info) {
+                           return info.param == DriverBuild::file ? "Binary" : "Host";
+                         });
 
 TEST(WaitFastForwardHost, TheDriverSeesWhatEveryTurnWouldShowIt) {
-  const WaitOutcome fast = secondSectorNeverComes(false, true);
-  const WaitOutcome full = secondSectorNeverComes(false, false);
-  EXPECT_EQ(hex(fast.status), hex(full.status));
+  const WaitOutcome fast = secondSectorNeverComes(DriverBuild::host, true);
+  const WaitOutcome full = secondSectorNeverComes(DriverBuild::host, false);
+  EXPECT_EQ(hexDigits(fast.status, 4), hexDigits(full.status, 4));
   EXPECT_EQ(fast.deadline, full.deadline);
   EXPECT_EQ(fast.ticksAfter, full.ticksAfter);
   EXPECT_GT(full.portCycles, 500000u) << "every turn run: the comparison means something";

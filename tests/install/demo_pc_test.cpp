@@ -25,9 +25,9 @@ TEST(DemoPc, StartsAsTheInstallerOnTheFloppy) {
   EXPECT_STREQ(start.argv[0], "A:\\INSTALL.EXE");
   EXPECT_EQ(start.argv[1], nullptr);
   EXPECT_EQ(dos::machine().currentDrive(), 2);
-  ASSERT_TRUE(dos::machine().description().card.has_value());
-  EXPECT_EQ(dos::machine().description().card->port, 0x300);
-  EXPECT_EQ(dos::machine().description().card->access, dos::CardAccess::direct);
+  ASSERT_EQ(dos::machine().description().cards.size(), 1u);
+  EXPECT_EQ(dos::machine().description().cards[0].port, 0x300);
+  EXPECT_EQ(dos::machine().description().cards[0].access, dos::CardAccess::direct);
 
   std::strcpy(src_drive, "A:");
   std::strcpy(src_dir, "\\");

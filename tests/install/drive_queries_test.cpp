@@ -4,6 +4,7 @@
 
 #include "install/data/drive_queries.h"
 #include "sim/pc/memory.h"
+#include "tests/support/case_names.h"
 #include "tests/support/temp_pc.h"
 
 namespace {
@@ -73,7 +74,10 @@ TEST_P(DriveQueries, EntriesAreSpacedAsTheVersionSpacesThem) {
   EXPECT_EQ(reinterpret_cast<uint8_t*>(currdir(0)), m.memory().data() + m.sysvars().cds_array.linear());
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, DriveQueries, ::testing::Values("3.0", "3.30", "5.0"));
+INSTANTIATE_TEST_SUITE_P(Versions, DriveQueries, ::testing::Values("3.0", "3.30", "5.0"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return test_support::caseName(std::string("DOS ") + info.param);
+                         });
 
 class NoDriveTable : public DriveQueries {};
 

@@ -77,28 +77,6 @@ TEST_F(ShellMenuTest, AltOOpensOptionsWithViewReadme) {
   EXPECT_EQ(runApp(), cmQuit);
 }
 
-TEST_F(ShellMenuTest, InstallCommandsSayTheFlowIsNotThereYetAndReopenTheMenu) {
-  struct Case {
-    char key;
-    const char* name;
-  };
-  const Case cases[] = {{'e', "Express Install"}, {'c', "Custom Install"}, {'u', "Upgrade"}};
-  for (const Case& c : cases) {
-    startPastIntro();
-    screen.pushKey(kbAltI);
-    screen.pushKey(c.key);
-    screen.pushCall([&] {
-      EXPECT_TRUE(rowHas(10, c.name)) << shown();
-      EXPECT_TRUE(rowHas(12, "is not available")) << shown();
-    });
-    screen.pushKey(kbEnter);
-    screen.pushCall([&] { EXPECT_TRUE(installBoxOpen()) << c.name << shown(); });
-    screen.pushKey(kbAltX);
-    EXPECT_EQ(runApp(), cmQuit) << c.name;
-    app.reset();
-  }
-}
-
 TEST_F(ShellMenuTest, ViewReadmeWithoutReadmeSaysSo) {
   isOK_readFile = 0;
   startPastIntro();

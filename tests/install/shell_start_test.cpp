@@ -11,6 +11,7 @@
 #include "install/app/app_startup.h"
 #include "install/data/install_dat.h"
 #include "shell_test_support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,13 +20,10 @@ namespace {
 // A scratch copy of the bundled demo PC, removed afterwards.
 class DemoCopy {
  public:
-  DemoCopy() {
-    char pattern[] = "/tmp/shell-start-XXXXXX";
-    root_ = mkdtemp(pattern);
-    fs::copy(fs::path(CDROM_SOURCE_DIR) / "install/demo", root_, fs::copy_options::recursive);
+  DemoCopy() : root_("shell-start") {
+    fs::copy(fs::path(CDROM_SOURCE_DIR) / "install/demo", root_.path(), fs::copy_options::recursive);
   }
-  ~DemoCopy() { fs::remove_all(root_); }
-  fs::path path(const char* sub) const { return root_ / sub; }
+  fs::path path(const char* sub) const { return root_.path() / sub; }
 
   // The demo PC with its drives (A: the floppy, C: the hard disk), booted.
   std::unique_ptr<dos::Machine> boot(bool floppyNotReady = false) const {
@@ -42,7 +40,7 @@ class DemoCopy {
   }
 
  private:
-  fs::path root_;
+  test_support::ScratchFolder root_;
 };
 
 int keysRead = 0;

@@ -120,10 +120,56 @@ TEST(CardHandshake, JumpersOfferOnlyRealSettings) {
 
 TEST(CardHandshake, TenBitDecodingAnswersAtAliases) {
   sim::MachineConfig c = configFor(sim::AccessMode::direct);
-  c.decodes10BitAddresses = true;
-  sim::Machine m(c);
+  sim::Machine m(c);  // ten address lines unless told otherwise
   EXPECT_EQ(m.bus().in(0x701), 0xDE);
   EXPECT_EQ(m.bus().in(0xF301), 0xDE);
+}
+
+TEST(CardHandshake, AliasesAreOneCardNotCopies) {
+  sim::Machine m(configFor(sim::AccessMode::direct));
+  CardHost host(m);
+  ASSERT_TRUE(host.query(0x20));
+  // A command written at an alias is answered at the base: the same register.
+  m.bus().out(0xB02, 0x08);
+  m.bus().out(0xB00, 0x20);
+  m.clock().advance(1'000'000);
+  EXPECT_EQ(m.bus().in(0x301) & 0x04, 0) << "the answer waits at the base";
+  EXPECT_EQ(m.bus().in(0x300), 0x01);
+}
+
+TEST(CardHandshake, SixteenBitDecodingAnswersAtTheBaseAlone) {
+  sim::MachineConfig c = configFor(sim::AccessMode::direct);
+  c.addressBits = 16;
+  sim::Machine m(c);
+  EXPECT_EQ(m.bus().in(0x301), 0xDE);
+  EXPECT_EQ(m.bus().in(0x701), 0xFF);
+  EXPECT_EQ(m.bus().in(0xF301), 0xFF);
+}
+
+TEST(CardHandshake, DecodedWindowsOfEachJumpering) {
+  struct Case {
+    const char* what;
+    sim::CardConfig config;
+    size_t windows;
+    sim::Port first, second, last;
+  };
+  const Case cases[] = {
+      {"300h, ten lines", {0x300, sim::AccessMode::direct, 3, 10}, 64, 0x300, 0x700, 0xFF00},
+      {"2A0h, ten lines", {0x2A0, sim::AccessMode::indexedFirst, 3, 10}, 64, 0x2A0, 0x6A0, 0xFEA0},
+      {"1340h, ten lines", {0x1340, sim::AccessMode::direct, 3, 10}, 64, 0x340, 0x740, 0xFF40},
+      {"4C0h, ten lines: not below 100h", {0x4C0, sim::AccessMode::direct, 3, 10}, 63, 0x4C0, 0x8C0, 0xFCC0},
+      {"300h, sixteen lines", {0x300, sim::AccessMode::direct, 3, 16}, 1, 0x300, 0, 0x300},
+  };
+  for (const Case& c : cases) {
+    std::vector<sim::Port> bases = sim::decodedBases(c.config);
+    ASSERT_EQ(bases.size(), c.windows) << c.what;
+    EXPECT_EQ(bases.front(), c.first) << c.what;
+    if (bases.size() > 1) EXPECT_EQ(bases[1], c.second) << c.what;
+    EXPECT_EQ(bases.back(), c.last) << c.what;
+  }
+  sim::Machine m;
+  EXPECT_THROW(sim::InterfaceCard(m.drive(), sim::CardConfig{0x300, sim::AccessMode::direct, 3, 12}),
+               std::invalid_argument);
 }
 
 TEST(CardHandshake, ExchangeShapesInEveryMode) {

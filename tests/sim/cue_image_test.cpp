@@ -8,11 +8,12 @@
 #include "sim/disc/cd_sector.h"
 #include "sim/disc/cue_image.h"
 #include "sim/disc/disc_image.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 using imagetest::patterned;
-using imagetest::ScratchFolder;
+using test_support::ScratchFolder;
 
 class CueImageTest : public ::testing::Test {
  protected:

@@ -8,11 +8,13 @@
 
 #include "card_host.h"
 #include "sim/disc/generated_disc.h"
+#include "tests/support/hex_text.h"
 
 namespace {
 
 using simtest::Answer;
 using simtest::CardHost;
+using test_support::hexBytes;
 namespace st = sim::drive_status;
 
 constexpr uint64_t kSecond = 1'000'000'000ull;
@@ -22,16 +24,6 @@ uint8_t bcd(uint32_t v) { return static_cast<uint8_t>((v / 10) * 16 + v % 10); }
 std::vector<uint8_t> playPacket(uint32_t start, uint32_t end) {
   return {0xA0, bcd(start / 4500), bcd(start / 75 % 60), bcd(start % 75),
           bcd(end / 4500), bcd(end / 75 % 60), bcd(end % 75)};
-}
-
-std::string hex(const std::vector<uint8_t>& b) {
-  std::string s;
-  char t[4];
-  for (uint8_t x : b) {
-    std::snprintf(t, sizeof t, "%02X ", x);
-    s += t;
-  }
-  return s;
 }
 
 struct AudioFixture : ::testing::Test {
@@ -93,7 +85,7 @@ TEST_F(AudioFixture, StopHoldsAPlayAndResumeContinuesIt) {
   EXPECT_EQ(m.drive().headFrame(), held);
   auto f = positionQ();
   ASSERT_EQ(f.size(), 10u);
-  EXPECT_EQ(f[9], bcd(held % 75)) << hex(f);
+  EXPECT_EQ(f[9], bcd(held % 75)) << hexBytes(f);
 
   ASSERT_EQ(host.simple(0x82), 0x00);
   EXPECT_EQ(activity(), st::kPlaying);
@@ -172,12 +164,12 @@ TEST_F(AudioFixture, PositionFramesCountDownInAPregapAndUpAfterIndex01) {
   const uint32_t abs = t2.index0Frame + 50;
   EXPECT_EQ(f, (std::vector<uint8_t>{0x01, 0x02, 0x00, 0x00, 0x01, 0x25, 0x00, bcd(abs / 4500), bcd(abs / 75 % 60),
                                      bcd(abs % 75)}))
-      << hex(f);
+      << hexBytes(f);
   m.clock().advance(3 * kSecond);
   f = positionQ();
-  EXPECT_EQ(f[2], 0x01) << hex(f);
+  EXPECT_EQ(f[2], 0x01) << hexBytes(f);
   EXPECT_EQ(f[3], 0x00);
-  EXPECT_EQ(f[4], 0x01) << hex(f);  // a second or so into the track
+  EXPECT_EQ(f[4], 0x01) << hexBytes(f);  // a second or so into the track
 }
 
 TEST_F(AudioFixture, CatalogueFramesComeAboutOneInTen) {
@@ -196,14 +188,14 @@ TEST_F(AudioFixture, CatalogueFramesComeAboutOneInTen) {
   ASSERT_EQ(catalogue.size(), 10u);
   EXPECT_EQ((std::vector<uint8_t>(catalogue.begin() + 1, catalogue.begin() + 9)),
             (std::vector<uint8_t>{0x40, 0x06, 0x38, 0x13, 0x33, 0x93, 0x10, 0x00}))
-      << hex(catalogue);
+      << hexBytes(catalogue);
 }
 
 TEST_F(AudioFixture, FramesRepeatWhenPolledFasterThanTheSubcodeRate) {
   ASSERT_EQ(host.run(playPacket(150, 4000), true, 0).completion, 0x00);
   auto a = positionQ();
   auto b = positionQ();
-  EXPECT_EQ(a, b) << hex(a) << "/ " << hex(b);
+  EXPECT_EQ(a, b) << hexBytes(a) << "/ " << hexBytes(b);
 }
 
 // Lead-in records, as a table-of-contents scan collects them.
@@ -213,7 +205,7 @@ std::map<uint8_t, std::vector<uint8_t>> scanLeadIn(sim::Machine& m, CardHost& ho
   for (int i = 0; i < reads; ++i) {
     auto e = host.run({0xB0}, true, 10);
     if (e.reply.size() != 10 || (e.reply[0] & 0x0F) != 1) continue;
-    EXPECT_EQ(e.reply[1], 0x00) << hex(e.reply);
+    EXPECT_EQ(e.reply[1], 0x00) << hexBytes(e.reply);
     if (order && (order->empty() || order->back() != e.reply[2])) order->push_back(e.reply[2]);
     records[e.reply[2]] = e.reply;
     m.clock().advance(5'000'000);
@@ -244,7 +236,7 @@ TEST_F(AudioFixture, LeadInDeliversEveryTableOfContentsRecordInTurn) {
   ASSERT_EQ(host.simple(0x80), 0x00);
   auto f = positionQ();
   EXPECT_EQ((std::vector<uint8_t>{f[1], f[2], f[7], f[8], f[9]}), (std::vector<uint8_t>{0x01, 0x01, 0x00, 0x02, 0x00}))
-      << hex(f);
+      << hexBytes(f);
 }
 
 TEST_F(AudioFixture, ScrambledLeadInStillDeliversEveryRecordButOutOfOrder) {
@@ -293,7 +285,7 @@ TEST(QChannelIsrc, TrackWithAnIsrcSendsAdr3FramesNowAndThen) {
   // U S R C 1 in 6-bit code: 25h 23h 22h 13h 01h, then 7607839 in BCD.
   EXPECT_EQ((std::vector<uint8_t>(isrc.begin() + 1, isrc.begin() + 9)),
             (std::vector<uint8_t>{0x96, 0x38, 0x93, 0x04, 0x76, 0x07, 0x83, 0x90}))
-      << hex(isrc);
+      << hexBytes(isrc);
 }
 
 TEST(QChannelSpindle, SubcodeCannotBeReadUntilTheDiscIsUpToSpeed) {

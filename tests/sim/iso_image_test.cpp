@@ -8,11 +8,12 @@
 #include "sim/disc/cd_sector.h"
 #include "sim/disc/disc_image.h"
 #include "sim/disc/iso_image.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 using imagetest::patterned;
-using imagetest::ScratchFolder;
+using test_support::ScratchFolder;
 
 TEST(IsoImage, OneDataTrackFromTwoSecondsWithLeadOutAfterTheLastSector) {
   ScratchFolder folder;
@@ -68,9 +69,9 @@ TEST(IsoImage, UnreadableImagesAreRefusedWithTheReason) {
     std::string reason;
   };
   const Case cases[] = {
-      {folder.path() + "/missing.iso", "cannot open"},
+      {folder.file("missing.iso"), "cannot open"},
       {folder.write("empty.iso", {}), "is empty"},
-      {folder.path(), "not a regular file"},
+      {folder.str(), "not a regular file"},
   };
   for (const Case& c : cases) {
     auto result = sim::IsoImage::open(c.path);

@@ -2,14 +2,28 @@
 // directory and removed with everything in it when the test ends.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace test_support {
+
+// Writes `bytes` to `path`, making its folders; reads a whole file back.
+inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 class ScratchFolder {
  public:
@@ -30,20 +44,17 @@ class ScratchFolder {
   std::string str() const { return path_.string(); }
   std::string file(const std::string& name) const { return (path_ / name).string(); }
 
+  // A file `name` inside the folder holding `bytes`; returns its path.
+  std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    return writeText(name, std::string(bytes.begin(), bytes.end()));
+  }
+  std::string writeText(const std::string& name, const std::string& text) const {
+    writeFile(path_ / name, text);
+    return file(name);
+  }
+
  private:
   std::filesystem::path path_;
 };
-
-// Writes `bytes` to `path`, making its folders; reads a whole file back.
-inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-inline std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 }  // namespace test_support

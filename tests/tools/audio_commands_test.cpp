@@ -1,6 +1,5 @@
 // cdrom-sim's audio player commands, run as a person types them, against
 // the driver on the simulated PC: what each prints.
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "command_run.h"
 
 #include "sim/disc/generated_disc.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/commands.h"
 #include "tools/session.h"
 
@@ -125,8 +125,8 @@ TEST_F(AudioCommands, VolumeReadsBackOnOrMuted) {
 TEST_F(AudioCommands, SwapPutsAnotherDiscInTheDrive) {
   start(sim::GeneratedDisc::audioDisc(3, 30 * 75));
   ASSERT_EQ(firstLine("toc"), "status=0x0100");
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("audio-swap-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  test_support::ScratchFolder scratch("audio-swap");
+  const std::filesystem::path& dir = scratch.path();
   std::ofstream(dir / "two.bin", std::ios::binary) << std::string(2352 * 75 * 10, '\0');
   std::ofstream(dir / "two.cue") << "FILE \"two.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                                     "  TRACK 02 AUDIO\n    INDEX 01 00:04:00\n";
@@ -140,7 +140,6 @@ TEST_F(AudioCommands, SwapPutsAnotherDiscInTheDrive) {
   Run locked = run("swap " + (dir / "two.cue").string());
   EXPECT_FALSE(locked.ok);
   EXPECT_NE(locked.error.find("locked"), std::string::npos) << locked.error;
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(AudioCommands, BadArgumentsAreRefusedWithAReason) {

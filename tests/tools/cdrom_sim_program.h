@@ -2,15 +2,12 @@
 // standard input, and what came back on both outputs with the exit code.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/scratch_folder.h"
 
 namespace toolstest {
 
@@ -20,29 +17,17 @@ struct SimRun {
   std::string err;
 };
 
-inline std::string fileText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // `args` are shell-quoted as they would be typed.
 inline SimRun cdromSim(const std::string& args, const std::string& input = "") {
   // Tests run in parallel processes: every run gets files of its own.
-  static int runs = 0;
-  std::string stem = ::testing::TempDir() + "cdrom_sim_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
-  std::string in = stem + ".in", out = stem + ".out", err = stem + ".err";
-  std::ofstream(in) << input;
+  test_support::ScratchFolder files("cdrom-sim-run");
+  const std::string in = files.writeText("in", input), out = files.file("out"), err = files.file("err");
   std::string cmd = std::string(CDROM_BINARY_DIR) + "/tools/cdrom-sim " + args + " <" + in + " >" + out + " 2>" + err;
   int status = std::system(cmd.c_str());
   SimRun r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = fileText(out);
-  r.err = fileText(err);
-  std::remove(in.c_str());
-  std::remove(out.c_str());
-  std::remove(err.c_str());
+  r.out = test_support::readFile(out);
+  r.err = test_support::readFile(err);
   return r;
 }
 

@@ -4,8 +4,6 @@
 // held against.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +18,7 @@
 #include "command_run.h"
 
 #include "sim/disc/disc_image.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/commands.h"
 #include "tools/session.h"
 
@@ -80,24 +79,13 @@ class IsoDiscTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!haveProgram("genisoimage") || !haveProgram("isoinfo")) GTEST_SKIP() << "genisoimage is not installed";
-    char pattern[] = "/tmp/file-test-XXXXXX";
-    folder_ = mkdtemp(pattern);
     files_ = sampleFiles();
-    for (const DiscFile& f : files_) {
-      std::string full = folder_ + "/tree/" + f.path;
-      std::string dir = full.substr(0, full.find_last_of('/'));
-      ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
-      std::ofstream(full, std::ios::binary).write(reinterpret_cast<const char*>(f.bytes.data()),
-                                                  static_cast<std::streamsize>(f.bytes.size()));
-    }
-    image_ = folder_ + "/disc.iso";
-    std::string make = "genisoimage -quiet -V FILETEST -o '" + image_ + "' '" + folder_ + "/tree'";
+    for (const DiscFile& f : files_) folder_.write("tree/" + f.path, f.bytes);
+    image_ = folder_.file("disc.iso");
+    std::string make = "genisoimage -quiet -V FILETEST -o '" + image_ + "' '" + folder_.file("tree") + "'";
     ASSERT_EQ(std::system(make.c_str()), 0) << make;
   }
-  void TearDown() override {
-    session_.reset();
-    if (!folder_.empty()) (void)std::system(("rm -rf '" + folder_ + "'").c_str());
-  }
+  void TearDown() override { session_.reset(); }
 
   // A session with the disc in the drive; `switches` follow the driver's
   // name on the DEVICE= line, `cardDma` is the card's DMA jumper.
@@ -121,13 +109,13 @@ class IsoDiscTest : public ::testing::Test {
   std::vector<uint8_t> isoinfoExtract(const std::string& path) {
     return commandOutput("isoinfo -i '" + image_ + "' -x '/" + path + ";1'");
   }
-  std::string scratch(const std::string& name) const { return folder_ + "/" + name; }
+  std::string scratch(const std::string& name) const { return folder_.file(name); }
   uint64_t imageSectors() const {
     std::ifstream in(image_, std::ios::binary | std::ios::ate);
     return static_cast<uint64_t>(in.tellg()) / 2048;
   }
 
-  std::string folder_;
+  test_support::ScratchFolder folder_{"file-test"};
   std::string image_;
   std::vector<DiscFile> files_;
   std::unique_ptr<tools::Session> session_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "file_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace filetest {
 namespace {
@@ -13,6 +14,7 @@ struct Transfer {
   const char* name;
   const char* switches;
   int cardDma;
+  friend void PrintTo(const Transfer& c, std::ostream* os) { *os << c.name; }
 };
 
 class FilesByTransfer : public IsoDiscTest, public ::testing::WithParamInterface<Transfer> {};
@@ -32,12 +34,7 @@ TEST_P(FilesByTransfer, CatEqualsIsoinfoExtract) {
 INSTANTIATE_TEST_SUITE_P(Transfers, FilesByTransfer,
                          ::testing::Values(Transfer{"programmed I/O", "", 3}, Transfer{"DMA channel 1", "/X:1", 1},
                                            Transfer{"DMA channel 5", "/X:5", 5}),
-                         [](const ::testing::TestParamInfo<Transfer>& info) {
-                           std::string n = info.param.name;
-                           for (char& c : n)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+                         test_support::namedBy(&Transfer::name));
 
 // Bits taken least significant first through P(x) = x^32 + x^31 + x^16 +
 // x^15 + x^4 + x^3 + x + 1; the field holds x^31 in bit 0 of its first byte.

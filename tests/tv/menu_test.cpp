@@ -85,3 +85,68 @@ TEST_F(MenuTest, PostedAltKeyOpensTheSubmenu) {
   screen.pushKey(kbAltX);  // the status line turns it into cmQuit
   EXPECT_EQ(app.execute(), cmQuit);
 }
+
+// A bar with a nested submenu and a hot key inside a box.
+class TNestedMenuApp : public TTestApp {
+ public:
+  TNestedMenuApp() : TProgInit(&TTestApp::initStatusLine, &TNestedMenuApp::initMenuBar, &TProgram::initDeskTop) {}
+
+  static TMenuBar* initMenuBar(TRect r) {
+    r.b.y = r.a.y + 1;
+    auto* recent = new TMenu(*new TMenuItem("~F~irst", cmTestAbout, kbNoKey) +
+                             *new TMenuItem("~S~econd", cmTestSave, kbNoKey));
+    return new TMenuBar(r, *new TSubMenu("~F~ile", kbAltF) +
+                               *new TMenuItem("~O~pen", cmTestOpen, kbNoKey) +
+                               *new TMenuItem("~R~ecent", kbNoKey, recent) +
+                               *new TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X") +
+                               *new TSubMenu("~E~dit", kbAltE) +
+                               *new TMenuItem("~C~olours", cmTestOptions, kbF2, hcNoContext, "F2"));
+  }
+};
+
+class NestedMenuTest : public HeadlessTest {
+ protected:
+  TNestedMenuApp app;
+};
+
+TEST_F(NestedMenuTest, KeysInBoxesAndNestedBoxesChooseTheirItem) {
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> keys;
+    uint16_t chosen;  // 0: none
+  };
+  const Case cases[] = {
+      {"Enter opens the nested box and takes its first item", {kbAltF, kbDown, kbEnter, kbEnter}, cmTestAbout},
+      {"Right in the nested box's own box goes to the next title", {kbAltF, kbDown, kbRight, kbEnter}, cmTestOptions},
+      {"Left closes only the nested box", {kbAltF, 'r', kbLeft, kbUp, kbEnter}, cmTestOpen},
+      {"a letter in the nested box", {kbAltF, 'r', 's'}, cmTestSave},
+      {"End and Up reach the nested box", {kbAltF, kbEnd, kbUp, kbEnter, kbDown, kbEnter}, cmTestSave},
+      {"Home after End is the first item", {kbAltF, kbEnd, kbHome, kbEnter}, cmTestOpen},
+      {"Up from the first item wraps to the last", {kbAltF, kbUp, kbUp, kbEnter, kbEnter}, cmTestAbout},
+      {"Down in the nested box wraps too", {kbAltF, 'r', kbDown, kbDown, kbEnter}, cmTestAbout},
+      {"an Alt letter of the bar switches boxes", {kbAltF, kbAltE, kbEnter}, cmTestOptions},
+      {"a hot key of the open box's own items", {kbAltE, kbDown, kbF2}, cmTestOptions},
+      {"Right past the last title wraps to the first", {kbAltE, kbRight, kbEnter}, cmTestOpen},
+      {"Esc twice from the nested box chooses nothing", {kbAltF, 'r', kbEsc, kbEsc, kbEnter}, 0},
+      {"F10 in the nested box closes every menu", {kbAltF, 'r', kbF10, 'o'}, 0},
+  };
+  for (const Case& c : cases) {
+    app.lastCommand = 0;
+    for (uint16_t k : c.keys) screen.pushKey(k);
+    EXPECT_EQ(app.execute(), cmCancel) << c.what;
+    EXPECT_EQ(app.lastCommand, c.chosen) << c.what;
+  }
+}
+
+TEST_F(NestedMenuTest, NestedBoxOpensBesideItsBox) {
+  screen.pushKey(kbAltF);
+  screen.pushKey('r');
+  // The File box spans columns 0..17 (under "File" at 1); the nested one
+  // starts two columns before its right edge, a row down.
+  screen.pushCall([&] {
+    EXPECT_EQ(screen.cell(0, 1).ch, 0xDA) << shown();
+    EXPECT_EQ(screen.cell(16, 2).ch, 0xDA) << shown();
+    EXPECT_NE(screen.row(3).find("First"), std::string::npos) << shown();
+  });
+  app.execute();
+}

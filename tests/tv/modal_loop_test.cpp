@@ -53,6 +53,36 @@ TEST_F(ModalLoopTest, ExhaustedScriptEndsEveryLoop) {
   EXPECT_EQ(app.execute(), cmCancel);
 }
 
+TEST_F(ModalLoopTest, ScriptRunningDryInsideAMenuOrAMoveEndsTheProgram) {
+  auto* w = new TWindow(TRect(5, 2, 45, 12), "W", 1);
+  TProgram::deskTop->insert(w);
+  struct Case {
+    const char* what;
+    std::vector<TEvent> script;
+  };
+  const Case cases[] = {
+      {"an open submenu", {TEvent::key(kbAltF), TEvent::key(kbDown)}},
+      {"the bar selected by F10", {TEvent::key(kbF10), TEvent::key(kbRight)}},
+      {"a keyboard move", {TEvent::command(cmResize), TEvent::key(kbRight)}},
+  };
+  for (const Case& c : cases) {
+    for (const TEvent& e : c.script) screen.pushEvent(e);
+    EXPECT_EQ(app.execute(), cmCancel) << c.what;
+    EXPECT_NE(screen.cell(3, 1).ch, 0xDA) << c.what << ": no menu box left open" << shown();
+  }
+  EXPECT_EQ(w->getBounds(), TRect(6, 2, 46, 12)) << "an abandoned move keeps the window where it is";
+}
+
+TEST_F(ModalLoopTest, UnansweredCancelEndsAModalWindowWithoutButtons) {
+  auto* w = new TWindow(TRect(5, 2, 45, 12), "W", wnNoNumber);
+  bool loopStillRan = false;
+  screen.pushKey(kbAltF3);  // a modal window turns its close into a cancel
+  screen.pushCall([&] { loopStillRan = true; });
+  EXPECT_EQ(TProgram::deskTop->execView(w), cmCancel);
+  EXPECT_FALSE(loopStillRan);
+  TObject::destroy(w);
+}
+
 TEST_F(ModalLoopTest, MessageReturnsTheAnsweringView) {
   auto* w = new TWindow(TRect(0, 0, 20, 8), "W", 3);
   TProgram::deskTop->insert(w);

@@ -1,5 +1,5 @@
 // Bytes and numbers as hex text, so that a failing check shows values the
-// way the port trace and the Parts' tables write them.
+// way the port trace and the drive's command tables write them.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace testtext {
+namespace test_support {
 
 // "0A 0B FF " (each byte followed by a blank).
 inline std::string hexBytes(const std::vector<uint8_t>& bytes) {
@@ -20,11 +20,14 @@ inline std::string hexBytes(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-// A number in so many upper-case hex digits, without prefix.
-inline std::string hexDigits(uint32_t value, int digits) {
+// A number in so many upper-case hex digits, without prefix: "0100".
+inline std::string hexDigits(uint32_t value, int digits = 4) {
   char text[16];
   std::snprintf(text, sizeof text, "%0*X", digits, value);
   return text;
 }
 
-}  // namespace testtext
+// The same with the C prefix, as status words are written: "0x8102".
+inline std::string hex0x(uint32_t value, int digits = 4) { return "0x" + hexDigits(value, digits); }
+
+}  // namespace test_support

@@ -1,0 +1,188 @@
+// The installer's file transfer moving 10 MiB (ten files of 1 MiB) from
+// the distribution floppy's folder to the hard disk's, against `cp` of the
+// same files between the same folders in the same run. copyFiles runs as
+// the installer runs it: the files listed in INSTALL.DAT, through the
+// simulated PC's DOS, its two meters moved, every copy stamped at the end.
+// A third case copies byte by byte through the DOS layer's streams with a
+// meter call per byte, the way the copy was first written, for comparison.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dos/file_stream.h"
+#include "dos/machine.h"
+#include "install/app/globals.h"
+#include "install/app/meter.h"
+#include "install/data/file_transfer.h"
+#include "install/data/install_dat.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFiles = 10;
+constexpr size_t kFileBytes = 1u << 20;
+
+struct Pc {
+  fs::path root, floppy, hdd;
+  std::vector<std::string> names;
+  std::unique_ptr<dos::Machine> machine;
+};
+
+// The PC, made once per run: the files, INSTALL.DAT, the booted DOS.
+Pc& pc() {
+  static Pc p = [] {
+    Pc made;
+    made.root = fs::temp_directory_path() / ("copy-bench-" + std::to_string(getpid()));
+    made.floppy = made.root / "floppy";
+    made.hdd = made.root / "hdd";
+    fs::create_directories(made.floppy);
+    fs::create_directories(made.hdd / "CDROM");
+    std::string dat = "[Params]\r\nTargetDriveName=C\r\nTargetDirName=\\CDROM\r\nTargetMinSize=0\r\n[Files]\r\n";
+    std::vector<char> bytes(kFileBytes);
+    uint32_t x = 12345;
+    for (int i = 0; i < kFiles; ++i) {
+      for (char& b : bytes) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<char>(x >> 16);
+      }
+      const std::string name = "FILE" + std::to_string(i) + ".BIN";
+      std::ofstream(made.floppy / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      made.names.push_back(name);
+      dat += name + "\r\n";
+    }
+    dat += "[End]\r\n";
+    std::ofstream(made.floppy / "INSTALL.DAT", std::ios::binary) << dat;
+    dos::DescriptionResult d = dos::parsePcDescription(
+        "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n", made.root.string());
+    if (!d.ok()) std::fprintf(stderr, "copy bench: %s\n", d.error.c_str());
+    made.machine = std::make_unique<dos::Machine>(std::move(*d.description));
+    dos::boot(made.machine.get());
+    std::strcpy(src_drive, "A:");
+    std::strcpy(src_dir, "\\");
+    if (readFileDat() != 1) std::fprintf(stderr, "copy bench: INSTALL.DAT not read\n");
+    std::atexit([] {
+      deleteFileDat();
+      dos::boot(nullptr);
+      std::error_code ignored;
+      fs::remove_all(pc().root, ignored);
+    });
+    return made;
+  }();
+  return p;
+}
+
+bool copiesComplete() {
+  for (const std::string& n : pc().names)
+    if (fs::file_size(pc().hdd / "CDROM" / n) != kFileBytes) return false;
+  return true;
+}
+
+void BM_Cp(benchmark::State& state) {
+  std::vector<std::string> args = {"cp"};
+  for (const std::string& n : pc().names) args.push_back((pc().floppy / n).string());
+  args.push_back((pc().hdd / "CDROM").string() + "/");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto _ : state) {
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
+        status != 0) {
+      state.SkipWithError("cp failed");
+      return;
+    }
+  }
+  if (!copiesComplete()) state.SkipWithError("cp left a short copy");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * kFileBytes);
+}
+
+void BM_CopyFiles(benchmark::State& state) {
+  // The meters of the "System Running" dialog, not on any screen: what is
+  // measured is the copy, not the painting of the terminal.
+  TMeter pm(TRect(1, 2, 38, 5), "Transferring...", 0, 300);
+  const int gauge = static_cast<int>((totFileSize + 9999) / 10000);
+  TMeter all(TRect(1, 6, 38, 9), "All files...", 0, gauge);
+  for (auto _ : state) {
+    allFilesAccumulator = 0;
+    if (copyFiles(&pm, &all, gauge) != 1) {
+      state.SkipWithError("copyFiles failed");
+      return;
+    }
+  }
+  if (!copiesComplete()) state.SkipWithError("copyFiles left a short copy");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * kFileBytes);
+}
+
+// One byte per stream call and a meter call per byte.
+void BM_ByteByByteThroughStreams(benchmark::State& state) {
+  TMeter pm(TRect(1, 2, 38, 5), "Transferring...", 0, 300);
+  for (auto _ : state) {
+    for (const std::string& n : pc().names) {
+      dos::File* in = dos::fopen(("A:\\" + n).c_str(), "rb");
+      dos::File* out = dos::fopen(("C:\\CDROM\\" + n).c_str(), "wb");
+      int16_t count = 0;
+      for (int c = dos::fgetc(in); c != dos::kEof; c = dos::fgetc(in)) {
+        dos::fputc(c, out);
+        pm.setValue(count++);
+      }
+      dos::fclose(in);
+      dos::fclose(out);
+    }
+  }
+  if (!copiesComplete()) state.SkipWithError("short copy");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * kFileBytes);
+}
+
+BENCHMARK(BM_Cp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ByteByByteThroughStreams)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The console report, and after it each copy's speed as a fraction of cp's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
+        ms_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto cp = ms_.find("BM_Cp/real_time");
+    if (cp == ms_.end() || cp->second <= 0) return;
+    std::printf("\nSpeed against cp of the same 10 MiB (target for copyFiles: at least 0.5):\n");
+    for (const auto& [name, ms] : ms_) {
+      if (name == cp->first) continue;
+      std::printf("  %-40s %8.1f ms  %5.2f of cp's speed\n", name.c_str(), ms, cp->second / ms);
+    }
+  }
+
+ private:
+  std::map<std::string, double> ms_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  pc();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,108 @@
+// The request packets DOS and the CD-ROM extension program hand the driver:
+// the header every request starts with, and the fields from 0Dh on of each
+// command the driver serves. The layouts are fixed by the device driver
+// interface, little-endian, far pointers offset first.
+//
+// The packet lies in the caller's memory: the driver never dereferences it,
+// it reads and writes a field through the platform's far accessors at
+// offsetof(packet, field) from the request's address (dispatch.h).
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "driver/platform/platform.h"
+
+namespace driver {
+
+struct __attribute__((packed)) RequestHeader {
+  uint8_t length;       // 00h bytes in the whole packet; not read
+  uint8_t unit;         // 01h sub-unit; not read (the driver has one unit)
+  uint8_t command;      // 02h command code
+  uint16_t status;      // 03h status word, written once at completion
+  uint8_t reserved[8];  // 05h
+};
+static_assert(offsetof(RequestHeader, command) == 0x02, "command code at 02h");
+static_assert(offsetof(RequestHeader, status) == 0x03, "status word at 03h");
+static_assert(sizeof(RequestHeader) == 0x0D, "command fields from 0Dh");
+
+// Status words: bit 15 error, bit 9 busy, bit 8 done, and with bit 15 the
+// error code in bits 0-7.
+constexpr uint16_t kStatusErrorBit = 0x8000;
+constexpr uint16_t kStatusDone = 0x0100;
+constexpr uint16_t kStatusDoneBusy = 0x0300;
+constexpr uint16_t kStatusNotReady = 0x8102;
+constexpr uint16_t kStatusUnknownCommand = 0x8103;
+constexpr uint16_t kStatusCrcError = 0x8104;
+constexpr uint16_t kStatusSeekError = 0x8106;
+constexpr uint16_t kStatusSectorNotFound = 0x8108;
+constexpr uint16_t kStatusReadFault = 0x810B;
+constexpr uint16_t kStatusGeneralFailure = 0x810C;
+constexpr uint16_t kStatusInvalidDiskChange = 0x810F;
+constexpr uint16_t kStatusBusyRefused = 0x830C;
+
+// INIT (00h).
+struct __attribute__((packed)) InitRequest {
+  RequestHeader header;
+  uint8_t units;                 // 0Dh answered: 0
+  platform::FarPtr breakAddress; // 0Eh answered: the first byte DOS may take back
+  platform::FarPtr commandLine;  // 12h the text after DEVICE=, ended by CR or LF
+  uint8_t driveNumber;           // 16h answered: 0
+};
+static_assert(offsetof(InitRequest, units) == 0x0D, "units at 0Dh");
+static_assert(offsetof(InitRequest, breakAddress) == 0x0E, "break address at 0Eh");
+static_assert(offsetof(InitRequest, commandLine) == 0x12, "command line at 12h");
+static_assert(offsetof(InitRequest, driveNumber) == 0x16, "drive number at 16h");
+static_assert(sizeof(InitRequest) == 0x17, "INIT packet");
+
+// IOCTL INPUT (03h) and IOCTL OUTPUT (0Ch).
+struct __attribute__((packed)) IoctlRequest {
+  RequestHeader header;
+  uint8_t mediaDescriptor;          // 0Dh not read
+  platform::FarPtr transferAddress; // 0Eh the control block
+  uint16_t transferCount;           // 12h the control block's size; not read
+  uint16_t startSector;             // 14h not read
+  platform::FarPtr volumeId;        // 16h not read
+};
+static_assert(offsetof(IoctlRequest, transferAddress) == 0x0E, "control block at 0Eh");
+static_assert(offsetof(IoctlRequest, transferCount) == 0x12, "transfer count at 12h");
+static_assert(offsetof(IoctlRequest, volumeId) == 0x16, "volume id at 16h");
+static_assert(sizeof(IoctlRequest) == 0x1A, "IOCTL packet");
+
+// The two addressing modes of the CD-ROM requests (and of the head location
+// IOCTL), and the two data read modes (and those of the sector size IOCTL).
+enum class Addressing : uint8_t { hsg = 0, redBook = 1 };
+enum class ReadMode : uint8_t { cooked = 0, raw = 1 };
+
+// READ LONG (80h) and READ LONG PREFETCH (82h); SEEK (83h) has the same
+// layout and reads only the addressing mode and the start.
+struct __attribute__((packed)) ReadLongRequest {
+  RequestHeader header;
+  uint8_t addressing;               // 0Dh Addressing
+  platform::FarPtr transferAddress; // 0Eh the caller's buffer
+  uint16_t sectorCount;             // 12h
+  uint32_t startSector;             // 14h HSG sector or Red Book address
+  uint8_t readMode;                 // 18h ReadMode
+  uint8_t interleaveSize;           // 19h not read
+  uint8_t interleaveSkip;           // 1Ah not read
+};
+static_assert(offsetof(ReadLongRequest, addressing) == 0x0D, "addressing mode at 0Dh");
+static_assert(offsetof(ReadLongRequest, transferAddress) == 0x0E, "transfer address at 0Eh");
+static_assert(offsetof(ReadLongRequest, sectorCount) == 0x12, "sector count at 12h");
+static_assert(offsetof(ReadLongRequest, startSector) == 0x14, "starting sector at 14h");
+static_assert(offsetof(ReadLongRequest, readMode) == 0x18, "data read mode at 18h");
+static_assert(sizeof(ReadLongRequest) == 0x1B, "READ LONG packet");
+
+// PLAY AUDIO (84h).
+struct __attribute__((packed)) PlayAudioRequest {
+  RequestHeader header;
+  uint8_t addressing;    // 0Dh Addressing
+  uint32_t startSector;  // 0Eh HSG sector or Red Book address
+  uint32_t sectorCount;  // 12h sectors to play
+};
+static_assert(offsetof(PlayAudioRequest, addressing) == 0x0D, "addressing mode at 0Dh");
+static_assert(offsetof(PlayAudioRequest, startSector) == 0x0E, "starting sector at 0Eh");
+static_assert(offsetof(PlayAudioRequest, sectorCount) == 0x12, "sector count at 12h");
+static_assert(sizeof(PlayAudioRequest) == 0x16, "PLAY AUDIO packet");
+
+}  // namespace driver

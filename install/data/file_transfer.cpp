@@ -1,0 +1,143 @@
+#include "install/data/file_transfer.h"
+
+#include <math.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "dos/file_stream.h"
+#include "dos/machine.h"
+#include "install/app/globals.h"
+#include "install/data/install_dat.h"
+
+int allFilesAccumulator = 0;
+CopyRetryQuestion copyRetryQuestion = nullptr;
+
+namespace {
+
+// What one read or write moves: large enough that the copy goes at the
+// speed of the disk, no larger than a DOS read may ask for.
+constexpr uint32_t kBlockBytes = 32768;
+
+enum class Attempt { copied, failed, cutShort };
+
+// The per-file meter is told, after every byte, how many bytes of the file
+// were written before it, counted in a 16-bit signed word that wraps from
+// 32767 to -32768: the bar fills during the first bytes of a file and again
+// after every further 65536. Values outside the meter's range would be
+// ignored by it, so only those inside are passed, in the order the bytes
+// reach them.
+void showBytesWritten(TMeter* PM, uint64_t first, uint64_t count) {
+  if (PM == nullptr || count == 0) return;
+  // The word's values within the range, as offsets into one 65536-byte period.
+  struct Span {
+    int64_t from, to;
+  };
+  const Span spans[2] = {{std::max(PM->low, 0), std::min(PM->high, 32767)},
+                         {std::max(PM->low, -32768) + 65536, std::min(PM->high, -1) + 65536}};
+  const uint64_t end = first + count;
+  for (uint64_t period = first & ~uint64_t{0xFFFF}; period < end; period += 0x10000)
+    for (const Span& s : spans) {
+      if (s.from > s.to) continue;
+      const uint64_t from = std::max<uint64_t>(period + static_cast<uint64_t>(s.from), first);
+      const uint64_t to = std::min<uint64_t>(period + static_cast<uint64_t>(s.to), end - 1);
+      for (uint64_t i = from; i <= to; ++i) PM->setValue(static_cast<int16_t>(i & 0xFFFF));
+    }
+}
+
+void showFileDone(TMeter* allPM, const files2copy& entry, int allFilesGauge) {
+  const double size = static_cast<double>(strtoul(entry.filesize, nullptr, 10));
+  // Nothing to copy at all: every file's share is nothing.
+  const double share = totFileSize == 0 ? 0.0 : ceil(size / totFileSize * 100.0);
+  allFilesAccumulator = static_cast<int>(std::min<double>(INT_MAX, allFilesAccumulator + share));
+  const double v = allFilesAccumulator * static_cast<double>(allFilesGauge) / 100.0;
+  if (allPM != nullptr) allPM->setValue(v < allFilesGauge ? static_cast<int>(v) : allFilesGauge);
+}
+
+std::string sourcePath(const files2copy& entry) { return std::string(src_drive) + src_dir + entry.filename; }
+
+Attempt copyOnce(const files2copy& entry, TMeter* PM, TMeter* allPM, int allFilesGauge, char* buffer) {
+  dos::Machine& dos = dos::machine();
+  dos::Result<dos::Handle> source = dos.open(sourcePath(entry), dos::OpenAccess::read);
+  dos::Result<dos::Handle> target = dos.create(copyTargetPath(entry.filename));
+  if (!source || !target) {
+    if (source) (void)dos.close(source.value);
+    if (target) (void)dos.close(target.value);
+    return Attempt::failed;
+  }
+  bool whole = true;
+  uint64_t written = 0;
+  for (;;) {
+    const dos::Result<uint32_t> got = dos.read(source.value, buffer, kBlockBytes);
+    if (!got) {
+      whole = false;
+      break;
+    }
+    if (got.value == 0) break;
+    // A full disk is no error to DOS: the write just moves fewer bytes.
+    const dos::Result<uint32_t> put = dos.write(target.value, buffer, got.value);
+    const uint32_t moved = put ? std::min(put.value, got.value) : 0;
+    showBytesWritten(PM, written, moved);
+    written += moved;
+    if (moved != got.value) {
+      whole = false;
+      break;
+    }
+  }
+  showFileDone(allPM, entry, allFilesGauge);
+  (void)dos.close(source.value);
+  if (!dos.close(target.value)) whole = false;
+  if (isProblem_disk) return Attempt::cutShort;
+  return whole ? Attempt::copied : Attempt::failed;
+}
+
+// The copy gets the date and time its source had at start-up.
+bool stamp(const files2copy& entry) {
+  dos::File* copy = dos::fopen(copyTargetPath(entry.filename).c_str(), "rb");
+  if (copy == nullptr) return false;
+  dos::fflush(copy);
+  uint16_t words[2];
+  static_assert(sizeof words == sizeof entry.ftime, "the time word, then the date word");
+  memcpy(words, &entry.ftime, sizeof words);
+  const dos::PackedFileTime stamp{words[0], words[1]};
+  const bool stamped = dos::machine().setFileTime(dos::fileno(copy), stamp).ok();
+  return dos::fclose(copy) == 0 && stamped;
+}
+
+}  // namespace
+
+std::string copyTargetPath(const char* filename) {
+  const char* name = filename;
+  for (const char* p = filename; *p; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+  return std::string(destPath) + "\\" + name;
+}
+
+int copyFiles(TMeter* PM, TMeter* allPM, int allFilesGauge) {
+  // An existing directory is fine; a missing parent shows as a target that
+  // cannot be created.
+  (void)dos::machine().makeDirectory(destPath);
+  const auto buffer = std::make_unique<char[]>(kBlockBytes);
+  for (int i = 0; i < maxLines && datLines[i] != nullptr; ++i) {
+    for (int failedAttempts = 1;; ++failedAttempts) {
+      const Attempt a = copyOnce(*datLines[i], PM, allPM, allFilesGauge, buffer.get());
+      if (a == Attempt::copied) break;
+      if (a == Attempt::failed) return 0;
+      // Cut short by a disk error the user has been told of: copy the file
+      // again from its start, until the user gives up on a drive that
+      // keeps failing.
+      isProblem_disk = 0;
+      if (failedAttempts > kQuietCopyRetries &&
+          (copyRetryQuestion == nullptr || !copyRetryQuestion(datLines[i]->filename, failedAttempts)))
+        return 0;
+    }
+  }
+  for (int i = 0; i < maxLines && datLines[i] != nullptr; ++i)
+    if (!stamp(*datLines[i])) return 0;
+  return 1;
+}

@@ -1,0 +1,83 @@
+// Express and Custom Install's change to the system. Every check comes
+// before the first change to the disk, so a refused setting leaves both
+// files as they were; then both files are moved to their backups and
+// written anew, every line they held followed by the installer's lines.
+#include "install/sysfiles/system_file_writer.h"
+
+#include <string>
+#include <vector>
+
+#include "install/app/settings.h"
+#include "install/data/drive_queries.h"
+#include "install/detect/validation.h"
+#include "install/sysfiles/file_replacement.h"
+#include "install/sysfiles/line_composition.h"
+#include "install/sysfiles/system_file_tables.h"
+#include "install/sysfiles/text_file_lines.h"
+#include "install/sysfiles/upgrade_state.h"
+
+namespace {
+
+bool occursIn(const std::string& list, const std::string& text) { return list.find(text) != std::string::npos; }
+
+// A file is rewritten only from a table that holds all of it; one that was
+// missing at start-up may be created, as long as it is still missing.
+bool mayRewrite(SystemFileState state, const char* path) {
+  if (state == SystemFileState::readWhole) return true;
+  return filePresence(path) == FilePresence::absent;
+}
+
+std::string linesWithEnds(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+}  // namespace
+
+int writeSystemFiles() {
+  char dosLastdrive = 0, valLastdrive = 0;
+  const std::string availLastDrive = _dos_availLastDrive(&dosLastdrive, &valLastdrive);
+
+  if (const int code = checkPortAddr(set_baseIOAddr); code != 1) return code;
+  const char automatic_letter = static_cast<char>(valLastdrive + 1);
+  if (chooseDefaultDeviceName() != 1) return 24;
+  if (set_deviceName[0] != '\0') {
+    // The lists end each name with a blank, so this also refuses a name
+    // that is the tail end of one in use.
+    const std::string name = std::string(set_deviceName) + Blank;
+    if (occursIn(autodrivelabel, name)) return 21;
+    if (occursIn(configdrivelabel, name)) return 22;
+  }
+  if (occursIn(portaddresslabel, set_baseIOAddr)) return 23;
+  if (const int code = checkDrive(availLastDrive.c_str(), valLastdrive); code != 1) return code;
+  // With Z in use there is no letter after the last drive to give the drive.
+  if (automatic_letter > 'Z') return 17;
+
+  const char drive_letter = set_driveLetter[0] != '\0' ? set_driveLetter[0] : automatic_letter;
+  const std::string autoexec_line = composeAutoexecLine(drive_letter);
+  const std::string device_line = composeDeviceLine();
+  if (autoexec_line.size() > maxComposedLineChars || device_line.size() > maxComposedLineChars)
+    return LINETOOLONG;
+  if (!mayRewrite(autoexecState, autoexecPath) || !mayRewrite(configState, configPath)) return 2;
+
+  const std::string autoexec_text = linesWithEnds(autoLines) + autoexec_line;
+  const std::string config_text =
+      linesWithEnds(confLines) + (availLastDrive.empty() ? composeLastdriveLine(automatic_letter) : "") + device_line;
+
+  FileReplacement config(configPath, configBackupPath, configHoldingPath);
+  FileReplacement autoexec(autoexecPath, autoexecBackupPath, autoexecHoldingPath);
+  if (!config.moveAside()) return 2;
+  if (!autoexec.moveAside()) {
+    config.rollBack();
+    return 2;
+  }
+  if (!autoexec.write(autoexec_text) || !config.write(config_text)) {
+    autoexec.rollBack();
+    config.rollBack();
+    return 2;
+  }
+  autoexec.commit();
+  config.commit();
+  return 1;
+}

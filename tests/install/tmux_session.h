@@ -1,0 +1,96 @@
+// The real `install` program in a terminal: tmux runs it on a scratch copy
+// of the bundled demo PC, keys are sent as a person types them and the
+// screen is read back with capture-pane.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/support/scratch_folder.h"
+
+namespace install_test {
+
+namespace fs = std::filesystem;
+
+inline std::string runCommand(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+class TmuxDemoPc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(system("tmux -V >/dev/null 2>&1"), 0) << "tmux is missing: apt-get install -y tmux";
+    program_ = fs::path(CDROM_BINARY_DIR) / "install/install";
+    ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built (target install_program)";
+    root_ = scratch_.path();
+    fs::copy(fs::path(CDROM_SOURCE_DIR) / "install/demo", root_ / "pc", fs::copy_options::recursive);
+    session_ = "install-flow-" + std::to_string(getpid());
+    // A private server socket, so that no user session is touched.
+    tmux_ = "tmux -L " + session_ + " ";
+  }
+  void TearDown() override {
+    runCommand(tmux_ + "kill-server 2>/dev/null");
+  }
+
+  // The installer started as A:\INSTALL.EXE on the demo PC, in an 80 by 25
+  // terminal; when it ends the shell says so with its exit status.
+  void startInstaller() {
+    const std::string command = program_.string() + " --pc " + (root_ / "pc/pc.toml").string() +
+                                "; echo INSTALL-ENDED-$?; sleep 60";
+    ASSERT_EQ(system((tmux_ + "new-session -d -s " + session_ + " -x 80 -y 25 '" + command + "'").c_str()), 0);
+  }
+
+  std::string screen() { return runCommand(tmux_ + "capture-pane -p -t " + session_); }
+  // The screen once it shows `text`; what it showed last otherwise.
+  std::string waitFor(const std::string& text) {
+    std::string s;
+    for (int i = 0; i < 150; ++i) {
+      s = screen();
+      if (s.find(text) != std::string::npos) return s;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return s;
+  }
+  // Waits for `text`, failing the test with the screen when it never comes.
+  std::string expectScreen(const std::string& text) {
+    const std::string s = waitFor(text);
+    EXPECT_NE(s.find(text), std::string::npos) << "waited for: " << text << "\n" << s;
+    return s;
+  }
+  // tmux key names: Enter, Escape, Down, PageDown, M-x, or plain text.
+  void keys(const std::string& k) { runCommand(tmux_ + "send-keys -t " + session_ + " " + k); }
+  void type(const std::string& text) { runCommand(tmux_ + "send-keys -l -t " + session_ + " '" + text + "'"); }
+
+  fs::path hdd() const { return root_ / "pc/hdd"; }
+  fs::path floppy() const { return root_ / "pc/floppy"; }
+  static std::string fileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void writeText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+  fs::path program_;
+  test_support::ScratchFolder scratch_{"install-tmux"};
+  fs::path root_;
+  std::string session_;
+  std::string tmux_;
+};
+
+}  // namespace install_test

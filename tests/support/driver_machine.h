@@ -1,0 +1,84 @@
+// The simulated PC a driver test starts from: the card and drive as the
+// test configures them, the driver loaded as DOS leaves it before INIT (the
+// host build of the sources, or the built file VEL001.SYS on the emulated
+// processor), and the request client through which DOS's calls go.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "driver/image.h"
+#include "host/binary_driver.h"
+#include "host/host_driver.h"
+#include "host/request_client.h"
+#include "sim/disc/generated_disc.h"
+#include "sim/devices/machine.h"
+
+namespace test_support {
+
+enum class DriverBuild {
+  host,  // the driver's sources built for this machine, called directly
+  file,  // VEL001.SYS as built, run on the emulated real-mode processor
+};
+
+// The card at its default port with a generated data disc in the drive.
+inline sim::MachineConfig withDataDisc(uint32_t sectors = 3000) {
+  sim::MachineConfig c;
+  c.disc = sim::GeneratedDisc::dataDisc(sectors);
+  return c;
+}
+// The same card jumpered to another port or access mode.
+inline sim::MachineConfig cardAt(sim::Port base, sim::AccessMode mode = sim::AccessMode::direct) {
+  sim::MachineConfig c = withDataDisc();
+  c.basePort = base;
+  c.accessMode = mode;
+  return c;
+}
+// A PC with no card in its slots: nothing answers at the card's ports.
+inline sim::MachineConfig withoutCard() {
+  sim::MachineConfig c;
+  c.cardPresent = false;
+  return c;
+}
+
+// VEL001.SYS as the build wrote it; empty when it was not built.
+inline const std::vector<uint8_t>& builtDriverFile() {
+  static const hostplatform::DriverFile file =
+      hostplatform::readDriverFile(hostplatform::builtDriverFilePath(CDROM_BINARY_DIR));
+  return file.bytes;
+}
+
+class DriverMachine {
+ public:
+  explicit DriverMachine(sim::MachineConfig config = withDataDisc(), DriverBuild build = DriverBuild::host)
+      : machine_(std::move(config)), driver_(load(machine_.pc(), build)), client_(*driver_) {}
+  DriverMachine(const DriverMachine&) = delete;
+  DriverMachine& operator=(const DriverMachine&) = delete;
+
+  sim::Machine& machine() { return machine_; }
+  sim::Pc& pc() { return machine_.pc(); }
+  sim::CdDrive& drive() { return machine_.drive(); }
+  hostplatform::LoadedDriver& driver() { return *driver_; }
+  // The file's loader, with its processor and failed calls; null for the host build.
+  hostplatform::BinaryDriver* binary() { return dynamic_cast<hostplatform::BinaryDriver*>(driver_.get()); }
+  hostplatform::RequestClient& client() { return client_; }
+  driver::DriverImage& image() { return driver_->image(); }
+
+  // Every port access from now on goes to `watch` as it is made (null: none).
+  void watchPorts(std::function<void(const sim::IoAccess&)> watch) { machine_.bus().setTrace(std::move(watch)); }
+
+ private:
+  static std::unique_ptr<hostplatform::LoadedDriver> load(sim::Pc& pc, DriverBuild build) {
+    if (build == DriverBuild::file) return std::make_unique<hostplatform::BinaryDriver>(pc, builtDriverFile());
+    return std::make_unique<hostplatform::LoadedDriver>(pc);
+  }
+
+  sim::Machine machine_;
+  std::unique_ptr<hostplatform::LoadedDriver> driver_;
+  hostplatform::RequestClient client_;
+};
+
+}  // namespace test_support
