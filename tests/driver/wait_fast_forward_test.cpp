@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "realmode_rig.h"
+#include "tests/support/driver_builds.h"
 #include "sim/pc/clock.h"
 
 namespace drivertest {
@@ -46,10 +47,7 @@ TEST_P(WaitFastForward, SectorWaitAcrossMidnightEndsAfterExactlyItsTicks) {
   EXPECT_LT(w.portCycles, 5000u) << "some two turns a tick, not one every 21 us for 20 s";
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, WaitFastForward, ::testing::Values(DriverBuild::host, DriverBuild::file),
-                         [](const ::testing::TestParamInfo<DriverBuild>& info) {
-                           return info.param == DriverBuild::file ? "Binary" : "Host";
-                         });
+INSTANTIATE_TEST_SUITE_P(Builds, WaitFastForward, test_support::bothBuilds(), test_support::namedByBuild);
 
 // Host build only: every turn of a 20-second wait is a million polls, seconds on VEL001.SYS.
 TEST(WaitFastForwardHost, TheDriverSeesWhatEveryTurnWouldShowIt) {
