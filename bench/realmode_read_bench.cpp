@@ -212,7 +212,7 @@ class SideBySideReporter : public benchmark::ConsoleReporter {
       if (h == ms_.end() || f == ms_.end() || h->second.ms <= 0) continue;
       const bool perSector = p != "toc99" && p != "init";
       const double scale = perSector ? 1000.0 / g_sectors : 1.0;
-      std::printf("  %-12s %-10s %12.2f %12.2f %7.1fx\n", p.c_str(), perSector ? "us/sector" : "ms", h->second.ms * scale,
+      std::printf("  %-12s %-10s %12.3f %12.3f %7.1fx\n", p.c_str(), perSector ? "us/sector" : "ms", h->second.ms * scale,
                   f->second.ms * scale, f->second.ms / h->second.ms);
     }
   }

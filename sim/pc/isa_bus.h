@@ -80,6 +80,8 @@ class IsaBus {
   uint64_t accessCostNs() const { return access_ns_; }
   uint64_t accessCount() const { return accesses_; }
 
+  // Whether accesses are gathered into turns at all (Pc::setFastForward).
+  void setTurnsKept(bool on) { keep_turns_ = on; }
   // The accesses since the last call, and a fresh turn begun.
   PollTurn takeTurn() {
     PollTurn t = turn_;
@@ -94,6 +96,7 @@ class IsaBus {
   uint64_t access_ns_ = 1000;
   uint64_t accesses_ = 0;
   PollTurn turn_;
+  bool keep_turns_ = true;
 
   void noteAccess(IoAccess::Kind kind, Port port, uint32_t value, uint64_t steadyUntilNs);
 };

@@ -36,7 +36,10 @@ class Pc {
   uint32_t readBiosTicks();
   void setTickReadCostNs(uint64_t ns) { tick_read_ns_ = ns; }
   // On unless switched off (to compare, or to count every turn).
-  void setFastForward(bool on) { fast_forward_ = on; }
+  void setFastForward(bool on) {
+    fast_forward_ = on;
+    bus_.setTurnsKept(on);
+  }
 
   // Interrupt flag of the processor running the driver.
   void setInterruptsEnabled(bool on) { interrupts_enabled_ = on; }
