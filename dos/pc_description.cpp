@@ -22,6 +22,7 @@ sim::CardConfig cardConfig(const CardDescription& card) {
                  : card.access == CardAccess::indexedFirstLayout ? sim::AccessMode::indexedFirst
                                                                  : sim::AccessMode::indexedSecond;
   c.addressBits = card.address_bits;
+  c.dmaChannel = card.dma_channel;
   return c;
 }
 
@@ -135,7 +136,7 @@ struct Reader {
   }
 
   bool card(const toml::table& table, const std::string& where, CardDescription& out) {
-    if (!onlyKeys(table, where, {"port", "mode", "address_bits", "drive"})) return false;
+    if (!onlyKeys(table, where, {"port", "mode", "address_bits", "drive", "dma"})) return false;
     if (auto n = table["port"]) {
       if (!integer(*n.node(), where + ".port", 0, 0xFFFC, out.port)) return false;
       if (out.port % 4 != 0) return fail(where + ".port: the base port is a multiple of 4");
@@ -151,6 +152,13 @@ struct Reader {
       auto bits = n.value<int64_t>();
       if (!bits || (*bits != 10 && *bits != 16)) return fail(where + ".address_bits: expected 10 or 16");
       out.address_bits = static_cast<int>(*bits);
+    }
+    if (auto n = table["dma"]) {
+      auto channel = n.value<int64_t>();
+      // Channel 4 cascades the first controller into the second: no card has it.
+      if (!channel || *channel < 0 || *channel > 7 || *channel == 4)
+        return fail(where + ".dma: expected a DMA channel 0-3 or 5-7");
+      out.dma_channel = static_cast<int>(*channel);
     }
     if (auto n = table["drive"]) {
       auto v = n.value<bool>();

@@ -24,6 +24,7 @@
 //   address_bits = 10        # address lines the card decodes: 10 (answers at every
 //                            # 400h alias of its ports, as most cards did) or 16
 //   drive = true             # false: nothing answers behind the card (no drive on its cable)
+//   dma = 3                  # the DMA channel the card is jumpered to: 0-3 or 5-7
 //
 //   [[cards]]                # further cards, each with the keys of [card]
 //   port = 0x2A0
@@ -80,6 +81,7 @@ struct CardDescription {
   CardAccess access = CardAccess::direct;
   int address_bits = 10;     // 10 or 16
   bool drive_answers = true;  // false: a card with nothing behind it
+  int dma_channel = 3;        // 0-3 (8-bit) or 5-7 (16-bit)
 };
 
 // The card's jumpers as the simulated card takes them, and the base of every

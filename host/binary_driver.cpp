@@ -42,8 +42,9 @@ void BinaryDriver::run(uint16_t entryOffset, sim::RealModeRegisters registers) {
   sim::FarCallResult r = cpu_->farCall(segment(), entryOffset, registers);
   after_ = registers;
   if (!r.ok()) {
-    std::fprintf(stderr, "VEL001.SYS: call of %04X:%04X: %s\n", segment(), entryOffset,
-                 (std::string(sim::cpuStopName(r.stop)) + " " + r.detail).c_str());
+    if (report_failures_)
+      std::fprintf(stderr, "VEL001.SYS: call of %04X:%04X: %s\n", segment(), entryOffset,
+                   (std::string(sim::cpuStopName(r.stop)) + " " + r.detail).c_str());
     failed_.push_back(std::move(r));
   }
 }

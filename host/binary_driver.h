@@ -39,6 +39,10 @@ class BinaryDriver : public LoadedDriver {
   const sim::RealModeRegisters& registersAfterLastCall() const { return after_; }
   // Every call that did not return normally, in order; empty while all is well.
   const std::vector<sim::FarCallResult>& failedCalls() const { return failed_; }
+  // Such a call is also reported on standard error, unless the caller
+  // reports failedCalls() in its own words (a driver file other than
+  // VEL001.SYS, say).
+  void reportFailuresOnStderr(bool on) { report_failures_ = on; }
   sim::RealModeCpu& cpu() { return *cpu_; }
 
  private:
@@ -48,6 +52,7 @@ class BinaryDriver : public LoadedDriver {
   sim::RealModeRegisters caller_;
   sim::RealModeRegisters after_;
   std::vector<sim::FarCallResult> failed_;
+  bool report_failures_ = true;
 };
 
 }  // namespace hostplatform

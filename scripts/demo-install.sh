@@ -67,4 +67,8 @@ if [ -d "$hdd/CDROM" ]; then
 fi
 echo "Run ./run demo install again to go on with this PC (an Upgrade, say), or"
 echo "./run demo install --fresh to start again on a fresh copy of the demo PC."
+# Then the installed PC starts as DOS would, with a demo disc in its CD-ROM drive.
+if [ -x scripts/demo-boot.sh ] && [ -d "$hdd/CDROM" ]; then
+  scripts/demo-boot.sh "$scratch/pc.toml" || echo "The demo PC did not bring up its CD-ROM drive (see above)."
+fi
 exit "$status"

@@ -14,6 +14,9 @@ Session::Session(const SessionOptions& options)
   machine_->drive().faults() = options.faults;
 }
 
+Session::Session(std::shared_ptr<sim::Machine> machine, std::unique_ptr<hostplatform::LoadedDriver> driver)
+    : machine_(std::move(machine)), driver_(std::move(driver)), client_(*driver_), stayed_(true) {}
+
 std::string Session::start() {
   pc().takeConsole();
   hostplatform::InitAnswer a = client_.init(deviceLine_);

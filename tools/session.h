@@ -27,6 +27,10 @@ struct SessionOptions {
 class Session {
  public:
   explicit Session(const SessionOptions& options);
+  // A session on a PC started elsewhere (dos-boot): the machine is shared
+  // with whoever started it; the driver was loaded and initialised there,
+  // and stayed.
+  Session(std::shared_ptr<sim::Machine> machine, std::unique_ptr<hostplatform::LoadedDriver> driver);
 
   // Sends INIT with the DEVICE= text; returns what the driver printed.
   std::string start();
@@ -41,7 +45,7 @@ class Session {
   void setTrace(std::ostream* out);
 
  private:
-  std::unique_ptr<sim::Machine> machine_;
+  std::shared_ptr<sim::Machine> machine_;
   std::unique_ptr<hostplatform::LoadedDriver> driver_;
   hostplatform::RequestClient client_;
   std::string deviceLine_;

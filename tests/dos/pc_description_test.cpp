@@ -48,7 +48,7 @@ TEST(PcDescription, SeveralCardsEachWithPortModeAndDecoding) {
   dos::DescriptionResult d = dos::parsePcDescription(
       "[card]\nport = 0x340\n"
       "[[cards]]\nport = 0x2A0\nmode = \"P1\"\ndrive = false\n"
-      "[[cards]]\nport = 0x700\nmode = \"P2\"\naddress_bits = 16\n",
+      "[[cards]]\nport = 0x700\nmode = \"P2\"\naddress_bits = 16\ndma = 7\n",
       pc.root().string());
   ASSERT_TRUE(d.ok()) << d.error;
   const std::vector<dos::CardDescription>& cards = d.description->cards;
@@ -59,6 +59,7 @@ TEST(PcDescription, SeveralCardsEachWithPortModeAndDecoding) {
   EXPECT_EQ(cards[1].access, dos::CardAccess::indexedFirstLayout);
   EXPECT_FALSE(cards[1].drive_answers);
   EXPECT_EQ(cards[2].address_bits, 16);
+  EXPECT_EQ(cards[2].dma_channel, 7);
   EXPECT_EQ(dos::cardBases(cards[2]), std::vector<uint16_t>{0x700});
   EXPECT_EQ(dos::cardBases(cards[0]).size(), 64u) << "ten address lines: every 400h";
 }
@@ -81,6 +82,7 @@ TEST(PcDescription, MistakesAreNamed) {
       {"[card]\nmode = \"X\"\n", "card.mode"},
       {"[card]\naddress_bits = 12\n", "card.address_bits"},
       {"[card]\ndrive = \"yes\"\n", "card.drive"},
+      {"[card]\ndma = 4\n", "card.dma"},
       {"[[cards]]\nport = 0x300\n[[cards]]\nport = 0x342\n", "cards[1].port"},
       {"[[cards]]\nspeed = 2\n", "cards[0]: unknown key 'speed'"},
       {"cards = 3\n", "cards: expected tables"},

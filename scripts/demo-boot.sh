@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Starts a PC on which the installer has run, with a small demo disc in its
+# CD-ROM drive: DOS's start-up as it would show it (CONFIG.SYS's drivers
+# with VEL001.SYS's report, AUTOEXEC.BAT's CD-ROM extension program and the
+# drive letter it gives, the disc's directory), then, in a terminal, the DOS
+# prompt on the CD-ROM drive.
+#   scripts/demo-boot.sh [PC.toml]     (default: scratch/demo-pc/pc.toml)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+boot=${DOS_BOOT:-build/tools/dos-boot}
+pc=${1:-scratch/demo-pc/pc.toml}
+if [ ! -x "$boot" ]; then
+  echo "$boot is not built: run ./run demo install, or cmake --build build --target dos-boot" >&2
+  exit 1
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/tree/DOCS"
+printf 'Welcome to the Velmora demonstration disc.\r\nIt was read through VEL001.SYS on the simulated PC.\r\n' \
+  >"$work/tree/README.TXT"
+printf 'Installing: run INSTALL from the distribution disk.\r\n' >"$work/tree/DOCS/INSTALL.TXT"
+head -c 20000 /dev/urandom >"$work/tree/DOCS/DATA.BIN"
+genisoimage -quiet -V VELMORA_DEMO -o "$work/demo.iso" "$work/tree"
+
+echo
+echo "== The PC of $pc starts, with a demo disc in its CD-ROM drive"
+if [ -t 0 ]; then
+  echo "   (at the prompt: dir, type README.TXT, cd DOCS, toc, eject, close, help; exit ends)"
+  "$boot" --pc "$pc" --disc "$work/demo.iso"
+else
+  "$boot" --pc "$pc" --disc "$work/demo.iso" </dev/null
+fi

@@ -1,0 +1,82 @@
+// The built dos-boot as a person runs it: options, commands as arguments or
+// on standard input after start-up, and the exit code.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "boot_pc.h"
+#include "cdrom_sim_program.h"
+
+namespace {
+
+using boottest::BootPc;
+
+using ProgramRun = toolstest::SimRun;
+
+ProgramRun dosBoot(const std::string& args, const std::string& input = "") {
+  return toolstest::runBuiltProgram("tools/dos-boot", args, input);
+}
+
+class DosBootProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc_.config({boottest::kDriverLine});
+    pc_.autoexec({"@ECHO OFF", boottest::kExtensionLine});
+    pc_.writeDescription();
+  }
+  std::string pcOption() const { return "--pc '" + pc_.description() + "'"; }
+  BootPc pc_;
+};
+
+TEST_F(DosBootProgram, CommandsAsArgumentsEachStartAtItsName) {
+  if (!boottest::haveProgram("genisoimage")) GTEST_SKIP() << "genisoimage is not installed";
+  const std::string image = pc_.disc({{"README.TXT", "Hello.\r\n"}, {"DOCS/A.TXT", "a"}});
+  ProgramRun r = dosBoot(pcOption() + " --disc '" + image + "' type README.TXT 'cd docs' dir status");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("        Drive D: = Driver KORVEX unit 0\n\nC:\\>dir D:\\\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nD:\\>type README.TXT\nHello.\r\n\nD:\\>cd docs\n\nD:\\DOCS>dir\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nD:\\DOCS>status\nstatus=0x0100\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(DosBootProgram, CommandsOnStandardInputAndAFailingOne) {
+  ProgramRun r = dosBoot(pcOption(), "help\n\ndir\nexit\ntoc\n");
+  EXPECT_EQ(r.exitCode, 1) << "dir has no disc to read\n" << r.out << r.err;
+  EXPECT_NE(r.out.find("\nD:\\>help\n  dir [PATH]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nD:\\>dir\nCDR101: Not ready reading drive D\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("D:\\>toc"), std::string::npos) << "nothing after exit\n" << r.out;
+}
+
+TEST_F(DosBootProgram, AStartUpThatFailsEndsBeforeThePrompt) {
+  pc_.autoexec({"@ECHO OFF", "C:\\CDROM\\MSCDEX.EXE /D:NOSUCH /L:D"});
+  ProgramRun r = dosBoot(pcOption(), "dir\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("Device driver not found: 'NOSUCH'."), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("D:\\>"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("dos-boot: MSCDEX.EXE did not give every CD-ROM driver"), std::string::npos) << r.err;
+}
+
+TEST_F(DosBootProgram, OptionsAndInputItCannotUse) {
+  ProgramRun help = dosBoot("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("usage: dos-boot --pc FILE [--disc IMAGE] [--config NAME]"), std::string::npos);
+  EXPECT_NE(help.out.find("  eject "), std::string::npos) << "cdrom-sim's commands are listed\n" << help.out;
+
+  ProgramRun none = dosBoot("");
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_NE(none.err.find("no PC to start: give --pc FILE"), std::string::npos) << none.err;
+  ProgramRun bad = dosBoot("--pc /nonexistent/pc.toml");
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("dos-boot: "), std::string::npos) << bad.err;
+  ProgramRun disc = dosBoot(pcOption() + " --disc /nonexistent/disc.iso");
+  EXPECT_EQ(disc.exitCode, 2);
+  EXPECT_NE(disc.err.find("/nonexistent/disc.iso"), std::string::npos) << disc.err;
+  ProgramRun option = dosBoot(pcOption() + " --frob");
+  EXPECT_EQ(option.exitCode, 2);
+  EXPECT_NE(option.err.find("unknown option '--frob'"), std::string::npos) << option.err;
+  ProgramRun value = dosBoot("--config");
+  EXPECT_EQ(value.exitCode, 2);
+  EXPECT_NE(value.err.find("--config needs a value"), std::string::npos) << value.err;
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The two deliverables meeting: the installer runs Express Install through
+// its own flow (headless, key by key) on a scratch copy of the demo PC, and
+// that PC is then started as DOS starts it, with a disc genisoimage made.
+// What the installer wrote is what DOS reads, and the driver it loads is
+// the file the installer copied.
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "boot_pc.h"
+#include "dir_listing.h"
+#include "dos/critical_error.h"
+#include "dos/delay.h"
+#include "dos/machine.h"
+#include "install/app/app_startup.h"
+#include "tests/support/scratch_folder.h"
+#include "tv/headless_back_end.h"
+#include "tv/keys.h"
+#include "tv/screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class InstalledPc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!boottest::haveProgram("genisoimage") || !boottest::haveProgram("isoinfo"))
+      GTEST_SKIP() << "genisoimage is not installed";
+    fs::copy(fs::path(CDROM_SOURCE_DIR) / "install/demo", root_.path(), fs::copy_options::recursive);
+    // The distribution carries the built driver file in the placeholder's place.
+    fs::copy_file(hostplatform::builtDriverFilePath(CDROM_BINARY_DIR), root_.path() / "floppy/VEL001.SYS",
+                  fs::copy_options::overwrite_existing);
+  }
+
+  // A:\INSTALL.EXE on the demo PC: Express Install, confirmed, and the final
+  // box answered, as a person does it.
+  void expressInstall() {
+    dos::DescriptionResult d = dos::loadPcDescription(pcFile());
+    ASSERT_TRUE(d.ok()) << d.error;
+    auto machine = std::make_unique<dos::Machine>(std::move(*d.description));
+    dos::boot(machine.get());
+    THeadlessBackEnd screen;
+    TScreen::setBackEnd(&screen);
+    dos::setDelaySleeps(false);
+    screen.pushKey(kbEnter);  // the intro box
+    screen.pushKey('e');      // Express Install
+    screen.pushKey(kbEnter);  // "Ready to begin file transfer and program installation now?"
+    screen.pushCall([&] { installerSaid_ = screen.text(); });
+    screen.pushKey(kbEnter);  // the final box
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    char program[] = "A:\\INSTALL.EXE";
+    char* argv[] = {program, nullptr};
+    StartupIO io;
+    io.out = out;
+    EXPECT_EQ(installerMain(1, argv, io), 0);
+    fclose(out);
+    free(text);
+    TScreen::shutDown();
+    dos::setDelaySleeps(true);
+    dos::harderr(nullptr);
+    dos::boot(nullptr);
+  }
+
+  std::string pcFile() const { return (root_.path() / "pc.toml").string(); }
+  std::string hdd(const std::string& name) const { return test_support::readFile(root_.path() / "hdd" / name); }
+
+  test_support::ScratchFolder root_{"installed-pc"};
+  std::string installerSaid_;
+};
+
+TEST_F(InstalledPc, ExpressInstallThenStartUpWithADisc) {
+  expressInstall();
+  ASSERT_NE(installerSaid_.find("Installation Complete !"), std::string::npos) << installerSaid_;
+  const std::string config = hdd("CONFIG.SYS");
+  ASSERT_EQ(config.substr(config.rfind("\r\n") + 2), boottest::kDriverLine) << config;
+  ASSERT_EQ(hdd("CDROM/VEL001.SYS"), test_support::readFile(hostplatform::builtDriverFilePath(CDROM_BINARY_DIR)));
+
+  for (const char* f : {"README.TXT", "SETUP/INSTALL.TXT", "SETUP/DRIVERS/VEL001.SYS"})
+    test_support::writeFile(root_.path() / "tree" / f, std::string("on the disc: ") + f + "\r\n");
+  const std::string image = (root_.path() / "disc.iso").string();
+  ASSERT_EQ(std::system(("genisoimage -quiet -V INSTALLED -o '" + image + "' '" + (root_.path() / "tree").string() + "'").c_str()), 0);
+
+  dosboot::StartUp startUp;
+  std::ostringstream screen, errors;
+  dosboot::StartOptions options;
+  options.pcFile = pcFile();
+  options.discPath = image;
+  const dosboot::StartResult result = startUp.run(options, screen, errors);
+  const std::string shown = screen.str();
+  EXPECT_EQ(result, dosboot::StartResult::ready) << shown << errors.str();
+
+  // VEL001.SYS's report, with the installed line's device name and port.
+  EXPECT_NE(shown.find("Velmora CD-ROM Device Driver"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("  Device Name        : KORVEX\r\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("  I/O Port           : 0300\r\n"), std::string::npos) << shown;
+  // The drive letter from AUTOEXEC.BAT's line.
+  EXPECT_NE(shown.find("MSCDEX.EXE - CD-ROM Extensions\n        Drive D: = Driver KORVEX unit 0\n"), std::string::npos)
+      << shown;
+  // The disc's root, as isoinfo lists it.
+  const size_t dir = shown.find("C:\\>dir D:\\\n");
+  ASSERT_NE(dir, std::string::npos) << shown;
+  EXPECT_NE(shown.find(" Volume in drive D is INSTALLED\n", dir), std::string::npos) << shown;
+  const dirlisting::Listing expected = dirlisting::isoinfoRoot(image);
+  EXPECT_EQ(expected, (dirlisting::Listing{{"README.TXT", 25}, {"SETUP", -1}})) << "isoinfo's view of the image";
+  EXPECT_EQ(dirlisting::dirEntries(shown.substr(dir)), expected) << shown;
+}
+
+}  // namespace

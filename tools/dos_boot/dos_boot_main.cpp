@@ -1,0 +1,109 @@
+// dos-boot: DOS's start-up on a simulated PC, then a tiny DOS prompt on its
+// CD-ROM drive.
+//
+//   dos-boot --pc FILE [--disc IMAGE] [--config NAME] [command ...]
+//
+// Prints what DOS shows while it starts (CONFIG.SYS's drivers with their
+// reports, AUTOEXEC.BAT's CD-ROM extension program with the drive letter it
+// gives, the disc's directory), then runs the commands given as arguments,
+// or one per line on standard input. Exit code 0 when the CD-ROM drive came
+// up and every command worked, 1 when not, 2 for options or input files it
+// cannot use.
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/dos_boot/dos_prompt.h"
+#include "tools/dos_boot/start_up.h"
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kBadUsage = 2;
+
+void usage(std::ostream& out) {
+  out << "usage: dos-boot --pc FILE [--disc IMAGE] [--config NAME] [command ...]\n"
+         "  --pc FILE        the PC's description (TOML), e.g. install/demo/pc.toml\n"
+         "  --disc IMAGE     a disc in the CD-ROM drive (.iso, or .cue with its BIN files)\n"
+         "  --config NAME    the CONFIG.SYS startup menu's choice (default: its menudefault)\n"
+         "After start-up, commands as arguments or one per line on standard input:\n";
+  dosboot::DosPrompt::printHelp(out);
+}
+
+int fail(const std::string& why) {
+  std::cerr << "dos-boot: " << why << "\n";
+  return kBadUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  dosboot::StartOptions options;
+  std::vector<std::string> commandWords;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "--help" || a == "-h") {
+      usage(std::cout);
+      return 0;
+    } else if (a == "--pc" || a == "--disc" || a == "--config") {
+      const char* v = value();
+      if (!v) return fail(a + " needs a value (--help lists the options)");
+      (a == "--pc" ? options.pcFile : a == "--disc" ? options.discPath : options.configBlock) = v;
+    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-' && commandWords.empty()) {
+      return fail("unknown option '" + a + "' (--help lists them)");
+    } else {
+      commandWords.push_back(a);
+    }
+  }
+  if (options.pcFile.empty()) return fail("no PC to start: give --pc FILE (install/demo/pc.toml is one)");
+
+  dosboot::StartUp startUp;
+  dosboot::StartResult result = startUp.run(options, std::cout, std::cerr);
+  std::cout << std::flush;
+  if (result == dosboot::StartResult::badInput) return kBadUsage;
+  if (startUp.cdromDrives().empty()) return kFailed;
+
+  dosboot::DosPrompt prompt(startUp.cdromDrives(), startUp.dosDriveLetters(), std::cout, std::cerr);
+  bool allOk = result == dosboot::StartResult::ready;
+  auto runLine = [&](const std::string& line, bool echo) {
+    std::cout << "\n" << prompt.prompt();
+    if (echo) std::cout << line << "\n";
+    std::cout << std::flush;
+    if (!prompt.run(line)) allOk = false;
+    std::cout << std::flush;
+  };
+
+  if (!commandWords.empty()) {
+    // Several commands on one command line: each word that names a command
+    // starts the next one.
+    std::vector<std::string> lines;
+    for (const std::string& w : commandWords) {
+      std::string first = w.substr(0, w.find(' '));
+      if (lines.empty() || dosboot::DosPrompt::isCommandName(first)) lines.emplace_back();
+      lines.back() += (lines.back().empty() ? "" : " ") + w;
+    }
+    for (const std::string& l : lines) {
+      runLine(l, true);
+      if (prompt.exitRequested()) break;
+    }
+    return allOk ? 0 : kFailed;
+  }
+
+  const bool interactive = isatty(STDIN_FILENO);
+  std::string line;
+  while (!prompt.exitRequested()) {
+    if (interactive) {
+      std::cout << "\n" << prompt.prompt() << std::flush;
+      if (!std::getline(std::cin, line)) break;
+      if (!prompt.run(line)) allOk = false;
+      continue;
+    }
+    if (!std::getline(std::cin, line)) break;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    runLine(line, true);
+  }
+  return allOk ? 0 : kFailed;
+}

@@ -1,0 +1,325 @@
+#include "tools/dos_boot/start_up.h"
+
+#include <algorithm>
+
+#include "dos/file_stream.h"
+#include "install/app/app_startup.h"
+#include "install/app/globals.h"
+#include "install/data/install_dat.h"
+#include "sim/disc/disc_image.h"
+#include "tools/dos_boot/autoexec_bat.h"
+#include "tools/dos_boot/device_loading.h"
+#include "tools/dos_boot/dos_dir.h"
+#include "tools/dos_boot/memory_map.h"
+
+namespace dosboot {
+
+namespace {
+
+constexpr uint8_t kDriveC = 2;
+constexpr char kDefaultLastdrive = 'E';
+
+// A path in CONFIG.SYS or AUTOEXEC.BAT without a drive is on the boot
+// drive, from its root (DOS's current directory while it starts).
+std::string onBootDrive(const std::string& path) {
+  if (path.size() >= 2 && path[1] == ':') return path;
+  return "C:" + std::string(path.empty() || path[0] != '\\' ? "\\" : "") + path;
+}
+
+bool readWholeFile(const std::string& dosPath, std::vector<uint8_t>& bytes) {
+  dos::File* f = dos::fopen(dosPath.c_str(), "rb");
+  if (!f) return false;
+  uint8_t chunk[4096];
+  size_t n;
+  while ((n = dos::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  const bool failed = dos::ferror(f) != 0;
+  dos::fclose(f);
+  return !failed;
+}
+
+}  // namespace
+
+struct StartUp::Drive {
+  std::unique_ptr<tools::Session> session;
+  std::unique_ptr<CdromFiles> files;
+};
+
+StartUp::StartUp() = default;
+
+StartUp::~StartUp() {
+  drives_.clear();
+  residents_.clear();
+  if (dos_ && &dos::machine() == dos_.get()) dos::boot(nullptr);
+}
+
+bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors) {
+  dos::DescriptionResult d = dos::loadPcDescription(options.pcFile);
+  if (!d.ok()) {
+    errors << "dos-boot: " << d.error << "\n";
+    return false;
+  }
+  const dos::DriveDescription& c = d.description->drive(kDriveC);
+  if (!c.in_use || c.host_folder.empty()) {
+    errors << "dos-boot: " << options.pcFile
+           << ": the PC has no drive C: with a folder, so there is no C:\\CONFIG.SYS or C:\\AUTOEXEC.BAT to start from\n";
+    return false;
+  }
+  // The CD-ROM drive hangs off the first card the description names; a
+  // further card has no drive of ours behind it.
+  sim::MachineConfig config;
+  const std::vector<dos::CardDescription>& cards = d.description->cards;
+  config.cardPresent = !cards.empty();
+  const bool driveAnswers = cards.empty() || cards.front().drive_answers;
+  if (!cards.empty()) {
+    const sim::CardConfig card = dos::cardConfig(cards.front());
+    config.basePort = card.basePort;
+    config.accessMode = card.accessMode;
+    config.addressBits = card.addressBits;
+    config.dmaChannel = card.dmaChannel;
+  }
+  if (!options.discPath.empty()) {
+    sim::DiscOpenResult disc = sim::openDiscImage(options.discPath);
+    if (!disc.ok()) {
+      errors << "dos-boot: " << options.discPath << ": " << disc.error << "\n";
+      return false;
+    }
+    config.disc = std::move(disc.disc);
+  }
+  for (uint8_t i = 0; i < 26; ++i) letters_.inUse[i] = d.description->drive(i).in_use;
+  // DOS gives A: and B: to the floppy drives whatever the PC has (one
+  // drive answers to both letters), so hard disks and others start at C:.
+  letters_.inUse[0] = letters_.inUse[1] = true;
+  // DOS starts with its current directory at the root of the boot drive.
+  d.description->current_drive = kDriveC;
+  dos_ = std::make_unique<dos::Machine>(std::move(*d.description));
+  dos::boot(dos_.get());
+  machine_ = std::make_shared<sim::Machine>(config);
+  machine_->drive().faults().deadDrive = !driveAnswers;
+  next_free_segment_ = kFirstFreeSegment;
+  return true;
+}
+
+// The distribution is where the installer was started from: INSTALL.DAT
+// there names the extension program second.
+void StartUp::readExtensionProgramName() {
+  if (splitProgramPath(dos_->description().program_path.c_str(), src_drive, src_dir) && readFileDat() == 1 &&
+      datLineCount >= 2 && datLines[1]->filename[0] != '\0')
+    extension_program_ = datLines[1]->filename;
+  deleteFileDat();
+}
+
+// False when the file is there but cannot be read (said on the screen); a
+// missing file is an empty one, as DOS starts without it.
+bool StartUp::readSystemFile(const char* path, std::string& text, std::ostream& screen) {
+  text.clear();
+  dos::File* f = dos::fopen(path, "rt");
+  if (!f) {
+    const dos::DosError e = dos::lastOpenError();
+    if (e == dos::DosError::fileNotFound || e == dos::DosError::pathNotFound) return true;
+    screen << "dos-boot: " << path << " cannot be read (" << dos::describe(e) << "); start-up goes on without it\n";
+    unreadable_ = true;
+    return false;
+  }
+  for (int c; (c = dos::fgetc(f)) != dos::kEof;) text += static_cast<char>(c);
+  const bool failed = dos::ferror(f) != 0;
+  dos::fclose(f);
+  if (failed) {
+    screen << "dos-boot: " << path << " cannot be read (a read error part-way); start-up goes on without it\n";
+    text.clear();
+    unreadable_ = true;
+    return false;
+  }
+  return true;
+}
+
+void StartUp::runConfig(const ConfigPlan& plan, std::ostream& screen) {
+  if (plan.menu) {
+    screen << "\n  Startup Menu\n  ============\n\n";
+    for (size_t i = 0; i < plan.menu->items.size(); ++i)
+      screen << "  " << i + 1 << ". " << plan.menu->items[i].text << "\n";
+    screen << "\n  Enter a choice: " << plan.choice << "\n\n";
+  }
+  char lastdrive = kDefaultLastdrive;
+  auto lineError = [&screen](int number) { screen << "Error in CONFIG.SYS line " << number << "\n"; };
+  for (const ConfigLine& line : plan.lines) {
+    switch (line.kind) {
+      case ConfigKind::device: runDeviceLine(line, screen); break;
+      case ConfigKind::lastdrive: lastdrive = line.lastdrive; break;
+      case ConfigKind::passedOver: break;
+      case ConfigKind::unrecognized:
+        screen << "Unrecognized command in CONFIG.SYS\n";
+        lineError(line.number);
+        break;
+      case ConfigKind::badValue: lineError(line.number); break;
+    }
+  }
+  // DOS never has fewer letters than the drives it already has.
+  for (int i = 25; i >= 0; --i) {
+    if (letters_.inUse[i]) {
+      lastdrive = std::max(lastdrive, static_cast<char>('A' + i));
+      break;
+    }
+  }
+  letters_.lastdrive = lastdrive;
+}
+
+void StartUp::runDeviceLine(const ConfigLine& line, std::ostream& screen) {
+  std::vector<uint8_t> file;
+  if (!readWholeFile(onBootDrive(line.path), file)) {
+    screen << "Bad or missing " << line.path << "\n";
+    screen << "Error in CONFIG.SYS line " << line.number << "\n";
+    return;
+  }
+  DeviceLoad load = loadDevice(machine_->pc(), file, line.deviceText, next_free_segment_, kDriversEndSegment);
+  screen << load.report;
+  switch (load.outcome) {
+    case DeviceLoad::Outcome::installed:
+      next_free_segment_ = load.endSegment;
+      chain_.add(machine_->pc().memory(), InstalledDriver{line.path, line.number, load.driver.get()});
+      residents_.push_back(std::move(load.driver));
+      break;
+    case DeviceLoad::Outcome::dropped:
+      break;  // the driver said why, if it wanted to; DOS says nothing
+    case DeviceLoad::Outcome::notADriver:
+      screen << "dos-boot: " << line.path << " is not a device driver: " << load.why << "; it is not loaded\n";
+      break;
+    case DeviceLoad::Outcome::stopped:
+    case DeviceLoad::Outcome::noRoom:
+      screen << "dos-boot: " << line.path << " stopped: " << load.why << "; it is not loaded\n";
+      break;
+  }
+}
+
+bool StartUp::programExists(const std::string& program, const std::string& path) {
+  std::vector<std::string> places;
+  if (program.find_first_of("\\:") != std::string::npos) {
+    places.push_back(onBootDrive(program));
+  } else {
+    places.push_back("C:\\" + program);
+    size_t at = 0;
+    while (at <= path.size()) {
+      size_t end = path.find(';', at);
+      if (end == std::string::npos) end = path.size();
+      std::string dir = path.substr(at, end - at);
+      if (!dir.empty()) places.push_back(onBootDrive(dir + (dir.back() == '\\' ? "" : "\\") + program));
+      at = end + 1;
+    }
+  }
+  const size_t slash = program.find_last_of("\\:");
+  const bool hasExtension = program.find('.', slash == std::string::npos ? 0 : slash) != std::string::npos;
+  for (const std::string& p : places) {
+    for (const char* ext : {"", ".COM", ".EXE", ".BAT"}) {
+      if (hasExtension != (*ext == '\0')) continue;
+      dos::Result<dos::Handle> h = dos_->open(p + ext, dos::OpenAccess::read);
+      if (h.ok()) {
+        (void)dos_->close(h.value);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void StartUp::startExtension(const std::string& arguments, std::ostream& screen) {
+  if (extension_ran_) {
+    screen << "CD-ROM Extensions already installed\n";
+    return;
+  }
+  extension_ran_ = true;
+  ExtensionRun run = runExtension(extension_program_, arguments, chain_, machine_->pc().memory(), letters_);
+  for (const std::string& l : run.screen) screen << l << "\n";
+  extension_ok_ = run.allServed;
+  cdrom_letters_ = run.drives;
+}
+
+void StartUp::runAutoexec(const std::string& configBlock, std::ostream& screen) {
+  std::string text;
+  readSystemFile("C:\\AUTOEXEC.BAT", text, screen);
+  Environment env;
+  env["COMSPEC"] = "C:\\COMMAND.COM";
+  if (!configBlock.empty()) env["CONFIG"] = configBlock;
+  for (const BatchStep& step : runBatch(text, env)) {
+    if (step.kind == BatchStep::Kind::show) {
+      screen << step.text << "\n";
+    } else if (namesProgram(step.program, extension_program_)) {
+      if (!programExists(step.program, step.path))
+        screen << "Bad command or file name\n";
+      else
+        startExtension(step.arguments, screen);
+    }
+  }
+}
+
+bool StartUp::showDirectories(std::ostream& screen) {
+  bool ok = true;
+  for (std::unique_ptr<Drive>& d : drives_) {
+    const char letter = d->files->letter();
+    screen << "\n" << kBootPrompt << "dir " << letter << ":\\\n";
+    CdromListing l = d->files->list("/");
+    if (!l.ok()) {
+      screen << l.message << "\n";
+      ok = false;
+      continue;
+    }
+    DirView view;
+    view.letter = letter;
+    view.volumeLabel = l.volumeLabel;
+    view.directory = std::string(1, letter) + ":\\";
+    view.entries = l.entries;
+    screen << formatDir(view);
+  }
+  return ok;
+}
+
+StartResult StartUp::run(const StartOptions& options, std::ostream& screen, std::ostream& errors) {
+  if (!loadDescription(options, errors)) return StartResult::badInput;
+  std::string configText;
+  readSystemFile("C:\\CONFIG.SYS", configText, screen);
+  ConfigPlan plan = planConfig(configText, options.configBlock);
+  if (!plan.ok()) {
+    errors << "dos-boot: " << plan.error << "\n";
+    return StartResult::badInput;
+  }
+  runConfig(plan, screen);
+  readExtensionProgramName();
+  runAutoexec(configVariable(plan), screen);
+  if (!extension_ran_) {
+    errors << "dos-boot: C:\\AUTOEXEC.BAT did not start the CD-ROM extension program " << extension_program_
+           << ", so the CD-ROM drive has no drive letter\n";
+    return StartResult::failed;
+  }
+  for (const CdromLetter& cd : cdrom_letters_) {
+    auto it = std::find_if(residents_.begin(), residents_.end(),
+                           [&cd](const std::unique_ptr<hostplatform::BinaryDriver>& r) { return r.get() == cd.driver->driver; });
+    if (it == residents_.end()) continue;  // a second letter for a driver that already has one
+    auto drive = std::make_unique<Drive>();
+    hostplatform::BinaryDriver& driver = **it;
+    drive->session = std::make_unique<tools::Session>(machine_, std::move(*it));
+    residents_.erase(it);
+    drive->files = std::make_unique<CdromFiles>(cd.letter, *drive->session, driver, next_free_segment_);
+    drives_.push_back(std::move(drive));
+  }
+  bool listed = true;
+  if (machine_->drive().disc() != nullptr) listed = showDirectories(screen);
+  if (!extension_ok_) {
+    errors << "dos-boot: " << extension_program_ << " did not give every CD-ROM driver it names a drive letter\n";
+    return StartResult::failed;
+  }
+  if (!listed || unreadable_) return StartResult::failed;
+  return StartResult::ready;
+}
+
+std::vector<CdromFiles*> StartUp::cdromDrives() {
+  std::vector<CdromFiles*> out;
+  for (std::unique_ptr<Drive>& d : drives_) out.push_back(d->files.get());
+  return out;
+}
+
+std::string StartUp::dosDriveLetters() const {
+  std::string out;
+  for (int i = 0; i < 26; ++i)
+    if (dos_ && dos_->description().drive(static_cast<uint8_t>(i)).in_use) out += static_cast<char>('A' + i);
+  return out;
+}
+
+}  // namespace dosboot

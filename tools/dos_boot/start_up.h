@@ -1,0 +1,90 @@
+// DOS's start-up on a simulated PC that a description file names, printed
+// as DOS shows it: C:\CONFIG.SYS (its menu, its drivers loaded and their
+// INIT run on the emulated processor, LASTDRIVE), then C:\AUTOEXEC.BAT up
+// to the line that starts the CD-ROM extension program, which gives the
+// CD-ROM drive its letter; with a disc in the drive, then the disc's root
+// directory as DIR shows it.
+//
+// The DOS drives are the description's host folders (dos/); the machine the
+// drivers run on is the simulated PC with the interface card where the
+// description puts it (sim/), and the extension program's name is the one
+// the distribution's INSTALL.DAT lists second.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dos/machine.h"
+#include "host/binary_driver.h"
+#include "sim/devices/machine.h"
+#include "tools/dos_boot/cdrom_files.h"
+#include "tools/dos_boot/config_sys.h"
+#include "tools/dos_boot/device_chain.h"
+#include "tools/dos_boot/extension_program.h"
+#include "tools/session.h"
+
+namespace dosboot {
+
+struct StartOptions {
+  std::string pcFile;       // the PC description (TOML)
+  std::string discPath;     // a disc in the drive; empty: none
+  std::string configBlock;  // the startup menu's choice; empty: its default
+};
+
+// How a start-up went, in the order of the checks.
+enum class StartResult {
+  ready,       // the CD-ROM drive has its letter (and, with a disc, its directory was read)
+  failed,      // start-up ran, but the CD-ROM drive did not come up (the screen says why)
+  badInput,    // the description, the disc image or --config could not be used
+};
+
+// The extension program's name when no INSTALL.DAT says otherwise.
+constexpr const char* kDefaultExtensionProgram = "MSCDEX.EXE";
+
+class StartUp {
+ public:
+  StartUp();
+  ~StartUp();
+  StartUp(const StartUp&) = delete;
+  StartUp& operator=(const StartUp&) = delete;
+
+  // The screen gets what DOS shows; `errors` what dos-boot itself has to
+  // say about input it cannot use.
+  StartResult run(const StartOptions& options, std::ostream& screen, std::ostream& errors);
+
+  // After run(): the CD-ROM drives with letters, for the prompt.
+  std::vector<CdromFiles*> cdromDrives();
+  // The letters DOS has in use for its own drives ("ABC").
+  std::string dosDriveLetters() const;
+  const DeviceChain& chain() const { return chain_; }
+  const std::string& extensionProgram() const { return extension_program_; }
+
+ private:
+  bool loadDescription(const StartOptions& options, std::ostream& errors);
+  void readExtensionProgramName();
+  bool readSystemFile(const char* path, std::string& text, std::ostream& screen);
+  void runConfig(const ConfigPlan& plan, std::ostream& screen);
+  void runDeviceLine(const ConfigLine& line, std::ostream& screen);
+  void runAutoexec(const std::string& configBlock, std::ostream& screen);
+  void startExtension(const std::string& arguments, std::ostream& screen);
+  bool programExists(const std::string& program, const std::string& path);
+  bool showDirectories(std::ostream& screen);
+
+  std::unique_ptr<dos::Machine> dos_;
+  std::shared_ptr<sim::Machine> machine_;
+  std::vector<std::unique_ptr<hostplatform::BinaryDriver>> residents_;
+  DeviceChain chain_;
+  uint16_t next_free_segment_ = 0;
+  DriveLetters letters_;
+  std::string extension_program_ = kDefaultExtensionProgram;
+  bool extension_ran_ = false;
+  bool extension_ok_ = false;
+  bool unreadable_ = false;  // a system file DOS could not read
+  std::vector<CdromLetter> cdrom_letters_;
+  struct Drive;
+  std::vector<std::unique_ptr<Drive>> drives_;
+};
+
+}  // namespace dosboot
