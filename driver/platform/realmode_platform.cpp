@@ -1,8 +1,8 @@
 // The driver's platform as a real DOS device driver: the machine reached with
-// the processor's own in/out instructions, far memory through the FS segment
-// register, the BIOS tick count read at 0040:006C and the console through
-// DOS int 21h function 02h. The calls of the poll loops are in line, in
-// realmode_inline.h.
+// the processor's own in/out instructions, far bytes through the FS segment
+// register and the BIOS tick count read at 0040:006C (all in line, in
+// realmode_inline.h), and here the console through DOS int 21h function 02h
+// and the image's own segment and break.
 //
 // Built with g++ -m16: the code is 32-bit code run in real mode, so pointers
 // are 32 bits wide but only their low 16 bits ever differ from 0 (the whole

@@ -1,6 +1,7 @@
 // A real x86 processor in real mode (Unicorn, 16-bit mode) wired into the
 // simulated PC: its first megabyte is the PC's memory, IN/OUT/INS go to the
-// ISA bus, a read of the BIOS tick count at 0040:006C costs virtual time as
+// ISA bus (`rep insb` as one block read, realmode_block_input.cpp), a read
+// of the BIOS tick count at 0040:006C costs virtual time as
 // it does for the host-built driver (Pc::readBiosTicks), and int 21h
 // function 02h writes to the DOS console. Other interrupts and faults stop
 // the processor and are reported: nothing else of DOS or a BIOS is there.
