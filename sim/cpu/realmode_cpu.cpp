@@ -35,6 +35,14 @@ std::string hex(uint32_t v, int digits) {
   return b;
 }
 
+// Where the processor stood. The emulator lets a 32-bit jump carry EIP past
+// FFFFh, which a real processor in real mode refuses; such an address is
+// shown whole, with what is wrong with it.
+std::string codeAddress(uint32_t cs, uint32_t eip) {
+  if (eip <= 0xFFFF) return hex(cs, 4) + ":" + hex(eip, 4);
+  return hex(cs, 4) + ":" + hex(eip, 8) + " (past the end of its 64 KB segment)";
+}
+
 }  // namespace
 
 bool operator==(const RealModeRegisters& a, const RealModeRegisters& b) {
@@ -154,7 +162,7 @@ void RealModeCpu::stopWith(void* uc, CpuStop stop, const std::string& detail) {
     uc_reg_read(engine(uc), UC_X86_REG_CS, &cs);
     uc_reg_read(engine(uc), UC_X86_REG_EIP, &ip);
     fault_stop_ = stop;
-    fault_ = detail + (detail.empty() ? "" : " ") + "at " + hex(cs, 4) + ":" + hex(ip, 4);
+    fault_ = detail + (detail.empty() ? "" : " ") + "at " + codeAddress(cs, ip);
   }
   uc_emu_stop(engine(uc));
 }

@@ -3,6 +3,8 @@
 // costing virtual time, the 1 MiB wrap, and stops that say what went wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -165,6 +167,17 @@ TEST_F(RealModeCpuTest, AddressesPastTheMegabyteWrapToItsStart) {
   EXPECT_EQ(registers.eax & 0xFF, 0xA7u);
 }
 
+// jmp dword +FFFAh (to EIP 10000h, which no real-mode processor would run),
+// and there an int 13h.
+std::vector<uint8_t> codePastTheSegment() {
+  std::vector<uint8_t> code(0x10002, 0x90);
+  const uint8_t jump[] = {0x66, 0xE9, 0xFA, 0xFF, 0x00, 0x00};
+  std::copy(std::begin(jump), std::end(jump), code.begin());
+  code[0x10000] = 0xCD;
+  code[0x10001] = 0x13;
+  return code;
+}
+
 TEST_F(RealModeCpuTest, StopsSayWhatWentWrong) {
   struct Case {
     const char* what;
@@ -175,6 +188,8 @@ TEST_F(RealModeCpuTest, StopsSayWhatWentWrong) {
       {"an interrupt nobody serves", {0xB4, 0x30, 0xCD, 0x13, 0xCB}, CpuStop::unhandledInterrupt, "int 13h with AX=3000"},
       {"another DOS function", {0xB4, 0x09, 0xCD, 0x21, 0xCB}, CpuStop::unhandledInterrupt, "int 21h with AX=0900"},
       {"HLT", {0xF4, 0xCB}, CpuStop::halted, "at 1000:0001"},
+      {"a 32-bit jump out of the segment", codePastTheSegment(), CpuStop::unhandledInterrupt,
+       "at 1000:00010002 (past the end of its 64 KB segment)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
