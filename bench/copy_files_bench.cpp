@@ -14,11 +14,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/baseline_reporter.h"
 #include "dos/file_stream.h"
 #include "dos/machine.h"
 #include "install/app/globals.h"
@@ -151,38 +151,14 @@ BENCHMARK(BM_Cp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ByteByByteThroughStreams)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The console report, and after it each copy's speed as a fraction of cp's.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-        ms_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto cp = ms_.find("BM_Cp/real_time");
-    if (cp == ms_.end() || cp->second <= 0) return;
-    std::printf("\nSpeed against cp of the same 10 MiB (target for copyFiles: at least 0.5):\n");
-    for (const auto& [name, ms] : ms_) {
-      if (name == cp->first) continue;
-      std::printf("  %-40s %8.1f ms  %5.2f of cp's speed\n", name.c_str(), ms, cp->second / ms);
-    }
-  }
-
- private:
-  std::map<std::string, double> ms_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   pc();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  bench::BaselineReporter reporter(
+      "BM_Cp/real_time", "Speed against cp of the same 10 MiB (target for copyFiles: at least 0.5):",
+      [](const std::string& name, double ms, double cp_ms) {
+        std::printf("  %-40s %8.1f ms  %5.2f of cp's speed\n", name.c_str(), ms, cp_ms / ms);
+      });
+  return bench::runBenchmarks(argc, argv, reporter);
 }

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/baseline_reporter.h"
 #include "host/request_client.h"
 #include "protocol/cd_format.h"
 #include "host/host_driver.h"
@@ -104,38 +104,14 @@ BENCHMARK(BM_DriverReadLongPio)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DriverReadLongDma8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DriverReadLongDma16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The console report, and after it each driver path as a multiple of the
-// plain read measured in the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-        ms_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto plain = ms_.find("BM_PlainBufferedRead/real_time");
-    if (plain == ms_.end() || plain->second <= 0) return;
-    std::printf("\nDriver path against the plain buffered read of the same 64 MiB (target: within 3x):\n");
-    for (const auto& [name, ms] : ms_) {
-      if (name == plain->first) continue;
-      std::printf("  %-34s %8.1f ms  %5.2fx\n", name.c_str(), ms, ms / plain->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> ms_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  bench::BaselineReporter reporter(
+      "BM_PlainBufferedRead/real_time",
+      "Driver path against the plain buffered read of the same 64 MiB (target: within 3x):",
+      [](const std::string& name, double ms, double plain_ms) {
+        std::printf("  %-34s %8.1f ms  %5.2fx\n", name.c_str(), ms, ms / plain_ms);
+      });
+  return bench::runBenchmarks(argc, argv, reporter);
 }

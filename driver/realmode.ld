@@ -30,7 +30,12 @@ SECTIONS
     *(EXCLUDE_FILE(*/init/*) .text EXCLUDE_FILE(*/init/*) .text.*)
     *(EXCLUDE_FILE(*/init/*) .rodata EXCLUDE_FILE(*/init/*) .rodata.*)
     *(EXCLUDE_FILE(*/init/*) .data EXCLUDE_FILE(*/init/*) .data.*)
-    *(EXCLUDE_FILE(*/init/*) .bss EXCLUDE_FILE(*/init/*) .bss.* EXCLUDE_FILE(*/init/*) COMMON)
+    *(EXCLUDE_FILE(*/init/*) .bss EXCLUDE_FILE(*/init/* *realmode_entry.cpp.o) .bss.* EXCLUDE_FILE(*/init/*) COMMON)
+    /* The stack is written at every call: on a page of its own, with no
+     * code beside it (see below). This costs the padding up to the page in
+     * resident memory. */
+    . = ALIGN(4096);
+    KEEP(*(.bss.realmode_stack))
   }
   realmode_resident_end = .;
 

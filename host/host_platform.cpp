@@ -31,19 +31,17 @@ uint8_t inb(uint16_t port) { return g_pc->bus().in(port); }
 void outb(uint16_t port, uint8_t value) { g_pc->bus().out(port, value); }
 
 void insb(uint16_t port, FarPtr destination, uint16_t count) {
-  uint32_t start = linear(destination);
+  const uint32_t start = linear(destination);
   sim::Memory& memory = g_pc->memory();
   if (start + count <= sim::kMemoryBytes && static_cast<uint32_t>(destination.offset) + count <= 0x10000) {
     g_pc->bus().inBlock(port, memory.data() + start, count);
     return;
   }
-  // The offset wraps inside its segment (or the address wraps at 1 MiB):
-  // byte by byte, as the string instruction would store them.
-  uint8_t byte = 0;
-  for (uint16_t i = 0; i < count; ++i) {
-    g_pc->bus().inBlock(port, &byte, 1);
-    memory.write8(linear(farAdd(destination, i)), byte);
-  }
+  // Still one block on the bus; the offset wraps inside its segment (or the
+  // address at 1 MiB) as the string instruction's does.
+  uint8_t block[0x10000];
+  g_pc->bus().inBlock(port, block, count);
+  memory.writeSegmentBlock(destination.segment, destination.offset, block, count);
 }
 
 uint32_t biosTicks() { return g_pc->readBiosTicks(); }

@@ -1,5 +1,7 @@
 #include "driver/control/drive_service.h"
 
+#include <stddef.h>
+
 #include "driver/control/command_set.h"
 #include "driver/image.h"
 #include "driver/platform/platform.h"
@@ -51,16 +53,28 @@ constexpr ServiceHandler kServiceTable[kServiceCount] = {
     sendCommand50Service,       // 21h
 };
 
+// The inputs lie together in the block, from the buffer address to the
+// sector count: they go in as three double words rather than eight stores,
+// as a table-of-contents scan calls a service some thousands of times.
+static_assert(offsetof(DriveControlBlock, bufferSegment) == offsetof(DriveControlBlock, bufferOffset) + 2 &&
+                  offsetof(DriveControlBlock, serviceNo) == offsetof(DriveControlBlock, bufferOffset) + 4 &&
+                  offsetof(DriveControlBlock, subFunction) == offsetof(DriveControlBlock, bufferOffset) + 5 &&
+                  offsetof(DriveControlBlock, minute) == offsetof(DriveControlBlock, bufferOffset) + 6 &&
+                  offsetof(DriveControlBlock, second) == offsetof(DriveControlBlock, bufferOffset) + 7 &&
+                  offsetof(DriveControlBlock, frame) == offsetof(DriveControlBlock, bufferOffset) + 8 &&
+                  offsetof(DriveControlBlock, pad0) == offsetof(DriveControlBlock, bufferOffset) + 9 &&
+                  offsetof(DriveControlBlock, sectorCount) == offsetof(DriveControlBlock, bufferOffset) + 10,
+              "the recorded inputs are twelve bytes in a row");
+
 void recordInputs(uint8_t serviceNo, const ServiceArgs& args) {
   DriveControlBlock& block = controlBlock();
-  block.serviceNo = serviceNo;
-  block.subFunction = args.subFunction;
-  block.minute = args.minute;
-  block.second = args.second;
-  block.frame = args.frame;
-  block.sectorCount = args.sectorCount;
-  block.bufferOffset = args.buffer.offset;
-  block.bufferSegment = args.buffer.segment;
+  const uint32_t words[3] = {
+      args.buffer.offset | static_cast<uint32_t>(args.buffer.segment) << 16,
+      serviceNo | static_cast<uint32_t>(args.subFunction) << 8 | static_cast<uint32_t>(args.minute) << 16 |
+          static_cast<uint32_t>(args.second) << 24,
+      args.frame | static_cast<uint32_t>(block.pad0) << 8 | static_cast<uint32_t>(args.sectorCount) << 16,
+  };
+  __builtin_memcpy(&block.bufferOffset, words, sizeof words);
 }
 
 }  // namespace

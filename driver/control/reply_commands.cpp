@@ -18,7 +18,7 @@ platform::FarPtr callerBuffer() {
 
 }  // namespace
 
-ServiceResult readQChannelService() {
+__attribute__((flatten)) ServiceResult readQChannelService() {
   controlBlock().commandPacket[0] = drive::byteOf(drive::Command::readQChannel);
   if (sendCommand(1) != SendOutcome::accepted) return failure(errRejected);
   const ServiceResult completion = completionResult(awaitCompletion(), errRejected);

@@ -16,7 +16,7 @@ namespace {
 constexpr uint32_t kDmaPageBytes = 0x10000;
 constexpr uint32_t kTerminalCountPolls = 65536;
 
-void writeSyncField(platform::FarPtr at) {
+DRIVER_INLINE void writeSyncField(platform::FarPtr at) {
   for (uint16_t i = 0; i < cd::kSyncBytes; ++i) {
     const bool edge = (i == 0 || i == cd::kSyncBytes - 1);
     platform::poke8(platform::farAdd(at, i), edge ? 0x00 : 0xFF);
@@ -24,7 +24,7 @@ void writeSyncField(platform::FarPtr at) {
 }
 
 // The first sector address after minute:second:frame; false past 99:59:74.
-bool advanceAddress(DriveControlBlock& block) {
+DRIVER_INLINE bool advanceAddress(DriveControlBlock& block) {
   if (++block.frame < cd::kFramesPerSecond) return true;
   block.frame = 0;
   if (++block.second < cd::kSecondsPerMinute) return true;
@@ -32,7 +32,7 @@ bool advanceAddress(DriveControlBlock& block) {
   return ++block.minute < cd::kMinutesLimit;
 }
 
-void advanceBuffer(DriveControlBlock& block, uint16_t sector_bytes) {
+DRIVER_INLINE void advanceBuffer(DriveControlBlock& block, uint16_t sector_bytes) {
   const uint32_t next = static_cast<uint32_t>(block.bufferOffset) + sector_bytes;
   block.bufferOffset = static_cast<uint16_t>(next);
   if (next > 0xFFFF) block.bufferSegment = static_cast<uint16_t>(block.bufferSegment + 0x1000);
@@ -49,6 +49,72 @@ uint8_t failureOfStatusByte(uint8_t status) {
     default:
       return errDriveError;
   }
+}
+
+DRIVER_INLINE TransferOutcome dmaTransfer(uint8_t page, uint16_t address, uint32_t count_bytes) {
+  const DriveControlBlock& block = controlBlock();
+  const uint8_t* ports = block.dmaPorts;
+  const uint8_t* values = block.dmaValues;
+
+  platform::disableInterrupts();
+  platform::outb(ports[dmaFlipFlopPort], 0x00);
+  (void)platform::inb(ports[dmaStatusPort]);  // clears a terminal count left from before
+  platform::outb(ports[dmaCommandPort], 0x00);
+  platform::outb(ports[dmaModePort], values[dmaModeValue]);
+
+  uint16_t base = address;
+  uint32_t count = count_bytes;
+  if (isWordDmaChannel(block.dmaChannel)) {
+    // The second controller counts words: it takes bits 1-16 of the physical
+    // address, and its page register supplies bits 17-23.
+    base = static_cast<uint16_t>(((page & 1u) << 15) | (address >> 1));
+    page = static_cast<uint8_t>(page & 0xFE);
+    count /= 2;
+  }
+  const uint16_t last = static_cast<uint16_t>(count - 1);
+  platform::outb(ports[dmaPagePort], page);
+  platform::outb(ports[dmaAddressPort], static_cast<uint8_t>(base));
+  platform::outb(ports[dmaAddressPort], static_cast<uint8_t>(base >> 8));
+  platform::outb(ports[dmaCountPort], static_cast<uint8_t>(last));
+  platform::outb(ports[dmaCountPort], static_cast<uint8_t>(last >> 8));
+  platform::enableInterrupts();
+  platform::outb(ports[dmaSingleMaskPort], values[dmaUnmaskValue]);
+
+  for (uint32_t poll = 0; poll < kTerminalCountPolls; ++poll) {
+    if ((platform::inb(ports[dmaStatusPort]) & values[dmaTerminalCountBit]) != 0) return TransferOutcome::done;
+  }
+  platform::outb(ports[dmaSingleMaskPort], values[dmaMaskValue]);
+  return TransferOutcome::failed;
+}
+
+DRIVER_INLINE TransferOutcome transferSector() {
+  const DriveControlBlock& block = controlBlock();
+  // With the offset below 16 a whole sector fits without wrapping inside
+  // the segment.
+  platform::FarPtr buffer = platform::farPtr(static_cast<uint16_t>(block.bufferSegment + (block.bufferOffset >> 4)),
+                                             block.bufferOffset & 0x0F);
+  uint16_t size_bytes = cd::kCookedSectorBytes;
+  if (block.rawRead != 0) {
+    writeSyncField(buffer);
+    buffer = platform::farAdd(buffer, cd::kSyncBytes);
+    size_bytes = kRawFromDriveBytes;
+  }
+
+  if (block.dmaEnabled == 0 || block.pioFallback != 0) {
+    platform::insb(selectDataForRead(), buffer, size_bytes);
+    return TransferOutcome::done;
+  }
+
+  const uint32_t physical = ((static_cast<uint32_t>(buffer.segment) << 4) + buffer.offset) & 0xFFFFF;
+  const uint8_t page = static_cast<uint8_t>(physical >> 16);
+  const uint16_t low = static_cast<uint16_t>(physical);
+  // The page register does not count: a block may not cross 64 KB.
+  if (low + static_cast<uint32_t>(size_bytes) > kDmaPageBytes) {
+    const uint32_t first_bytes = kDmaPageBytes - low;
+    if (dmaTransfer(page, low, first_bytes) != TransferOutcome::done) return TransferOutcome::failed;
+    return dmaTransfer(static_cast<uint8_t>(page + 1), 0, size_bytes - first_bytes);
+  }
+  return dmaTransfer(page, low, size_bytes);
 }
 
 uint8_t readSectors(SectorForm form) {
@@ -94,72 +160,6 @@ uint8_t readSectors(SectorForm form) {
     advanceBuffer(block, sector_bytes);
     if (!advanceAddress(block)) return errBadParameter;
   }
-}
-
-TransferOutcome transferSector() {
-  const DriveControlBlock& block = controlBlock();
-  // With the offset below 16 a whole sector fits without wrapping inside
-  // the segment.
-  platform::FarPtr buffer = platform::farPtr(static_cast<uint16_t>(block.bufferSegment + (block.bufferOffset >> 4)),
-                                             block.bufferOffset & 0x0F);
-  uint16_t size_bytes = cd::kCookedSectorBytes;
-  if (block.rawRead != 0) {
-    writeSyncField(buffer);
-    buffer = platform::farAdd(buffer, cd::kSyncBytes);
-    size_bytes = kRawFromDriveBytes;
-  }
-
-  if (block.dmaEnabled == 0 || block.pioFallback != 0) {
-    platform::insb(selectDataForRead(), buffer, size_bytes);
-    return TransferOutcome::done;
-  }
-
-  const uint32_t physical = ((static_cast<uint32_t>(buffer.segment) << 4) + buffer.offset) & 0xFFFFF;
-  const uint8_t page = static_cast<uint8_t>(physical >> 16);
-  const uint16_t low = static_cast<uint16_t>(physical);
-  // The page register does not count: a block may not cross 64 KB.
-  if (low + static_cast<uint32_t>(size_bytes) > kDmaPageBytes) {
-    const uint32_t first_bytes = kDmaPageBytes - low;
-    if (dmaTransfer(page, low, first_bytes) != TransferOutcome::done) return TransferOutcome::failed;
-    return dmaTransfer(static_cast<uint8_t>(page + 1), 0, size_bytes - first_bytes);
-  }
-  return dmaTransfer(page, low, size_bytes);
-}
-
-TransferOutcome dmaTransfer(uint8_t page, uint16_t address, uint32_t count_bytes) {
-  const DriveControlBlock& block = controlBlock();
-  const uint8_t* ports = block.dmaPorts;
-  const uint8_t* values = block.dmaValues;
-
-  platform::disableInterrupts();
-  platform::outb(ports[dmaFlipFlopPort], 0x00);
-  (void)platform::inb(ports[dmaStatusPort]);  // clears a terminal count left from before
-  platform::outb(ports[dmaCommandPort], 0x00);
-  platform::outb(ports[dmaModePort], values[dmaModeValue]);
-
-  uint16_t base = address;
-  uint32_t count = count_bytes;
-  if (isWordDmaChannel(block.dmaChannel)) {
-    // The second controller counts words: it takes bits 1-16 of the physical
-    // address, and its page register supplies bits 17-23.
-    base = static_cast<uint16_t>(((page & 1u) << 15) | (address >> 1));
-    page = static_cast<uint8_t>(page & 0xFE);
-    count /= 2;
-  }
-  const uint16_t last = static_cast<uint16_t>(count - 1);
-  platform::outb(ports[dmaPagePort], page);
-  platform::outb(ports[dmaAddressPort], static_cast<uint8_t>(base));
-  platform::outb(ports[dmaAddressPort], static_cast<uint8_t>(base >> 8));
-  platform::outb(ports[dmaCountPort], static_cast<uint8_t>(last));
-  platform::outb(ports[dmaCountPort], static_cast<uint8_t>(last >> 8));
-  platform::enableInterrupts();
-  platform::outb(ports[dmaSingleMaskPort], values[dmaUnmaskValue]);
-
-  for (uint32_t poll = 0; poll < kTerminalCountPolls; ++poll) {
-    if ((platform::inb(ports[dmaStatusPort]) & values[dmaTerminalCountBit]) != 0) return TransferOutcome::done;
-  }
-  platform::outb(ports[dmaSingleMaskPort], values[dmaMaskValue]);
-  return TransferOutcome::failed;
 }
 
 }  // namespace driver

@@ -30,11 +30,10 @@ uint8_t failureOfStatusByte(uint8_t status);
 
 enum class [[nodiscard]] TransferOutcome : uint8_t { done, failed };
 
-// Moves one sector to the block's current buffer address.
-TransferOutcome transferSector();
-
-// Programs the DMA channel for one block of count_bytes at physical
-// page:address and waits for its terminal count.
-TransferOutcome dmaTransfer(uint8_t page, uint16_t address, uint32_t count_bytes);
+// The steps of the sector loop, in line in readSectors so that a sector
+// costs no call (sector_transfer.cpp):
+//   transferSector: moves one sector to the block's current buffer address;
+//   dmaTransfer (page, address, count_bytes): programs the DMA channel for
+//   one block at physical page:address and waits for its terminal count.
 
 }  // namespace driver

@@ -10,6 +10,9 @@
 
 #include <stdint.h>
 
+#include "driver/image.h"
+#include "driver/platform/platform.h"
+
 namespace driver {
 
 constexpr uint32_t kBiosTicksPerDay = 0x1800B0;
@@ -21,14 +24,26 @@ constexpr uint32_t kResetSettleTicks = 15;   // after the reset of svcResetDrive
 constexpr uint32_t kShortPauseTicks = 5;     // detection resets; control string pacing
 
 // Ticks from `start_ticks` to `now_ticks`, both BIOS counts of day.
-uint32_t ticksElapsed(uint32_t start_ticks, uint32_t now_ticks);
+DRIVER_INLINE uint32_t ticksElapsed(uint32_t start_ticks, uint32_t now_ticks) {
+  if (now_ticks >= start_ticks) return now_ticks - start_ticks;
+  // A plain 32-bit difference would be about four thousand million here and
+  // end the wait at once; the count restarted at midnight, not at 2^32.
+  if (start_ticks < kBiosTicksPerDay) return (kBiosTicksPerDay - start_ticks) + now_ticks;
+  // A start beyond one day never comes from the BIOS; fall back to the
+  // 32-bit difference rather than inventing a length.
+  return now_ticks - start_ticks;
+}
 
 class Deadline {
  public:
   // Starts the wait now and records start + length in the control block's
   // `deadline`, as the card protocol keeps it.
-  explicit Deadline(uint32_t length_ticks);
-  bool expired() const;
+  DRIVER_INLINE explicit Deadline(uint32_t length_ticks)
+      : start_ticks_(platform::biosTicks()), length_ticks_(length_ticks) {
+    controlBlock().deadline = start_ticks_ + length_ticks_;
+  }
+  // In line: it is half of every turn of a poll loop.
+  DRIVER_INLINE bool expired() const { return ticksElapsed(start_ticks_, platform::biosTicks()) >= length_ticks_; }
 
  private:
   uint32_t start_ticks_ = 0;

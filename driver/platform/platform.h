@@ -12,6 +12,19 @@
 
 #include <stdint.h>
 
+// The DOS build defines the calls a poll loop or a sector makes (ports, the
+// tick count, the interrupt flag, the image's address, single far bytes) in
+// line, in realmode_inline.h, so that a turn of a loop is a few instructions
+// and one port access with no call and no push; the host build calls into
+// the simulated PC.
+#if defined(CDROM_DRIVER_REALMODE)
+#define PLATFORM_INLINE inline __attribute__((always_inline))
+#else
+#define PLATFORM_INLINE
+#endif
+// For the driver's own small steps inside poll loops, in both builds.
+#define DRIVER_INLINE inline __attribute__((always_inline))
+
 namespace platform {
 
 // A real-mode far pointer in the order DOS stores one in a request packet:
@@ -41,36 +54,40 @@ inline uint32_t farToDword(FarPtr p) {
 }
 
 // Ports.
-uint8_t inb(uint16_t port);
-void outb(uint16_t port, uint8_t value);
+PLATFORM_INLINE uint8_t inb(uint16_t port);
+PLATFORM_INLINE void outb(uint16_t port, uint8_t value);
 // Input `count` bytes from one port into far memory, as `rep insb` does.
-void insb(uint16_t port, FarPtr destination, uint16_t count);
+PLATFORM_INLINE void insb(uint16_t port, FarPtr destination, uint16_t count);
 
 // The BIOS tick count (0040:006C), about 18.2 a second, reset at midnight.
-uint32_t biosTicks();
+PLATFORM_INLINE uint32_t biosTicks();
 
-void disableInterrupts();
-void enableInterrupts();
+PLATFORM_INLINE void disableInterrupts();
+PLATFORM_INLINE void enableInterrupts();
 
 // DOS int 21h function 02h: display one character.
 void displayChar(char c);
 
 // Far memory. Each build supplies the byte accesses; the wider ones, low
 // byte first and wrapping inside the segment, are far_words.cpp for all.
-uint8_t peek8(FarPtr p);
+PLATFORM_INLINE uint8_t peek8(FarPtr p);
 uint16_t peek16(FarPtr p);
 uint32_t peek32(FarPtr p);
-void poke8(FarPtr p, uint8_t value);
+PLATFORM_INLINE void poke8(FarPtr p, uint8_t value);
 void poke16(FarPtr p, uint16_t value);
 void poke32(FarPtr p, uint32_t value);
 
 // The driver's own image: the segment it was loaded at, the address of its
 // first byte in this process, and the far pointer of an object inside it.
 uint16_t driverSegment();
-void* imageBase();
+PLATFORM_INLINE void* imageBase();
 FarPtr farPointerTo(const void* insideImage);
 // Offset of the first byte DOS may take back after INIT: everything before it
 // (the image's records and, in a real-mode file, the resident code) stays.
 uint16_t residentBreakOffset();
 
 }  // namespace platform
+
+#if defined(CDROM_DRIVER_REALMODE)
+#include "driver/platform/realmode_inline.h"
+#endif

@@ -35,6 +35,14 @@ std::string hex(uint32_t v, int digits) {
   return b;
 }
 
+// Where the processor stood. The emulator lets a 32-bit jump carry EIP past
+// FFFFh, which a real processor in real mode refuses; such an address is
+// shown whole, with what is wrong with it.
+std::string codeAddress(uint32_t cs, uint32_t eip) {
+  if (eip <= 0xFFFF) return hex(cs, 4) + ":" + hex(eip, 4);
+  return hex(cs, 4) + ":" + hex(eip, 8) + " (past the end of its 64 KB segment)";
+}
+
 }  // namespace
 
 bool operator==(const RealModeRegisters& a, const RealModeRegisters& b) {
@@ -72,15 +80,22 @@ std::ostream& operator<<(std::ostream& out, const FarCallResult& r) {
 
 struct RealModeCpu::Hooks {
   static uint32_t portIn(uc_engine*, uint32_t port, int size, void* user) {
-    Pc& pc = static_cast<RealModeCpu*>(user)->pc_;
+    RealModeCpu& cpu = *static_cast<RealModeCpu*>(user);
+    if (size == 1) return cpu.portInByte(static_cast<Port>(port));
+    cpu.flushPendingRead();
     uint32_t value = 0;
-    for (int i = 0; i < size; ++i) value |= static_cast<uint32_t>(pc.bus().in(static_cast<Port>(port + i))) << (8 * i);
+    for (int i = 0; i < size; ++i) value |= static_cast<uint32_t>(cpu.pc_.bus().in(static_cast<Port>(port + i))) << (8 * i);
     return value;
   }
 
   static void portOut(uc_engine*, uint32_t port, int size, uint32_t value, void* user) {
-    Pc& pc = static_cast<RealModeCpu*>(user)->pc_;
-    for (int i = 0; i < size; ++i) pc.bus().out(static_cast<Port>(port + i), static_cast<uint8_t>(value >> (8 * i)));
+    RealModeCpu& cpu = *static_cast<RealModeCpu*>(user);
+    cpu.flushPendingRead();
+    for (int i = 0; i < size; ++i) cpu.pc_.bus().out(static_cast<Port>(port + i), static_cast<uint8_t>(value >> (8 * i)));
+  }
+
+  static void block(uc_engine*, uint64_t address, uint32_t size, void* user) {
+    static_cast<RealModeCpu*>(user)->enterBlock(static_cast<uint32_t>(address), size);
   }
 
   // The first page (interrupt vectors and the BIOS data area) is mapped as
@@ -90,6 +105,7 @@ struct RealModeCpu::Hooks {
   // once a page is in its TLB they no longer fire, and UC_HOOK_MEM_READ
   // breaks 16-bit far returns.)
   static uint64_t biosPageRead(uc_engine*, uint64_t offset, unsigned size, void* user) {
+    static_cast<RealModeCpu*>(user)->flushPendingRead();
     Pc& pc = static_cast<RealModeCpu*>(user)->pc_;
     if (offset < kBiosTickAddress + 4 && offset + size > kBiosTickAddress) pc.readBiosTicks();
     uint64_t value = 0;
@@ -98,12 +114,14 @@ struct RealModeCpu::Hooks {
   }
 
   static void biosPageWrite(uc_engine*, uint64_t offset, unsigned size, uint64_t value, void* user) {
+    static_cast<RealModeCpu*>(user)->flushPendingRead();
     Pc& pc = static_cast<RealModeCpu*>(user)->pc_;
     for (unsigned i = 0; i < size; ++i) pc.memory().write8(static_cast<uint32_t>(offset + i), static_cast<uint8_t>(value >> (8 * i)));
   }
 
   static void interrupt(uc_engine* uc, uint32_t number, void* user) {
     RealModeCpu& cpu = *static_cast<RealModeCpu*>(user);
+    cpu.flushPendingRead();
     uint32_t eax = 0, edx = 0;
     uc_reg_read(uc, UC_X86_REG_EAX, &eax);
     uc_reg_read(uc, UC_X86_REG_EDX, &edx);
@@ -144,7 +162,7 @@ void RealModeCpu::stopWith(void* uc, CpuStop stop, const std::string& detail) {
     uc_reg_read(engine(uc), UC_X86_REG_CS, &cs);
     uc_reg_read(engine(uc), UC_X86_REG_EIP, &ip);
     fault_stop_ = stop;
-    fault_ = detail + (detail.empty() ? "" : " ") + "at " + hex(cs, 4) + ":" + hex(ip, 4);
+    fault_ = detail + (detail.empty() ? "" : " ") + "at " + codeAddress(cs, ip);
   }
   uc_emu_stop(engine(uc));
 }
@@ -174,6 +192,7 @@ RealModeCpu::RealModeCpu(Pc& pc) : pc_(pc) {
   const uc_err hooks[] = {
       uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::portIn), this, 1, 0, UC_X86_INS_IN),
       uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::portOut), this, 1, 0, UC_X86_INS_OUT),
+      uc_hook_add(uc, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Hooks::block), this, 1, 0),
       uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Hooks::interrupt), this, 1, 0),
       uc_hook_add(uc, &h, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(&Hooks::invalidInstruction), this, 1, 0),
       uc_hook_add(uc, &h, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(&Hooks::invalidMemory), this, 1, 0),
@@ -259,8 +278,11 @@ FarCallResult RealModeCpu::farCall(uint16_t segment, uint16_t offset, RealModeRe
   fault_stop_ = CpuStop::returned;
   returned_ = false;
   constexpr uint64_t kNoEndAddress = 0xFFFFFFFF;
+  block_is_rep_insb_ = block_may_end_in_rep_insb_ = false;
+  pending_.active = false;
   uc_err err = uc_emu_start(uc, linearAddress(segment, offset), kNoEndAddress,
                             static_cast<uint64_t>(watchdog_ms_) * 1000, 0);
+  flushPendingRead();
 
   uint16_t cs = 0, ip = 0;
   registers = storeRegisters(&cs, &ip);

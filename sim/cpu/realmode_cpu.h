@@ -1,6 +1,7 @@
 // A real x86 processor in real mode (Unicorn, 16-bit mode) wired into the
 // simulated PC: its first megabyte is the PC's memory, IN/OUT/INS go to the
-// ISA bus, a read of the BIOS tick count at 0040:006C costs virtual time as
+// ISA bus (`rep insb` as one block read, realmode_block_input.cpp), a read
+// of the BIOS tick count at 0040:006C costs virtual time as
 // it does for the host-built driver (Pc::readBiosTicks), and int 21h
 // function 02h writes to the DOS console. Other interrupts and faults stop
 // the processor and are reported: nothing else of DOS or a BIOS is there.
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <array>
 #include <string>
 
 namespace sim {
@@ -82,6 +84,15 @@ class RealModeCpu {
   // From a hook: end the call with this reason (the first one counts).
   void stopWith(void* uc, CpuStop stop, const std::string& detail);
 
+  // Block input: `rep insb` served as one transfer of the ISA bus
+  // (realmode_block_input.cpp).
+  void enterBlock(uint32_t address, uint32_t size);
+  uint8_t portInByte(uint16_t port);
+  uint8_t serveRepInsb(uint16_t port);
+  void flushPendingRead();
+  bool continuesPendingRead(uint16_t es, uint16_t di, uint16_t cx) const;
+  void dropCodeUnder(uint16_t segment, uint16_t offset, uint32_t bytes);
+
   Pc& pc_;
   void* uc_ = nullptr;  // uc_engine
   std::string fault_;
@@ -89,6 +100,30 @@ class RealModeCpu {
   bool returned_ = false;
   uint32_t watchdog_ms_ = 0;
   std::string open_error_;
+
+  // The translation block about to run: Unicorn ends a block after every
+  // `rep` string instruction, so a block that starts with `rep insb` holds
+  // that one instruction, and each of its turns after the first is one run
+  // of it.
+  bool block_is_rep_insb_ = false;
+  // A block whose last bytes could be a `rep insb`: its last port read may
+  // be the first byte of a block input, done before the block runs again at
+  // the instruction. Its trace line waits until that is known.
+  bool block_may_end_in_rep_insb_ = false;
+  uint32_t block_end_ = 0;
+  struct PendingRead {
+    bool active = false;
+    uint16_t port = 0;
+    uint8_t value = 0;
+    uint32_t block_end = 0;
+    uint16_t es = 0;
+    uint16_t di = 0;
+    uint16_t cx = 0;
+    bool down = false;
+  } pending_;
+  // 4 KB pages of the megabyte where code ran: a block input stored there
+  // must drop the translations.
+  std::array<bool, 256> code_pages_{};
 };
 
 }  // namespace sim

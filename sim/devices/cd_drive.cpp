@@ -92,6 +92,24 @@ uint8_t CdDrive::readByte() {
   return v;
 }
 
+uint64_t CdDrive::nextEventNs() {
+  sync();
+  const uint64_t t = now();
+  uint64_t next = UINT64_MAX;
+  auto consider = [&](uint64_t at) {
+    if (at > t) next = std::min(next, at);
+  };
+  // The next answer byte (the one after a waiting byte shows only once
+  // that has been taken), the end of a tray motion or a seek, the next
+  // sector of a read.
+  if (!out_.empty()) consider(std::max(out_.front().ready_ns, last_taken_ns_ + timing_.byteGapNs));
+  if (tray_ == TrayState::opening || tray_ == TrayState::closing) consider(tray_done_ns_);
+  if (mode_ == HeadMode::seeking) consider(seek_end_ns_);
+  if (mode_ == HeadMode::reading && sector_pos_ >= sector_end_ && !read_stalled_ && read_remaining_ > 0)
+    consider(next_sector_ns_);
+  return next;
+}
+
 uint8_t CdDrive::composeStatus(bool withErrorBit) {
   using namespace drive_status;
   uint8_t s = 0;

@@ -98,6 +98,10 @@ class CdDrive {
   uint32_t readSectorBlock(uint8_t* dst, uint32_t count);  // returns the bytes moved
   void clearDataPath();              // the card's control value 08h
   void reset();                      // the card's reset write
+  // The first virtual time after now at which byteWaiting() or
+  // sectorDataReady() may change without the host doing anything;
+  // UINT64_MAX when nothing is under way that could change them.
+  uint64_t nextEventNs();
 
   // --- the outside world -------------------------------------------------
   // Disc placed on the tray (null: none) and the tray closed, as a person

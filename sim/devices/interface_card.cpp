@@ -88,6 +88,23 @@ void InterfaceCard::ioWrite(Port port, uint8_t value) {
   }
 }
 
+uint64_t InterfaceCard::steadyUntilNs(Port port) {
+  switch (decode(port, false)) {
+    case Register::status: return drive_.nextEventNs();
+    case Register::data: return 0;  // a read takes the byte
+    default: return kSteadyForever;
+  }
+}
+
+bool InterfaceCard::writeChangesNothing(Port port, uint8_t value) {
+  switch (decode(port, true)) {
+    case Register::index: return value == index_;
+    case Register::control: return value == control_ && (value & card::control::kClearDataPath) == 0;
+    case Register::none: return true;
+    default: return false;  // a byte to the drive, or a reset
+  }
+}
+
 void InterfaceCard::ioReadBlock(Port port, uint8_t* dst, uint32_t count) {
   if (decode(port, false) != Register::data) {
     IoDevice::ioReadBlock(port, dst, count);

@@ -62,6 +62,10 @@ class InterfaceCard final : public IoDevice, public DmaDevice {
   uint8_t ioRead(Port port) override;
   void ioWrite(Port port, uint8_t value) override;
   void ioReadBlock(Port port, uint8_t* dst, uint32_t count) override;
+  // The status register stays as it reads until the drive's next event;
+  // ports the card does not decode float for ever.
+  uint64_t steadyUntilNs(Port port) override;
+  bool writeChangesNothing(Port port, uint8_t value) override;
 
   bool dmaRequest() const override;
   uint16_t dmaRead(bool word) override;

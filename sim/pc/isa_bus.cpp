@@ -33,23 +33,36 @@ void IsaBus::detach(IoDevice* device) {
     if (d == device) d = nullptr;
 }
 
-uint8_t IsaBus::in(Port port) {
+void IsaBus::noteAccess(IoAccess::Kind kind, Port port, uint32_t value, uint64_t steadyUntilNs) {
+  ++turn_.accesses;
+  // FNV-1a over the access: equal turns have equal signatures.
+  const uint64_t words[] = {static_cast<uint64_t>(kind), port, value};
+  for (uint64_t w : words) turn_.signature = (turn_.signature ^ w) * 0x100000001B3ull;
+  if (steadyUntilNs < turn_.steadyUntilNs) turn_.steadyUntilNs = steadyUntilNs;
+}
+
+uint8_t IsaBus::in(Port port, bool traced) {
   clock_.advance(access_ns_);
   ++accesses_;
   IoDevice* d = devices_[port];
   uint8_t v = d ? d->ioRead(port) : 0xFF;
-  if (trace_) trace_(IoAccess{IoAccess::Kind::read, port, v, 1});
+  if (keep_turns_) noteAccess(IoAccess::Kind::read, port, v, d ? d->steadyUntilNs(port) : kSteadyForever);
+  if (traced) trace(IoAccess{IoAccess::Kind::read, port, v, 1});
   return v;
 }
 
 void IsaBus::out(Port port, uint8_t value) {
   clock_.advance(access_ns_);
   ++accesses_;
-  if (IoDevice* d = devices_[port]) d->ioWrite(port, value);
-  if (trace_) trace_(IoAccess{IoAccess::Kind::write, port, value, 1});
+  IoDevice* d = devices_[port];
+  const bool inert = !keep_turns_ || !d || d->writeChangesNothing(port, value);
+  if (d) d->ioWrite(port, value);
+  if (keep_turns_) noteAccess(IoAccess::Kind::write, port, value, inert ? kSteadyForever : 0);
+  trace(IoAccess{IoAccess::Kind::write, port, value, 1});
 }
 
-void IsaBus::inBlock(Port port, uint8_t* dst, uint32_t count) {
+void IsaBus::inBlock(Port port, uint8_t* dst, uint32_t count, bool traced) {
+  if (count == 0) return;
   clock_.advance(access_ns_ * count);
   accesses_ += count;
   if (IoDevice* d = devices_[port]) {
@@ -57,7 +70,8 @@ void IsaBus::inBlock(Port port, uint8_t* dst, uint32_t count) {
   } else {
     for (uint32_t i = 0; i < count; ++i) dst[i] = 0xFF;
   }
-  if (trace_) trace_(IoAccess{IoAccess::Kind::readBlock, port, count ? dst[0] : uint8_t{0}, count});
+  if (keep_turns_) noteAccess(IoAccess::Kind::readBlock, port, count, 0);  // a block takes data
+  if (traced) trace(IoAccess{IoAccess::Kind::readBlock, port, dst[0], count});
 }
 
 }  // namespace sim

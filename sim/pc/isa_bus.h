@@ -27,6 +27,24 @@ class IoDevice {
   virtual void ioReadBlock(Port port, uint8_t* dst, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) dst[i] = ioRead(port);
   }
+
+  // For skipping the idle turns of a poll loop (Pc::readBiosTicks): the
+  // virtual time until which a read of `port` just made would answer the
+  // same and change nothing by being made again; 0 promises nothing.
+  virtual uint64_t steadyUntilNs(Port) { return 0; }
+  // Whether writing `value` to `port` now would change nothing at all.
+  virtual bool writeChangesNothing(Port, uint8_t) { return false; }
+};
+
+constexpr uint64_t kSteadyForever = UINT64_MAX;
+
+// The port accesses between two reads of the tick count: one turn of a poll
+// loop, when the program is polling.
+struct PollTurn {
+  uint32_t accesses = 0;
+  uint64_t signature = 0;                   // of each access's kind, port and value, in order
+  uint64_t steadyUntilNs = kSteadyForever;  // 0 when an access changed something
+  bool sameAccesses(const PollTurn& o) const { return accesses == o.accesses && signature == o.signature; }
 };
 
 struct IoAccess {
@@ -45,14 +63,31 @@ class IsaBus {
   void attach(Port first, uint32_t count, IoDevice* device);
   void detach(IoDevice* device);
 
-  uint8_t in(Port port);
+  // `traced` false leaves the line to the caller: a processor that learns
+  // only afterwards that a read was the first of a block input traces the
+  // whole block once, with trace().
+  uint8_t in(Port port, bool traced = true);
   void out(Port port, uint8_t value);
-  void inBlock(Port port, uint8_t* dst, uint32_t count);
+  // `rep insb`: count bytes from one port, one line in the trace. A count of
+  // 0 moves nothing and is no bus cycle at all.
+  void inBlock(Port port, uint8_t* dst, uint32_t count, bool traced = true);
 
   void setTrace(std::function<void(const IoAccess&)> trace) { trace_ = std::move(trace); }
+  void trace(const IoAccess& access) const {
+    if (trace_) trace_(access);
+  }
   void setAccessCostNs(uint64_t ns) { access_ns_ = ns; }
   uint64_t accessCostNs() const { return access_ns_; }
   uint64_t accessCount() const { return accesses_; }
+
+  // Whether accesses are gathered into turns at all (Pc::setFastForward).
+  void setTurnsKept(bool on) { keep_turns_ = on; }
+  // The accesses since the last call, and a fresh turn begun.
+  PollTurn takeTurn() {
+    PollTurn t = turn_;
+    turn_ = PollTurn{};
+    return t;
+  }
 
  private:
   Clock& clock_;
@@ -60,6 +95,10 @@ class IsaBus {
   std::function<void(const IoAccess&)> trace_;
   uint64_t access_ns_ = 1000;
   uint64_t accesses_ = 0;
+  PollTurn turn_;
+  bool keep_turns_ = true;
+
+  void noteAccess(IoAccess::Kind kind, Port port, uint32_t value, uint64_t steadyUntilNs);
 };
 
 }  // namespace sim

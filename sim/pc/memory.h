@@ -2,9 +2,11 @@
 // Real-mode segment:offset addresses wrap at 1 MiB, as on an AT with A20 off.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace sim {
 
@@ -32,11 +34,39 @@ class Memory {
     write16(linear, static_cast<uint16_t>(v));
     write16(linear + 2, static_cast<uint16_t>(v >> 16));
   }
+  // Blocks wrap at the top of memory like single bytes; they move in as few
+  // copies as the wrap allows.
   void writeBlock(uint32_t linear, const uint8_t* src, size_t n) {
-    for (size_t i = 0; i < n; ++i) write8(static_cast<uint32_t>(linear + i), src[i]);
+    while (n > 0) {
+      linear &= mask;
+      const size_t piece = std::min<size_t>(n, kMemoryBytes - linear);
+      std::memcpy(bytes_.data() + linear, src, piece);
+      linear += static_cast<uint32_t>(piece);
+      src += piece;
+      n -= piece;
+    }
   }
   void readBlock(uint32_t linear, uint8_t* dst, size_t n) const {
-    for (size_t i = 0; i < n; ++i) dst[i] = read8(static_cast<uint32_t>(linear + i));
+    while (n > 0) {
+      linear &= mask;
+      const size_t piece = std::min<size_t>(n, kMemoryBytes - linear);
+      std::memcpy(dst, bytes_.data() + linear, piece);
+      linear += static_cast<uint32_t>(piece);
+      dst += piece;
+      n -= piece;
+    }
+  }
+  // A block stored from segment:offset upward with 16-bit offsets, as a
+  // string instruction stores it: past offset FFFFh it goes on at the
+  // segment's offset 0.
+  void writeSegmentBlock(uint16_t segment, uint16_t offset, const uint8_t* src, size_t n) {
+    while (n > 0) {
+      const size_t piece = std::min<size_t>(n, 0x10000u - offset);
+      writeBlock(linearAddress(segment, offset), src, piece);
+      offset = static_cast<uint16_t>(offset + piece);
+      src += piece;
+      n -= piece;
+    }
   }
   // Direct view of the bytes, for objects placed in simulated memory and for
   // bulk transfers that do not cross the top of memory.

@@ -24,11 +24,22 @@ class Pc {
 
   // The count at 0040:006C as a program reads it; the read itself costs a
   // little time (a memory read and the compare of a poll loop).
-  uint32_t readBiosTicks() {
-    clock_.advance(tick_read_ns_);
-    return clock_.ticksOfDay();
-  }
+  //
+  // A program that polls (reads ports, reads the count, and again) while
+  // nothing it reads can change would go on turning the same loop until the
+  // next event of a device it reads or the next tick, whichever is first.
+  // When the last two turns were the same accesses with the same answers,
+  // after the same count, and every device read vouches that its answer
+  // stays, the read of the count moves virtual time forward to that moment
+  // instead: the program sees the same counts and states as on the real
+  // machine, in a handful of turns instead of thousands.
+  uint32_t readBiosTicks();
   void setTickReadCostNs(uint64_t ns) { tick_read_ns_ = ns; }
+  // On unless switched off (to compare, or to count every turn).
+  void setFastForward(bool on) {
+    fast_forward_ = on;
+    bus_.setTurnsKept(on);
+  }
 
   // Interrupt flag of the processor running the driver.
   void setInterruptsEnabled(bool on) { interrupts_enabled_ = on; }
@@ -50,6 +61,13 @@ class Pc {
   std::string console_;
   uint64_t tick_read_ns_ = 20000;
   bool interrupts_enabled_ = true;
+  bool fast_forward_ = true;
+  // The turn before the last read of the count, and the counts the last
+  // two reads returned (once there have been two reads).
+  uint8_t reads_seen_ = 0;
+  PollTurn last_turn_;
+  uint32_t last_ticks_ = 0;
+  uint32_t ticks_before_last_ = 0;
 };
 
 }  // namespace sim

@@ -12,13 +12,20 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/driver_builds.h"
 #include "tests/support/driver_machine.h"
 #include "tests/support/hex_text.h"
 
 namespace audiotest {
 
+using test_support::bothBuilds;
+using test_support::CasesOnEachBuild;
+using test_support::eachOnBothBuilds;
 using test_support::hex0x;
 using test_support::hexBytes;
+using test_support::namedByBuild;
+using test_support::namedByOnBuild;
+using test_support::OnEachBuild;
 
 inline uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
@@ -52,12 +59,12 @@ struct TrackInfoAnswer {
   uint8_t control = 0;
 };
 
-class DriverOnMachine : public ::testing::Test {
+class DriverOnMachine : public test_support::DriverTest {
  protected:
   // Builds the machine with this disc (null: empty drive) and sends INIT.
   void boot(std::shared_ptr<sim::Disc> disc, sim::MachineConfig config = {}) {
     config.disc = std::move(disc);
-    rig_ = std::make_unique<test_support::DriverMachine>(std::move(config));
+    rig_ = std::make_unique<test_support::DriverMachine>(std::move(config), build_);
     rig_->watchPorts([this](const sim::IoAccess& a) {
       if (a.kind != sim::IoAccess::Kind::write) return;
       if (a.port == kControlPort && a.value == kCommandStart) {

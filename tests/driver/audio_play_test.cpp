@@ -14,7 +14,7 @@ namespace {
 
 using hostplatform::Addressing;
 
-class AudioPlay : public DriverOnMachine {
+class AudioPlayFixture : public DriverOnMachine {
  protected:
   void SetUp() override { boot(sim::GeneratedDisc::audioDisc(3, 60 * 75)); }
   std::vector<uint8_t> playBlock() { return {state().playBlock, state().playBlock + 6}; }
@@ -26,8 +26,9 @@ class AudioPlay : public DriverOnMachine {
     });
   }
 };
+class AudioPlay : public OnEachBuild<AudioPlayFixture> {};
 
-TEST_F(AudioPlay, SevenHundredFiftySectorsFromZeroPlayTenSeconds) {
+TEST_P(AudioPlay, SevenHundredFiftySectorsFromZeroPlayTenSeconds) {
   EXPECT_EQ(client().playAudio(0, 750), 0x0300);
   EXPECT_EQ(hexBytes(playBlock()), "00 02 00 00 0C 00 ") << "00:02:00 to 00:12:00";
   EXPECT_EQ(state().audioState, 1) << describeAudio();
@@ -35,20 +36,20 @@ TEST_F(AudioPlay, SevenHundredFiftySectorsFromZeroPlayTenSeconds) {
   EXPECT_EQ(drive().playEndFrame(), 900u);
 }
 
-TEST_F(AudioPlay, RedBookStartIsStoredAsHsg) {
+TEST_P(AudioPlay, RedBookStartIsStoredAsHsg) {
   EXPECT_EQ(client().playAudio(redBook(0, 2, 0), 75, Addressing::redBook), 0x0300);
   EXPECT_EQ(state().audioStart, 0u);
   EXPECT_EQ(state().audioEnd, 75u);
 }
 
-TEST_F(AudioPlay, UnknownAddressingModeChangesNothing) {
+TEST_P(AudioPlay, UnknownAddressingModeChangesNothing) {
   resetCommandCount();
   EXPECT_EQ(client().request(hostplatform::cmdPlayAudio, {2, 0, 0, 0, 0, 75, 0, 0, 0}), 0x8103);
   EXPECT_EQ(state().audioState, 0);
   EXPECT_FALSE(sent(0xA0));
 }
 
-TEST_F(AudioPlay, PlayWhilePlayingIsRefusedAndChangesNothing) {
+TEST_P(AudioPlay, PlayWhilePlayingIsRefusedAndChangesNothing) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   EXPECT_EQ(client().playAudio(1000, 750), 0x830C);
   EXPECT_EQ(state().audioStart, 0u);
@@ -56,7 +57,7 @@ TEST_F(AudioPlay, PlayWhilePlayingIsRefusedAndChangesNothing) {
   EXPECT_EQ(drive().playEndFrame(), 900u);
 }
 
-TEST_F(AudioPlay, StopTwiceFirstPausesThenForgets) {
+TEST_P(AudioPlay, StopTwiceFirstPausesThenForgets) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   waitSeconds(2);
   EXPECT_EQ(client().stopAudio(), 0x0100);
@@ -73,7 +74,7 @@ TEST_F(AudioPlay, StopTwiceFirstPausesThenForgets) {
   EXPECT_EQ(client().resumeAudio(), 0x810C);
 }
 
-TEST_F(AudioPlay, ResumeContinuesFromThePausedPositionToTheOldEnd) {
+TEST_P(AudioPlay, ResumeContinuesFromThePausedPositionToTheOldEnd) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   waitSeconds(3);
   ASSERT_EQ(client().stopAudio(), 0x0100);
@@ -90,7 +91,7 @@ TEST_F(AudioPlay, ResumeContinuesFromThePausedPositionToTheOldEnd) {
   EXPECT_LT(head, paused + 100) << "it went on from the pause, not from the start";
 }
 
-TEST_F(AudioPlay, ResumeAfterAReadIsRefused) {
+TEST_P(AudioPlay, ResumeAfterAReadIsRefused) {
   boot(sim::GeneratedDisc::mixedDisc(3000, 2, 60 * 75));
   uint32_t audio = 3000 + 150;  // after the data track and the 2-second pregap
   ASSERT_EQ(client().playAudio(audio, 750), 0x0300);
@@ -102,7 +103,7 @@ TEST_F(AudioPlay, ResumeAfterAReadIsRefused) {
   EXPECT_EQ(client().resumeAudio(), 0x810C);
 }
 
-TEST_F(AudioPlay, StopAfterThePlayEndedByItselfAsksOnlyWhetherItPlays) {
+TEST_P(AudioPlay, StopAfterThePlayEndedByItselfAsksOnlyWhetherItPlays) {
   ASSERT_EQ(client().playAudio(0, 75), 0x0300);
   waitSeconds(3);
   resetCommandCount();
@@ -111,7 +112,7 @@ TEST_F(AudioPlay, StopAfterThePlayEndedByItselfAsksOnlyWhetherItPlays) {
   EXPECT_EQ(state().audioState, 0);
 }
 
-TEST_F(AudioPlay, PlayThatDoesNotStartIsStoppedAndFails) {
+TEST_P(AudioPlay, PlayThatDoesNotStartIsStoppedAndFails) {
   drive().faults().playDoesNotStart = true;
   resetCommandCount();
   EXPECT_EQ(client().playAudio(0, 750), 0x810C);
@@ -121,7 +122,7 @@ TEST_F(AudioPlay, PlayThatDoesNotStartIsStoppedAndFails) {
   EXPECT_EQ(state().audioEnd, 0u);
 }
 
-TEST_F(AudioPlay, DriveSpecificRequestGoesToTheDriveWhilePlaying) {
+TEST_P(AudioPlay, DriveSpecificRequestGoesToTheDriveWhilePlaying) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   resetCommandCount();
   EXPECT_EQ(client().request(hostplatform::cmdDriveSpecific), 0x0100);
@@ -139,10 +140,10 @@ struct RefusedRange {
   friend void PrintTo(const RefusedRange& c, std::ostream* os) { *os << c.what; }
 };
 
-class AudioPlayRange : public AudioPlay, public ::testing::WithParamInterface<RefusedRange> {};
+class AudioPlayRange : public CasesOnEachBuild<AudioPlayFixture, RefusedRange> {};
 
 TEST_P(AudioPlayRange, IsAnsweredWithoutAPlayCommand) {
-  const RefusedRange& c = GetParam();
+  const RefusedRange& c = testCase();
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   waitSeconds(1);
   ASSERT_EQ(client().stopAudio(), 0x0100);  // paused: a new play replaces the pause
@@ -155,21 +156,21 @@ TEST_P(AudioPlayRange, IsAnsweredWithoutAPlayCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AudioPlayRange,
-    ::testing::Values(RefusedRange{"no sectors", 300, 0, 0x0100},
+    eachOnBothBuilds(::testing::Values(RefusedRange{"no sectors", 300, 0, 0x0100},
                       RefusedRange{"end wraps below start", 300, 0xFFFFFF00u, 0x810C},
                       // 1,151,850 + 4500 has minute 257; its low byte would play 01:00:00.
                       RefusedRange{"minute above 255", 1151850 + 4500, 75, 0x810C},
-                      RefusedRange{"end minute above 255", 1000, 1151850, 0x810C}),
-    test_support::namedBy(&RefusedRange::what));
+                      RefusedRange{"end minute above 255", 1000, 1151850, 0x810C})),
+    namedByOnBuild(&RefusedRange::what));
 
-TEST_F(AudioPlay, ZeroSectorPlayKeepsItsEmptyRange) {
+TEST_P(AudioPlay, ZeroSectorPlayKeepsItsEmptyRange) {
   EXPECT_EQ(client().playAudio(300, 0), 0x0100);
   EXPECT_EQ(state().audioStart, 300u);
   EXPECT_EQ(state().audioEnd, 300u);
   EXPECT_EQ(client().resumeAudio(), 0x810C) << "nothing to resume";
 }
 
-TEST_F(AudioPlay, RedBookStartBeforeTheProgramAreaIsRefused) {
+TEST_P(AudioPlay, RedBookStartBeforeTheProgramAreaIsRefused) {
   // 00:00:00 converts to a sector below zero (0xFFFFFF6A).
   resetCommandCount();
   EXPECT_EQ(client().playAudio(redBook(0, 0, 0), 75, Addressing::redBook), 0x810C);
@@ -185,10 +186,10 @@ struct PlayFailure {
   friend void PrintTo(const PlayFailure& c, std::ostream* os) { *os << c.what; }
 };
 
-class AudioPlayFailure : public AudioPlay, public ::testing::WithParamInterface<PlayFailure> {};
+class AudioPlayFailure : public CasesOnEachBuild<AudioPlayFixture, PlayFailure> {};
 
 TEST_P(AudioPlayFailure, LeavesTheStateStoppedWithAnEmptyRange) {
-  const PlayFailure& c = GetParam();
+  const PlayFailure& c = testCase();
   c.inject(drive().faults());
   EXPECT_EQ(client().playAudio(c.start, 750), c.status) << c.what;
   EXPECT_EQ(state().audioState, 0) << c.what;
@@ -198,18 +199,18 @@ TEST_P(AudioPlayFailure, LeavesTheStateStoppedWithAnEmptyRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AudioPlayFailure,
-    ::testing::Values(
+    eachOnBothBuilds(::testing::Values(
         PlayFailure{"play refused", [](sim::DriveFaults& f) { f.refuseCommand = 0xA0; }, 0, 0x8102},
         PlayFailure{"play parameters refused", [](sim::DriveFaults& f) { f.refuseParametersOf = 0xA0; }, 0, 0x8102},
         PlayFailure{"nonzero completion", [](sim::DriveFaults& f) { f.failCommand = 0xA0; }, 0, 0x8102},
         PlayFailure{"start beyond the lead-out", [](sim::DriveFaults&) {}, 3 * 60 * 75, 0x8102},
         // Minute 100 is checked by the play service before anything is sent.
-        PlayFailure{"minute 100", [](sim::DriveFaults&) {}, 100 * 4500 - 150, 0x810C}),
-    test_support::namedBy(&PlayFailure::what));
+        PlayFailure{"minute 100", [](sim::DriveFaults&) {}, 100 * 4500 - 150, 0x810C})),
+    namedByOnBuild(&PlayFailure::what));
 
 // Failures half-way through one request: the fault is set as the
 // request's earlier command reaches the drive.
-TEST_F(AudioPlay, PlayWhoseStatusCannotBeReadIsNotReadyAndStopped) {
+TEST_P(AudioPlay, PlayWhoseStatusCannotBeReadIsNotReadyAndStopped) {
   refuseAfter(0xA0, 0x20);
   resetCommandCount();
   EXPECT_EQ(hex0x(client().playAudio(0, 750)), "0x8102");
@@ -219,7 +220,7 @@ TEST_F(AudioPlay, PlayWhoseStatusCannotBeReadIsNotReadyAndStopped) {
   EXPECT_EQ(state().audioEnd, 0u);
 }
 
-TEST_F(AudioPlay, StopWithTheDriveNotReadyAfterThePositionIsNotReady) {
+TEST_P(AudioPlay, StopWithTheDriveNotReadyAfterThePositionIsNotReady) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   waitSeconds(2);
   refuseAfter(0xB0, 0x20);
@@ -231,7 +232,7 @@ TEST_F(AudioPlay, StopWithTheDriveNotReadyAfterThePositionIsNotReady) {
   EXPECT_EQ(state().audioEnd, 750u);
 }
 
-TEST_F(AudioPlay, StopWithAnUnreadablePositionStillStopsTheDrive) {
+TEST_P(AudioPlay, StopWithAnUnreadablePositionStillStopsTheDrive) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   waitSeconds(2);
   drive().faults().failCommand = 0xB0;
@@ -244,7 +245,7 @@ TEST_F(AudioPlay, StopWithAnUnreadablePositionStillStopsTheDrive) {
   EXPECT_NE(drive().headMode(), sim::HeadMode::playing);
 }
 
-TEST_F(AudioPlay, ResumeWhoseStatusCannotBeReadStaysPaused) {
+TEST_P(AudioPlay, ResumeWhoseStatusCannotBeReadStaysPaused) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   waitSeconds(2);
   ASSERT_EQ(client().stopAudio(), 0x0100);
@@ -255,7 +256,7 @@ TEST_F(AudioPlay, ResumeWhoseStatusCannotBeReadStaysPaused) {
   EXPECT_EQ(hex0x(client().resumeAudio()), "0x0300");
 }
 
-TEST_F(AudioPlay, EjectWhilePausedLeavesNothingToResume) {
+TEST_P(AudioPlay, EjectWhilePausedLeavesNothingToResume) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   waitSeconds(2);
   ASSERT_EQ(client().stopAudio(), 0x0100);
@@ -266,9 +267,9 @@ TEST_F(AudioPlay, EjectWhilePausedLeavesNothingToResume) {
 // A disc change whose first report reaches the driver in the status query
 // that confirms a play: the drive reports its changed bit once, so that
 // query must keep it for the Media Changed query and the table of contents.
-class PlayAfterASwap : public DriverOnMachine {};
+class PlayAfterASwap : public OnEachBuild<DriverOnMachine> {};
 
-TEST_F(PlayAfterASwap, TheChangeIsStillReportedAndTheNewTableRead) {
+TEST_P(PlayAfterASwap, TheChangeIsStillReportedAndTheNewTableRead) {
   boot(sim::GeneratedDisc::audioDisc(3, 60 * 75));
   ASSERT_EQ(mediaChanged().block[1], 0xFF) << "changed at load";
   ASSERT_EQ(mediaChanged().block[1], 1);
@@ -292,12 +293,12 @@ TEST_F(PlayAfterASwap, TheChangeIsStillReportedAndTheNewTableRead) {
 // The success completion that IOCTL requests and DEVICE OPEN / CLOSE share:
 // busy while the driver's own play runs, and a play the drive has finished
 // by itself is noticed there and ends, its range kept.
-class SuccessWhilePlaying : public DriverOnMachine {
+class SuccessWhilePlaying : public OnEachBuild<DriverOnMachine> {
  protected:
   void SetUp() override { boot(sim::GeneratedDisc::audioDisc(2, 60 * 75)); }
 };
 
-TEST_F(SuccessWhilePlaying, BusyUntilTheDriveHasFinished) {
+TEST_P(SuccessWhilePlaying, BusyUntilTheDriveHasFinished) {
   struct Request {
     const char* what;
     std::function<uint16_t(hostplatform::RequestClient&)> send;
@@ -321,6 +322,10 @@ TEST_F(SuccessWhilePlaying, BusyUntilTheDriveHasFinished) {
     EXPECT_EQ(state().audioEnd, end) << r.what;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, AudioPlay, bothBuilds(), namedByBuild);
+INSTANTIATE_TEST_SUITE_P(Builds, PlayAfterASwap, bothBuilds(), namedByBuild);
+INSTANTIATE_TEST_SUITE_P(Builds, SuccessWhilePlaying, bothBuilds(), namedByBuild);
 
 }  // namespace
 }  // namespace audiotest

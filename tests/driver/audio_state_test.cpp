@@ -28,7 +28,7 @@ struct Transition {
   friend void PrintTo(const Transition& c, std::ostream* os) { *os << c.row; }
 };
 
-class AudioState : public DriverOnMachine, public ::testing::WithParamInterface<Transition> {
+class AudioState : public CasesOnEachBuild<DriverOnMachine, Transition> {
  public:
   void reach(From from) {
     boot(sim::GeneratedDisc::mixedDisc(3000, 2, 60 * 75));
@@ -51,7 +51,7 @@ class AudioState : public DriverOnMachine, public ::testing::WithParamInterface<
 };
 
 TEST_P(AudioState, Row) {
-  const Transition& t = GetParam();
+  const Transition& t = testCase();
   reach(t.from);
   if (t.before) t.before(*this);
   uint32_t startBefore = state().audioStart;
@@ -106,7 +106,7 @@ void playingBehindTheDriversBack(AudioState& s) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AudioState,
-    ::testing::Values(
+    eachOnBothBuilds(::testing::Values(
         Transition{"stopped, PLAY started", From::stopped, nullptr, playSecondHalf, 0x0300, 1, Transition::newRange},
         Transition{"paused, PLAY started", From::paused, nullptr, playSecondHalf, 0x0300, 1, Transition::newRange},
         Transition{"stopped, PLAY failed", From::stopped, playFails, playSecondHalf, 0x8102, 0, Transition::cleared},
@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{"paused, Eject", From::paused, nullptr, eject, 0x0100, 0, Transition::kept},
         Transition{"paused, Reset", From::paused, nullptr, reset, 0x0100, 0, Transition::kept},
         Transition{"playing, Reset refused while the drive plays", From::playing, nullptr, reset, 0x0300, 1,
-                   Transition::kept}),
-    test_support::namedBy(&Transition::row));
+                   Transition::kept})),
+    namedByOnBuild(&Transition::row));
 
 }  // namespace
 }  // namespace audiotest

@@ -1,6 +1,7 @@
 // DriveService's own checks: unknown service numbers and out-of-range
 // arguments are refused before any byte reaches the card, and every return
 // leaves interrupts enabled.
+// Host build only: these call DriveService directly, and VEL001.SYS has no entry but strategy and interrupt.
 #include <gtest/gtest.h>
 
 #include "control_fixture.h"

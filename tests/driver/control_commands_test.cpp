@@ -1,6 +1,7 @@
 // What each service sends and what it makes of the drive's answer: BCD
 // packing, the audio channel bytes, the paced control string, the drive's
 // identification, and the commands chosen by sub-function.
+// Host build only: these call DriveService directly, and VEL001.SYS has no entry but strategy and interrupt.
 #include <gtest/gtest.h>
 
 #include "control_fixture.h"

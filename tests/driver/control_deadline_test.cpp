@@ -1,6 +1,7 @@
 // Waits of the drive control layer, measured on the simulated BIOS tick
 // count, including waits that span the midnight reset of the count, and the
 // deadline each wait of an exchange runs against.
+// Host build only: these call DriveService directly, and VEL001.SYS has no entry but strategy and interrupt.
 #include <gtest/gtest.h>
 
 #include "control_fixture.h"
@@ -12,6 +13,7 @@ namespace {
 
 using namespace driver;
 
+// Host build only: the function itself, called directly.
 TEST(TicksElapsedTest, CountsAcrossTheMidnightResetOfTheBiosCount) {
   static_assert(driver::kBiosTicksPerDay == sim::kTicksPerDay, "the driver knows the BIOS day length");
   struct Case {

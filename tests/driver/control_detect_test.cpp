@@ -1,4 +1,5 @@
 // Finding the card: direct access first, then the two indexed layouts.
+// Host build only: these call DriveService directly, and VEL001.SYS has no entry but strategy and interrupt.
 #include <gtest/gtest.h>
 
 #include "control_fixture.h"

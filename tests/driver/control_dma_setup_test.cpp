@@ -1,4 +1,5 @@
 // The DMA channel tables initialisation fills from the /X: switch.
+// Host build only: these call DriveService directly, and VEL001.SYS has no entry but strategy and interrupt.
 #include <gtest/gtest.h>
 
 #include "control_fixture.h"

@@ -1,6 +1,7 @@
 // A loaded driver image on a simulated PC, with every port access the
 // drive control layer makes recorded, for tests that call DriveService
 // directly as the request layer and initialisation do.
+// Host build only: VEL001.SYS has no entry but strategy and interrupt.
 #pragma once
 
 #include <cstdint>

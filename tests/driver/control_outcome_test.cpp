@@ -1,6 +1,7 @@
 // How each service turns what the drive did into its failure code and
 // result byte: every service group against every way an exchange can go
 // wrong, one row each.
+// Host build only: these call DriveService directly, and VEL001.SYS has no entry but strategy and interrupt.
 #include <gtest/gtest.h>
 
 #include "control_fixture.h"

@@ -1,6 +1,7 @@
 // The command handshake as the card sees it: register selection in direct
 // and indexed access, refusals, and the deadlines of the handshake, the
 // completion byte and the reply.
+// Host build only: these call DriveService directly, and VEL001.SYS has no entry but strategy and interrupt.
 #include <gtest/gtest.h>
 
 #include "control_fixture.h"

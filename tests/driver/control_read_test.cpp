@@ -2,6 +2,7 @@
 // sectors into the caller's buffer by programmed I/O and by DMA on 8- and
 // 16-bit channels, the buffer and address advance, and reads the drive
 // ends early.
+// Host build only: these call DriveService directly, and VEL001.SYS has no entry but strategy and interrupt.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -21,6 +21,8 @@ const std::string kBanner =
     "  Device Name        : ";
 const std::string kVersion = "\r\n  Drive Version      : CDR-2X  V1.04\r\n\r\n";
 
+class DriverInit : public test_support::OnEachBuild<test_support::DriverTest> {};
+
 // Port accesses one right after the other in the trace.
 bool hasSequence(const DriverRig& rig, const std::vector<std::string>& run) {
   for (size_t i = 0; i + run.size() <= rig.trace.size(); ++i)
@@ -28,8 +30,8 @@ bool hasSequence(const DriverRig& rig, const std::vector<std::string>& run) {
   return false;
 }
 
-TEST(DriverInit, NoSwitchesGiveTheDefaults) {
-  DriverRig rig;
+TEST_P(DriverInit, NoSwitchesGiveTheDefaults) {
+  DriverRig rig(withDataDisc(), build_);
   hostplatform::InitAnswer a = rig.init("C:\\CDROM\\VEL001.SYS");
   EXPECT_EQ(rig.report, kBanner + "KORVEX  " + kVersion);
   EXPECT_EQ(rig.headerName(), "KORVEX  ");
@@ -44,14 +46,14 @@ TEST(DriverInit, NoSwitchesGiveTheDefaults) {
   EXPECT_TRUE(hasSequence(rig, {"out 302 04", "out 302 08", "out 300 29"})) << "PIO selected before the speed command";
   // Kept: everything up to the initialisation record.
   EXPECT_EQ(a.breakAddress.segment, rig.driver().segment());
-  EXPECT_EQ(a.breakAddress.offset, driver::kBreakOffset);
+  EXPECT_EQ(a.breakAddress.offset, rig.keptBreak());
   EXPECT_EQ(a.units, 0);
   EXPECT_EQ(rig.client().packetByte(offsetof(driver::InitRequest, driveNumber)), 0);
   EXPECT_EQ(a.status, 0) << "INIT stores no status word";
 }
 
-TEST(DriverInit, VerboseReportOfACustomLine) {
-  DriverRig rig(cardAt(0x340));
+TEST_P(DriverInit, VerboseReportOfACustomLine) {
+  DriverRig rig(cardAt(0x340), build_);
   rig.init("C:\\CDROM\\VEL001.SYS /D:KORVEX1 /P:0340 /S:1 /V");
   EXPECT_EQ(rig.report, kBanner + "KORVEX1" +
                             "\r\n  Transfer Mode      : Programmed I/O "
@@ -67,10 +69,10 @@ TEST(DriverInit, VerboseReportOfACustomLine) {
   EXPECT_EQ(rig.drive().speedFactor(), 1);
 }
 
-TEST(DriverInit, VerboseDmaAndIndexedAccess) {
+TEST_P(DriverInit, VerboseDmaAndIndexedAccess) {
   sim::MachineConfig config = cardAt(0x300, sim::AccessMode::indexedSecond);
   config.dmaChannel = 5;
-  DriverRig rig(config);
+  DriverRig rig(config, build_);
   rig.init("C:\\CDROM\\VEL001.SYS /P:300 /X:5 /V");
   EXPECT_EQ(rig.report, kBanner + "KORVEX  " +
                             "\r\n  Transfer Mode      : DMA "
@@ -96,12 +98,12 @@ struct SwitchCase {
   friend void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.what; }
 };
 
-class SwitchScanner : public ::testing::TestWithParam<SwitchCase> {};
+class SwitchScanner : public test_support::CasesOnEachBuild<test_support::DriverTest, SwitchCase> {};
 
 TEST_P(SwitchScanner, SetsWhatTheLineSays) {
-  const SwitchCase& c = GetParam();
+  const SwitchCase& c = testCase();
   sim::MachineConfig config = cardAt(c.base);
-  DriverRig rig(config);
+  DriverRig rig(config, build_);
   rig.init(std::string("C:\\CDROM\\VEL001.SYS") + c.line);
   EXPECT_EQ(rig.headerName(), c.name);
   EXPECT_EQ(rig.report.substr(0, rig.report.find("\r\n\r\nVelmora")), c.before);
@@ -121,7 +123,7 @@ const char kBadX[] = "\r\n  Invalid /x option, default to DMA ch. 3";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SwitchScanner,
-    ::testing::Values(
+    test_support::eachOnBothBuilds(::testing::Values(
         SwitchCase{"no switches", "", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
         SwitchCase{"empty name", " /D: /V", "        ", "        ", 0x300, 0x200, 2, 0, 3, ""},
         SwitchCase{"lower-case letters", " /d:cd1", "cd1     ", "cd1", 0x300, 0x200, 2, 0, 3, ""},
@@ -143,13 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"unknown switch skipped", " /Q:1 /S:1", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 1, 0, 3, ""},
         SwitchCase{"speed cut off", " /S", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
         SwitchCase{"slash at the line end", " /", "KORVEX  ", "KORVEX  ", 0x300, 0x200, 2, 0, 3, ""},
-        SwitchCase{"bad port then a good one", " /P:2A2 /D:X /P:330", "X       ", "X", 0x330, 0x330, 2, 0, 3, kBadP}),
-    test_support::namedBy(&SwitchCase::what));
+        SwitchCase{"bad port then a good one", " /P:2A2 /D:X /P:330", "X       ", "X", 0x330, 0x330, 2, 0, 3, kBadP})),
+    test_support::namedByOnBuild(&SwitchCase::what));
 
-TEST(DriverInit, CardNotFoundDropsTheDriver) {
+TEST_P(DriverInit, CardNotFoundDropsTheDriver) {
   sim::MachineConfig config = withDataDisc();
   config.cardPresent = false;
-  DriverRig rig(config);
+  DriverRig rig(config, build_);
   hostplatform::InitAnswer a = rig.init();
   EXPECT_EQ(rig.report, kBanner + "KORVEX  " + "\r\n  Drive not ready, aborting installation\r\n");
   EXPECT_EQ(a.breakAddress.segment, rig.driver().segment());
@@ -157,24 +159,24 @@ TEST(DriverInit, CardNotFoundDropsTheDriver) {
   EXPECT_EQ(a.units, 0);
 }
 
-TEST(DriverInit, SpeedCommandUnansweredDropsTheDriver) {
-  DriverRig rig;
+TEST_P(DriverInit, SpeedCommandUnansweredDropsTheDriver) {
+  DriverRig rig(withDataDisc(), build_);
   rig.drive().faults().silentAfterAckOf = 0x29;
   hostplatform::InitAnswer a = rig.init();
   EXPECT_NE(rig.report.find("Drive not ready, aborting installation"), std::string::npos);
   EXPECT_EQ(a.breakAddress.offset, 0);
 }
 
-TEST(DriverInit, IdentificationFailureKeepsTheDriverAndEndsTheReportEarly) {
-  DriverRig rig;
+TEST_P(DriverInit, IdentificationFailureKeepsTheDriverAndEndsTheReportEarly) {
+  DriverRig rig(withDataDisc(), build_);
   rig.drive().faults().silentAfterAckOf = 0x40;
   hostplatform::InitAnswer a = rig.init("C:\\CDROM\\VEL001.SYS /V");
-  EXPECT_EQ(a.breakAddress.offset, driver::kBreakOffset);
+  EXPECT_EQ(a.breakAddress.offset, rig.keptBreak());
   EXPECT_EQ(rig.report.find("Drive Version"), std::string::npos);
   EXPECT_EQ(rig.report.substr(rig.report.size() - 4), "0300");
 }
 
-TEST(DriverInit, VersionComesFromTheNinthIdentificationByte) {
+TEST_P(DriverInit, VersionComesFromTheNinthIdentificationByte) {
   struct Case {
     std::vector<uint8_t> id;
     std::string shown;
@@ -184,14 +186,14 @@ TEST(DriverInit, VersionComesFromTheNinthIdentificationByte) {
       {std::vector<uint8_t>(40, 'x'), std::string(18, 'x')},
   };
   for (const Case& c : cases) {
-    DriverRig rig;
+    DriverRig rig(withDataDisc(), build_);
     rig.drive().setIdentification(c.id);
     rig.init();
     EXPECT_EQ(rig.report.substr(rig.report.find("Drive Version      : ") + 21), c.shown + "\r\n\r\n");
   }
 }
 
-TEST(DriverInit, DetectionFindsEachAccessModeAtTheGivenPort) {
+TEST_P(DriverInit, DetectionFindsEachAccessModeAtTheGivenPort) {
   struct Case {
     sim::AccessMode mode;
     uint8_t indexed;
@@ -201,10 +203,10 @@ TEST(DriverInit, DetectionFindsEachAccessModeAtTheGivenPort) {
                {sim::AccessMode::indexedFirst, 1, 1, 2},
                {sim::AccessMode::indexedSecond, 1, 2, 1}};
   for (const Case& c : cases) {
-    DriverRig rig(cardAt(0x300, c.mode));
+    DriverRig rig(cardAt(0x300, c.mode), build_);
     hostplatform::InitAnswer a = rig.init("C:\\CDROM\\VEL001.SYS /P:300");
     const driver::DriveControlBlock& cb = rig.image().control;
-    EXPECT_EQ(a.breakAddress.offset, driver::kBreakOffset);
+    EXPECT_EQ(a.breakAddress.offset, rig.keptBreak());
     EXPECT_EQ(cb.indexedAccess, c.indexed);
     EXPECT_EQ(cb.controlIndex, c.controlIndex);
     EXPECT_EQ(cb.statusIndex, c.statusIndex);
@@ -213,9 +215,9 @@ TEST(DriverInit, DetectionFindsEachAccessModeAtTheGivenPort) {
   }
 }
 
-TEST(DriverInit, IndexedCardAtThePortWithoutPSwitchIsNotFound) {
+TEST_P(DriverInit, IndexedCardAtThePortWithoutPSwitchIsNotFound) {
   // Without /P: the indexed probes use the card's factory ports 200h/203h.
-  DriverRig rig(cardAt(0x300, sim::AccessMode::indexedFirst));
+  DriverRig rig(cardAt(0x300, sim::AccessMode::indexedFirst), build_);
   hostplatform::InitAnswer a = rig.init();
   EXPECT_EQ(a.breakAddress.offset, 0);
 }
@@ -233,16 +235,16 @@ struct LineCase {
   friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
 };
 
-class SwitchSpellings : public ::testing::TestWithParam<LineCase> {};
+class SwitchSpellings : public test_support::CasesOnEachBuild<test_support::DriverTest, LineCase> {};
 
 TEST_P(SwitchSpellings, SetWhatTheLineSays) {
-  const LineCase& c = GetParam();
+  const LineCase& c = testCase();
   sim::MachineConfig config = withDataDisc();
   config.basePort = c.base;
   config.dmaChannel = c.dmaChannel;
-  DriverRig rig(config);
+  DriverRig rig(config, build_);
   hostplatform::InitAnswer a = rig.init(std::string("C:\\CDROM\\VEL001.SYS") + c.line);
-  EXPECT_EQ(a.breakAddress.offset, driver::kBreakOffset) << rig.report;
+  EXPECT_EQ(a.breakAddress.offset, rig.keptBreak()) << rig.report;
   EXPECT_EQ(rig.headerName(), c.name);
   const driver::DriveControlBlock& cb = rig.image().control;
   EXPECT_EQ(cb.basePort, c.base);
@@ -255,7 +257,7 @@ TEST_P(SwitchSpellings, SetWhatTheLineSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SwitchSpellings,
-    ::testing::Values(
+    test_support::eachOnBothBuilds(::testing::Values(
         LineCase{"any character for the colon", " /D=CD01", "CD01    ", 0x300, 2, 0, 3, false},
         LineCase{"a tab ends the name", " /D:AB\tCD /v", "AB      ", 0x300, 2, 0, 3, true},
         LineCase{"verbose takes no colon", " /V/D:X", "X       ", 0x300, 2, 0, 3, true},
@@ -265,13 +267,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"DMA channel 0", " /X:0", "KORVEX  ", 0x300, 2, 1, 0, false},
         LineCase{"programmed I/O after DMA channel 7", " /X:7 /X:S", "KORVEX  ", 0x300, 2, 0, 7, false},
         LineCase{"nothing after a line feed counts", " /V\n /D:X /S:1", "KORVEX  ", 0x300, 2, 0, 3, true},
-        LineCase{"speed 1 after speed 2", " /S:2 /s:1", "KORVEX  ", 0x300, 1, 0, 3, false}),
-    test_support::namedBy(&LineCase::what));
+        LineCase{"speed 1 after speed 2", " /S:2 /s:1", "KORVEX  ", 0x300, 1, 0, 3, false})),
+    test_support::namedByOnBuild(&LineCase::what));
 
-TEST(DriverInit, EightBitDmaChannelWritesTransferValueZeroBeforeTheSpeedCommand) {
+TEST_P(DriverInit, EightBitDmaChannelWritesTransferValueZeroBeforeTheSpeedCommand) {
   sim::MachineConfig config = withDataDisc();
   config.dmaChannel = 1;
-  DriverRig rig(config);
+  DriverRig rig(config, build_);
   rig.init("C:\\CDROM\\VEL001.SYS /X:1");
   const std::vector<std::string> run = {"out 302 00", "out 302 08", "out 300 29"};
   EXPECT_NE(std::search(rig.trace.begin(), rig.trace.end(), run.begin(), run.end()), rig.trace.end())
@@ -280,11 +282,11 @@ TEST(DriverInit, EightBitDmaChannelWritesTransferValueZeroBeforeTheSpeedCommand)
 
 // DOS does not clear the packet: the units, the break address and byte 16h
 // are the driver's to write, on success and on failure alike.
-TEST(DriverInit, AnswerOverwritesThePacketAndLeavesTheStatusWord) {
+TEST_P(DriverInit, AnswerOverwritesThePacketAndLeavesTheStatusWord) {
   for (bool cardPresent : {true, false}) {
     sim::MachineConfig config = withDataDisc();
     config.cardPresent = cardPresent;
-    DriverRig rig(config);
+    DriverRig rig(config, build_);
     const char line[] = "C:\\CDROM\\VEL001.SYS\r\n";
     sim::Memory& m = rig.machine().pc().memory();
     uint32_t text =
@@ -300,9 +302,11 @@ TEST(DriverInit, AnswerOverwritesThePacketAndLeavesTheStatusWord) {
     EXPECT_EQ(rig.client().packetByte(offsetof(driver::InitRequest, units)), 0) << "units, card present " << cardPresent;
     EXPECT_EQ(rig.client().packetByte(offsetof(driver::InitRequest, driveNumber)), 0) << "drive number, card present " << cardPresent;
     EXPECT_EQ(rig.client().packetDword(offsetof(driver::InitRequest, breakAddress)),
-              uint32_t(rig.driver().segment()) << 16 | (cardPresent ? driver::kBreakOffset : 0));
+              uint32_t(rig.driver().segment()) << 16 | (cardPresent ? rig.keptBreak() : 0));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, DriverInit, test_support::bothBuilds(), test_support::namedByBuild);
 
 }  // namespace
 }  // namespace drivertest

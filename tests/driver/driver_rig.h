@@ -7,18 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/driver_builds.h"
 #include "tests/support/driver_machine.h"
+#include "tests/support/driver_symbols.h"
 #include "tests/support/hex_text.h"
 
 namespace drivertest {
 
 using test_support::cardAt;
+using test_support::DriverBuild;
 using test_support::hexDigits;
 using test_support::withDataDisc;
 
 class DriverRig : public test_support::DriverMachine {
  public:
-  explicit DriverRig(sim::MachineConfig config = withDataDisc()) : DriverMachine(std::move(config)) {
+  explicit DriverRig(sim::MachineConfig config = withDataDisc(), DriverBuild build = DriverBuild::host)
+      : DriverMachine(std::move(config), build), build_(build) {
     watchPorts([this](const sim::IoAccess& a) {
       if (recording) trace.push_back(sim::formatAccess(a));
     });
@@ -31,6 +35,8 @@ class DriverRig : public test_support::DriverMachine {
   }
 
   std::string headerName() { return std::string(image().header.name, 8); }
+  // The break a successful INIT answers on this build.
+  uint16_t keptBreak() const { return test_support::keptBreakOffset(build_); }
 
   // Drive commands seen on the data port since the trace was cleared: every
   // byte written right after the control register was set to 08h.
@@ -54,6 +60,9 @@ class DriverRig : public test_support::DriverMachine {
   std::string report;
   unsigned dataPort = 0x300;
   unsigned controlPort = 0x302;
+
+ private:
+  DriverBuild build_;
 };
 
 }  // namespace drivertest

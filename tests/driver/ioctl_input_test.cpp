@@ -8,7 +8,7 @@
 namespace audiotest {
 namespace {
 
-class IoctlInput : public DriverOnMachine {
+class IoctlInput : public OnEachBuild<DriverOnMachine> {
  protected:
   void SetUp() override { boot(sim::GeneratedDisc::audioDisc(3, 60 * 75)); }
   uint32_t deviceStatusWord() {
@@ -18,14 +18,14 @@ class IoctlInput : public DriverOnMachine {
   }
 };
 
-TEST_F(IoctlInput, DeviceStatusWithTheDoorClosedAndLocked) {
+TEST_P(IoctlInput, DeviceStatusWithTheDoorClosedAndLocked) {
   ASSERT_EQ(out(1, {1}).status, 0x0100);
   EXPECT_EQ(deviceStatusWord(), 0x00000794u);
 }
 
-TEST_F(IoctlInput, DeviceStatusWithTheDoorClosedAndUnlocked) { EXPECT_EQ(deviceStatusWord(), 0x00000796u); }
+TEST_P(IoctlInput, DeviceStatusWithTheDoorClosedAndUnlocked) { EXPECT_EQ(deviceStatusWord(), 0x00000796u); }
 
-TEST_F(IoctlInput, DeviceStatusWithTheDoorOpenAndUnlocked) {
+TEST_P(IoctlInput, DeviceStatusWithTheDoorOpenAndUnlocked) {
   ASSERT_EQ(out(0).status, 0x0100);
   waitSeconds(2);
   state().mediaChangedReport = 0;
@@ -33,7 +33,7 @@ TEST_F(IoctlInput, DeviceStatusWithTheDoorOpenAndUnlocked) {
   EXPECT_EQ(state().mediaChangedReport, 1) << "an open door counts as a change for Media Changed";
 }
 
-TEST_F(IoctlInput, DeviceStatusWithNoDiscPendingTakesTheDoorBitsFromTheLockQueryOnly) {
+TEST_P(IoctlInput, DeviceStatusWithNoDiscPendingTakesTheDoorBitsFromTheLockQueryOnly) {
   boot(nullptr);
   ASSERT_EQ(mediaChanged().block[1], 0xFF);
   ASSERT_EQ(client().playAudio(0, 75), 0x8102) << "fails with code 14h left pending";
@@ -42,14 +42,14 @@ TEST_F(IoctlInput, DeviceStatusWithNoDiscPendingTakesTheDoorBitsFromTheLockQuery
   EXPECT_EQ(state().mediaChangedReport, 0);
 }
 
-TEST_F(IoctlInput, DeviceStatusWithADeadDriveIsNotReadyAndWritesNothing) {
+TEST_P(IoctlInput, DeviceStatusWithADeadDriveIsNotReadyAndWritesNothing) {
   drive().faults().deadDrive = true;
   hostplatform::IoctlAnswer a = in(6, 5, {0xAA, 0xAA, 0xAA, 0xAA});
   EXPECT_EQ(a.status, 0x8102);
   EXPECT_EQ(hexBytes(a.block), "06 AA AA AA AA ");
 }
 
-TEST_F(IoctlInput, MediaChangedIsReportedOncePerChange) {
+TEST_P(IoctlInput, MediaChangedIsReportedOncePerChange) {
   EXPECT_EQ(mediaChanged().block[1], 0xFF) << "right after load";
   EXPECT_EQ(mediaChanged().block[1], 1);
   ASSERT_TRUE(machine().swapDisc(sim::GeneratedDisc::audioDisc(5, 60 * 75)));
@@ -62,7 +62,7 @@ TEST_F(IoctlInput, MediaChangedIsReportedOncePerChange) {
   EXPECT_EQ(a.block[1], 0) << "don't know";
 }
 
-TEST_F(IoctlInput, SectorSizeByReadMode) {
+TEST_P(IoctlInput, SectorSizeByReadMode) {
   const struct {
     uint8_t mode;
     const char* size;
@@ -74,7 +74,7 @@ TEST_F(IoctlInput, SectorSizeByReadMode) {
   }
 }
 
-TEST_F(IoctlInput, UnservedCodesAreUnknown) {
+TEST_P(IoctlInput, UnservedCodesAreUnknown) {
   for (uint8_t code : {2, 3, 13, 16, 255}) {
     hostplatform::IoctlAnswer a = in(code, 11);
     EXPECT_EQ(a.status, 0x8103) << "code " << int(code);
@@ -83,7 +83,7 @@ TEST_F(IoctlInput, UnservedCodesAreUnknown) {
   }
 }
 
-TEST_F(IoctlInput, QChannelInfoConvertsPositionTimesToBinary) {
+TEST_P(IoctlInput, QChannelInfoConvertsPositionTimesToBinary) {
   // Track 3 starts at 05:02:10; the head is put at 05:12:30, 00:10:20 into it.
   sim::DiscLayout layout;
   for (uint32_t length : {10000u, 12510u, 3000u}) {
@@ -101,7 +101,7 @@ TEST_F(IoctlInput, QChannelInfoConvertsPositionTimesToBinary) {
   EXPECT_EQ(hexBytes(a.block), "0C 01 03 01 00 0A 14 00 05 0C 1E ");
 }
 
-TEST_F(IoctlInput, QChannelInfoPassesIsrcFramesOnUnconverted) {
+TEST_P(IoctlInput, QChannelInfoPassesIsrcFramesOnUnconverted) {
   sim::DiscLayout layout;
   sim::TrackLayout t;
   t.audio = true;
@@ -130,7 +130,7 @@ TEST_F(IoctlInput, QChannelInfoPassesIsrcFramesOnUnconverted) {
   EXPECT_TRUE(sawPosition);
 }
 
-TEST_F(IoctlInput, QChannelInfoSkipsCatalogueFrames) {
+TEST_P(IoctlInput, QChannelInfoSkipsCatalogueFrames) {
   boot(sim::GeneratedDisc::audioDisc(3, 60 * 75, "4006381333931"));
   ASSERT_EQ(client().playAudio(0, 60 * 75), 0x0300);
   for (int i = 0; i < 30; ++i) {
@@ -141,7 +141,7 @@ TEST_F(IoctlInput, QChannelInfoSkipsCatalogueFrames) {
   }
 }
 
-TEST_F(IoctlInput, UpcIsNotFoundAfter300FramesWithoutACatalogue) {
+TEST_P(IoctlInput, UpcIsNotFoundAfter300FramesWithoutACatalogue) {
   resetCommandCount();
   hostplatform::IoctlAnswer a = upc();
   EXPECT_EQ(a.status, 0x8108);
@@ -150,7 +150,7 @@ TEST_F(IoctlInput, UpcIsNotFoundAfter300FramesWithoutACatalogue) {
   EXPECT_EQ(hexBytes(a.block), "0E 00 00 00 00 00 00 00 00 00 00 ");
 }
 
-TEST_F(IoctlInput, UpcIsTheCatalogueFrameAsRead) {
+TEST_P(IoctlInput, UpcIsTheCatalogueFrameAsRead) {
   boot(sim::GeneratedDisc::audioDisc(3, 60 * 75, "4006381333931"));
   resetCommandCount();
   hostplatform::IoctlAnswer a = upc();
@@ -160,12 +160,12 @@ TEST_F(IoctlInput, UpcIsTheCatalogueFrameAsRead) {
   EXPECT_EQ(commandBytes().back(), 0x80) << "the lead-in read is stopped";
 }
 
-TEST_F(IoctlInput, UpcOnAnEmptyDriveIsNotReady) {
+TEST_P(IoctlInput, UpcOnAnEmptyDriveIsNotReady) {
   boot(nullptr);
   EXPECT_EQ(upc().status, 0x8102);
 }
 
-TEST_F(IoctlInput, LocationOfHeadInTheLeadInIsSectorZero) {
+TEST_P(IoctlInput, LocationOfHeadInTheLeadInIsSectorZero) {
   ASSERT_EQ(upc().status, 0x8108);  // leaves the drive reading its lead-in
   hostplatform::IoctlAnswer hsg = headLocation(0);
   EXPECT_EQ(hsg.status, 0x0100);
@@ -177,7 +177,7 @@ TEST_F(IoctlInput, LocationOfHeadInTheLeadInIsSectorZero) {
   EXPECT_EQ(hexBytes(bad.block), "01 02 AA AA AA AA ");
 }
 
-TEST_F(IoctlInput, LocationOfHeadWhilePlaying) {
+TEST_P(IoctlInput, LocationOfHeadWhilePlaying) {
   ASSERT_EQ(client().playAudio(0, 60 * 75), 0x0300);
   waitSeconds(4);
   hostplatform::IoctlAnswer a = headLocation(0);
@@ -185,7 +185,7 @@ TEST_F(IoctlInput, LocationOfHeadWhilePlaying) {
   EXPECT_NEAR(static_cast<double>(le32(a.block, 2)), 300.0, 3.0);
 }
 
-TEST_F(IoctlInput, AudioChannelInfoReadsVolumesBackFromTheMuteMask) {
+TEST_P(IoctlInput, AudioChannelInfoReadsVolumesBackFromTheMuteMask) {
   EXPECT_EQ(hexBytes(in(4, 9).block), "04 00 FF 01 FF 02 00 03 00 ");
   ASSERT_EQ(out(3, {0, 0x80, 1, 0x00, 2, 0, 3, 0}).status, 0x0100);
   EXPECT_EQ(hexBytes(in(4, 9).block), "04 00 FF 01 00 02 00 03 00 ");
@@ -193,14 +193,14 @@ TEST_F(IoctlInput, AudioChannelInfoReadsVolumesBackFromTheMuteMask) {
   EXPECT_EQ(hexBytes(in(4, 9).block), "04 00 FF 01 FF 02 00 03 00 ") << "a volume of 40h reads back as FFh";
 }
 
-TEST_F(IoctlInput, ReadDriveBytesGivesTheIdentification) {
+TEST_P(IoctlInput, ReadDriveBytesGivesTheIdentification) {
   drive().setIdentification({'V', 'E', 'L', 'M', 'O', 'R', 'A', ' '});
   hostplatform::IoctlAnswer a = in(5, 130);
   EXPECT_EQ(a.status, 0x0100);
   EXPECT_EQ(hexBytes({a.block.begin(), a.block.begin() + 10}), "05 08 56 45 4C 4D 4F 52 41 20 ");
 }
 
-TEST_F(IoctlInput, ReadDriveBytesNeverWritesPastTheControlBlock) {
+TEST_P(IoctlInput, ReadDriveBytesNeverWritesPastTheControlBlock) {
   drive().setIdentification(std::vector<uint8_t>(200, 0x41));
   std::vector<uint8_t> fill(139, 0xEE);
   hostplatform::IoctlAnswer a = in(5, 140, fill);
@@ -211,14 +211,14 @@ TEST_F(IoctlInput, ReadDriveBytesNeverWritesPastTheControlBlock) {
   EXPECT_EQ(deviceStatus().status, 0x0100) << "the drive was left with nothing half sent";
 }
 
-TEST_F(IoctlInput, ReadDriveBytesFailureGivesLengthZero) {
+TEST_P(IoctlInput, ReadDriveBytesFailureGivesLengthZero) {
   drive().faults().failCommand = 0x40;
   hostplatform::IoctlAnswer a = in(5, 130, {0x33});
   EXPECT_EQ(a.status, 0x0100);
   EXPECT_EQ(a.block[1], 0);
 }
 
-TEST_F(IoctlInput, AudioStatusWhilePausedGivesThePausedRange) {
+TEST_P(IoctlInput, AudioStatusWhilePausedGivesThePausedRange) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   hostplatform::IoctlAnswer playing = audioStatus();
   EXPECT_EQ(playing.status, 0x0300);
@@ -232,7 +232,7 @@ TEST_F(IoctlInput, AudioStatusWhilePausedGivesThePausedRange) {
   EXPECT_EQ(redBookText(le32(paused.block, 7)), "00:12:00");
 }
 
-TEST_F(IoctlInput, AudioStatusAfterTheSecondStopReportsNoPause) {
+TEST_P(IoctlInput, AudioStatusAfterTheSecondStopReportsNoPause) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   waitSeconds(1);
   ASSERT_EQ(client().stopAudio(), 0x0100);
@@ -244,13 +244,13 @@ TEST_F(IoctlInput, AudioStatusAfterTheSecondStopReportsNoPause) {
   EXPECT_EQ(client().resumeAudio(), 0x810C);
 }
 
-TEST_F(IoctlInput, AudioStatusWithNothingPlayedIsTenZeroBytes) {
+TEST_P(IoctlInput, AudioStatusWithNothingPlayedIsTenZeroBytes) {
   hostplatform::IoctlAnswer a = in(15, 11, std::vector<uint8_t>(10, 0xAA));
   EXPECT_EQ(a.status, 0x0100);
   EXPECT_EQ(hexBytes(a.block), "0F 00 00 00 00 00 00 00 00 00 00 ");
 }
 
-TEST_F(IoctlInput, DiskQueriesWithTheDoorOpen) {
+TEST_P(IoctlInput, DiskQueriesWithTheDoorOpen) {
   ASSERT_EQ(out(0).status, 0x0100);
   waitSeconds(2);
   hostplatform::IoctlAnswer disk = in(10, 7, {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA});
@@ -270,7 +270,7 @@ TEST_F(IoctlInput, DiskQueriesWithTheDoorOpen) {
   EXPECT_EQ(hexBytes(head.block), "01 00 AA AA AA AA ");
 }
 
-TEST_F(IoctlInput, DeviceStatusWithAnotherErrorPendingReadsTheStatusByte) {
+TEST_P(IoctlInput, DeviceStatusWithAnotherErrorPendingReadsTheStatusByte) {
   drive().faults().failCommand = 0x91;
   drive().faults().failCode = 0x10;
   ASSERT_EQ(out(5).status, 0x8102);
@@ -281,7 +281,7 @@ TEST_F(IoctlInput, DeviceStatusWithAnotherErrorPendingReadsTheStatusByte) {
   EXPECT_EQ(le32(a.block, 1), 0x00000796u) << "disc present, door closed, unlocked";
 }
 
-TEST_F(IoctlInput, DeviceStatusWhoseErrorOrLockQueryFailsWritesNothing) {
+TEST_P(IoctlInput, DeviceStatusWhoseErrorOrLockQueryFailsWritesNothing) {
   drive().faults().failCommand = 0x91;
   ASSERT_EQ(out(5).status, 0x8102);
   drive().faults().failCommand.reset();
@@ -297,6 +297,8 @@ TEST_F(IoctlInput, DeviceStatusWhoseErrorOrLockQueryFailsWritesNothing) {
   EXPECT_EQ(hex0x(m.status), "0x0100");
   EXPECT_EQ(m.block[1], 0) << "don't know";
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, IoctlInput, bothBuilds(), namedByBuild);
 
 }  // namespace
 }  // namespace audiotest

@@ -9,7 +9,7 @@
 namespace audiotest {
 namespace {
 
-class IoctlOutput : public DriverOnMachine {
+class IoctlOutputFixture : public DriverOnMachine {
  protected:
   void SetUp() override { boot(sim::GeneratedDisc::audioDisc(3, 60 * 75)); }
   std::vector<uint8_t> driveChannels() {
@@ -17,6 +17,7 @@ class IoctlOutput : public DriverOnMachine {
     return {c.begin(), c.end()};
   }
 };
+class IoctlOutput : public OnEachBuild<IoctlOutputFixture> {};
 
 struct ChannelCase {
   const char* what;
@@ -28,10 +29,10 @@ struct ChannelCase {
   friend void PrintTo(const ChannelCase& c, std::ostream* os) { *os << c.what; }
 };
 
-class AudioChannelControl : public IoctlOutput, public ::testing::WithParamInterface<ChannelCase> {};
+class AudioChannelControl : public CasesOnEachBuild<IoctlOutputFixture, ChannelCase> {};
 
 TEST_P(AudioChannelControl, StoresVolumesAndTheMuteMask) {
-  const ChannelCase& c = GetParam();
+  const ChannelCase& c = testCase();
   EXPECT_EQ(out(3, c.block).status, 0x0100) << c.what;
   const driver::RequestState& r = state();
   EXPECT_EQ(r.audioChannelTable[1], c.volume0) << c.what;
@@ -45,7 +46,7 @@ TEST_P(AudioChannelControl, StoresVolumesAndTheMuteMask) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AudioChannelControl,
-    ::testing::Values(
+    eachOnBothBuilds(::testing::Values(
         ChannelCase{"as loaded", {0, 0xFF, 1, 0xFF, 2, 0, 3, 0}, 0xFF, 0xFF, 0, "10 32 7F 7F 00 00 "},
         ChannelCase{"output 1 silent", {0, 0xFF, 1, 0x00, 2, 0, 3, 0}, 0xFF, 0x00, 1, "10 32 7F 00 00 00 "},
         ChannelCase{"output 0 silent", {0, 0x00, 1, 0x80, 2, 0, 3, 0}, 0x00, 0x80, 2, "10 32 00 40 00 00 "},
@@ -54,17 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
         ChannelCase{"both on input 1", {1, 0xFF, 1, 0xFF, 2, 0, 3, 0}, 0xFF, 0x00, 1, "10 32 7F 00 00 00 "},
         ChannelCase{"both on input 2", {2, 0xFF, 2, 0xFF, 2, 0, 3, 0}, 0xFF, 0xFF, 0, "10 32 7F 7F 00 00 "},
         ChannelCase{"outputs 2 and 3 are not read", {1, 0x40, 0, 0x40, 0, 0xFF, 1, 0xFF}, 0x40, 0x40, 0,
-                    "10 32 20 20 00 00 "}),
-    test_support::namedBy(&ChannelCase::what));
+                    "10 32 20 20 00 00 "})),
+    namedByOnBuild(&ChannelCase::what));
 
-TEST_F(IoctlOutput, AudioChannelFailureKeepsTheNewTable) {
+TEST_P(IoctlOutput, AudioChannelFailureKeepsTheNewTable) {
   drive().faults().failCommand = 0xC0;
   EXPECT_EQ(out(3, {0, 0xFF, 1, 0x00, 2, 0, 3, 0}).status, 0x8102);
   EXPECT_EQ(state().muteMask, 1);
   EXPECT_EQ(state().audioChannelTable[3], 0);
 }
 
-TEST_F(IoctlOutput, LockAndUnlockTheDoor) {
+TEST_P(IoctlOutput, LockAndUnlockTheDoor) {
   EXPECT_EQ(out(1, {1}).status, 0x0100);
   EXPECT_TRUE(drive().locked());
   EXPECT_EQ(out(1, {0}).status, 0x0100);
@@ -76,7 +77,7 @@ TEST_F(IoctlOutput, LockAndUnlockTheDoor) {
   EXPECT_EQ(out(1, {1}).status, 0x8102);
 }
 
-TEST_F(IoctlOutput, EjectUnlocksAndOpensTheTray) {
+TEST_P(IoctlOutput, EjectUnlocksAndOpensTheTray) {
   ASSERT_EQ(out(1, {1}).status, 0x0100);
   resetCommandCount();
   EXPECT_EQ(out(0).status, 0x0100);
@@ -88,7 +89,7 @@ TEST_F(IoctlOutput, EjectUnlocksAndOpensTheTray) {
   EXPECT_EQ(drive().trayState(), sim::TrayState::open);
 }
 
-TEST_F(IoctlOutput, EjectOfADoorThatStaysLockedIsAnInvalidDiskChange) {
+TEST_P(IoctlOutput, EjectOfADoorThatStaysLockedIsAnInvalidDiskChange) {
   ASSERT_EQ(out(1, {1}).status, 0x0100);
   drive().faults().lockJammed = true;
   resetCommandCount();
@@ -97,13 +98,13 @@ TEST_F(IoctlOutput, EjectOfADoorThatStaysLockedIsAnInvalidDiskChange) {
   EXPECT_EQ(drive().trayState(), sim::TrayState::closed);
 }
 
-TEST_F(IoctlOutput, EjectThatTheDriveRefusesIsNotReady) {
+TEST_P(IoctlOutput, EjectThatTheDriveRefusesIsNotReady) {
   drive().faults().failCommand = 0x90;
   EXPECT_EQ(out(0).status, 0x8102);
   EXPECT_EQ(drive().trayState(), sim::TrayState::closed);
 }
 
-TEST_F(IoctlOutput, EjectWhilePlayingForgetsThePlayWithoutAStop) {
+TEST_P(IoctlOutput, EjectWhilePlayingForgetsThePlayWithoutAStop) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   resetCommandCount();
   EXPECT_EQ(out(0).status, 0x0100);
@@ -111,7 +112,7 @@ TEST_F(IoctlOutput, EjectWhilePlayingForgetsThePlayWithoutAStop) {
   EXPECT_EQ(state().audioState, 0);
 }
 
-TEST_F(IoctlOutput, CloseTrayLoadsTheDiscAgain) {
+TEST_P(IoctlOutput, CloseTrayLoadsTheDiscAgain) {
   ASSERT_EQ(out(0).status, 0x0100);
   waitSeconds(2);
   EXPECT_EQ(out(5).status, 0x0100);
@@ -121,14 +122,14 @@ TEST_F(IoctlOutput, CloseTrayLoadsTheDiscAgain) {
   EXPECT_EQ(diskInfo().status, 0x0100);
 }
 
-TEST_F(IoctlOutput, CloseTrayWithNoDiscSucceeds) {
+TEST_P(IoctlOutput, CloseTrayWithNoDiscSucceeds) {
   boot(nullptr);
   EXPECT_EQ(out(5).status, 0x0100) << "code 14h counts as success";
   drive().faults().failCommand = 0x91;
   EXPECT_EQ(out(5).status, 0x8102);
 }
 
-TEST_F(IoctlOutput, ResetWhilePlayingDoesNothing) {
+TEST_P(IoctlOutput, ResetWhilePlayingDoesNothing) {
   ASSERT_EQ(client().playAudio(0, 150), 0x0300);
   EXPECT_EQ(out(2).status, 0x0300);
   EXPECT_EQ(drive().headMode(), sim::HeadMode::playing);
@@ -138,19 +139,21 @@ TEST_F(IoctlOutput, ResetWhilePlayingDoesNothing) {
   EXPECT_EQ(state().audioState, 0);
 }
 
-TEST_F(IoctlOutput, WriteDeviceControlStringSendsTheBytesAsTheyAre) {
+TEST_P(IoctlOutput, WriteDeviceControlStringSendsTheBytesAsTheyAre) {
   EXPECT_EQ(out(4, {5, 0, 'H', 'E', 'L', 'L', 'O'}).status, 0x0100);
   EXPECT_EQ(hexBytes(drive().controlString()), "48 45 4C 4C 4F ");
   drive().faults().controlStringSecondCode = 0x10;
   EXPECT_EQ(out(4, {1, 0, 'X'}).status, 0x8102);
 }
 
-TEST_F(IoctlOutput, CodesAboveFiveAreUnknown) {
+TEST_P(IoctlOutput, CodesAboveFiveAreUnknown) {
   resetCommandCount();
   EXPECT_EQ(out(6).status, 0x8103);
   EXPECT_EQ(out(0xFF).status, 0x8103);
   EXPECT_EQ(driveCommands(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, IoctlOutput, bothBuilds(), namedByBuild);
 
 }  // namespace
 }  // namespace audiotest

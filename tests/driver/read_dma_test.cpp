@@ -37,7 +37,7 @@ struct Expected {
   std::vector<std::string> writes;
 };
 
-TEST_F(ReadTest, DmaBlocksHaveTheExactRegisterValues) {
+TEST_P(ReadTest, DmaBlocksHaveTheExactRegisterValues) {
   const Expected cases[] = {
       {"channel 1 at 1F800h: one block ending at the boundary", "/X:1", 1, FarPtr{0xF800, 0x1000}, 0x1F800,
        {"out 0C 00", "out 08 00", "out 0B 45", "out 83 01", "out 02 00", "out 02 F8", "out 03 FF", "out 03 07",
@@ -66,7 +66,7 @@ TEST_F(ReadTest, DmaBlocksHaveTheExactRegisterValues) {
   }
 }
 
-TEST_F(ReadTest, SixteenBitChannelWithAnOddBufferFallsBackToProgrammedIo) {
+TEST_P(ReadTest, SixteenBitChannelWithAnOddBufferFallsBackToProgrammedIo) {
   ReadSetup setup;
   setup.switches = "/X:5";
   setup.dmaChannel = 5;
@@ -79,7 +79,7 @@ TEST_F(ReadTest, SixteenBitChannelWithAnOddBufferFallsBackToProgrammedIo) {
   EXPECT_EQ(machine().card()->controlValue(), 0x04) << "programmed I/O chosen for the whole read";
 }
 
-TEST_F(ReadTest, DmaReadsOfManySectorsMatchTheImage) {
+TEST_P(ReadTest, DmaReadsOfManySectorsMatchTheImage) {
   for (int channel : {1, 3, 5, 6}) {
     ReadSetup setup;
     setup.switches = "/X:" + std::to_string(channel);
@@ -100,7 +100,7 @@ TEST_F(ReadTest, DmaReadsOfManySectorsMatchTheImage) {
   }
 }
 
-TEST_F(ReadTest, DmaThatNeverReachesTerminalCountIsACrcError) {
+TEST_P(ReadTest, DmaThatNeverReachesTerminalCountIsACrcError) {
   ReadSetup setup;
   setup.switches = "/X:1";
   setup.dmaChannel = 1;

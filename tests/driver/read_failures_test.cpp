@@ -16,7 +16,7 @@ constexpr FarPtr kBuffer = {0x0000, 0x5000};
 
 using ScriptedReadTest = ScriptedCardTest;
 
-TEST_F(ScriptedReadTest, StatusByteInPlaceOfTheFirstSectorByItsClass) {
+TEST_P(ScriptedReadTest, StatusByteInPlaceOfTheFirstSectorByItsClass) {
   struct Case {
     uint8_t statusByte;
     const char* status;
@@ -29,15 +29,15 @@ TEST_F(ScriptedReadTest, StatusByteInPlaceOfTheFirstSectorByItsClass) {
   };
   for (const Case& c : cases) {
     card.sectors = {c.statusByte};
-    EXPECT_EQ(hex0x(client.readLong(16, 1, kBuffer)), c.status) << "status byte " << int(c.statusByte);
+    EXPECT_EQ(hex0x(client().readLong(16, 1, kBuffer)), c.status) << "status byte " << int(c.statusByte);
   }
 }
 
-TEST_F(ScriptedReadTest, DriveThatStopsAfterTwoOfThreeSectors) {
+TEST_P(ScriptedReadTest, DriveThatStopsAfterTwoOfThreeSectors) {
   card.sectors = {ScriptedCard::kData, ScriptedCard::kData, ScriptedCard::kSilence};
   for (uint32_t i = 0; i < 3 * 2048; ++i) pc.memory().write8(0x50000 + i, 0xEE);
   uint64_t before = pc.clock().elapsedTicks();
-  EXPECT_EQ(hex0x(client.readLong(16, 3, kBuffer)), "0x8102");
+  EXPECT_EQ(hex0x(client().readLong(16, 3, kBuffer)), "0x8102");
   uint64_t waited = pc.clock().elapsedTicks() - before;
   EXPECT_GE(waited, 364u) << "the wait for the third sector ran out";
   EXPECT_LT(waited, 370u) << "and gave up as soon as it did";
@@ -45,13 +45,13 @@ TEST_F(ScriptedReadTest, DriveThatStopsAfterTwoOfThreeSectors) {
   EXPECT_EQ(pc.memory().read8(0x50000 + 2 * 2048), 0xEE) << "nothing of the third";
 }
 
-TEST_F(ScriptedReadTest, ReadPast995974StoresTheFirstSectorThenFailsWithReadFault) {
+TEST_P(ScriptedReadTest, ReadPast995974StoresTheFirstSectorThenFailsWithReadFault) {
   // 99:59:74 in Red Book form.
-  EXPECT_EQ(hex0x(client.readLong(0x00633B4A, 2, kBuffer, Addressing::redBook)), "0x810B");
+  EXPECT_EQ(hex0x(client().readLong(0x00633B4A, 2, kBuffer, Addressing::redBook)), "0x810B");
   EXPECT_NE(pc.memory().read8(0x50000), 0x00);
 }
 
-TEST_F(ScriptedReadTest, RefusalsBeforeTheDriveIsAsked) {
+TEST_P(ScriptedReadTest, RefusalsBeforeTheDriveIsAsked) {
   struct Case {
     const char* what;
     uint32_t start;
@@ -67,19 +67,19 @@ TEST_F(ScriptedReadTest, RefusalsBeforeTheDriveIsAsked) {
   };
   for (const Case& c : cases) {
     card.received.clear();
-    EXPECT_EQ(hex0x(client.readLong(c.start, 1, kBuffer, c.addressing)), c.status) << c.what;
+    EXPECT_EQ(hex0x(client().readLong(c.start, 1, kBuffer, c.addressing)), c.status) << c.what;
     for (uint8_t b : card.received) EXPECT_NE(b, 0x61) << c.what << ": no read command";
   }
 }
 
-TEST_F(ScriptedReadTest, DriveReportingAPlayTheDriverDidNotStartIsNotReady) {
+TEST_P(ScriptedReadTest, DriveReportingAPlayTheDriverDidNotStartIsNotReady) {
   card.driveStatus = 0x04;  // playing, activity describes audio
-  EXPECT_EQ(hex0x(client.readLong(16, 1, kBuffer)), "0x8102");
+  EXPECT_EQ(hex0x(client().readLong(16, 1, kBuffer)), "0x8102");
   for (uint8_t b : card.received) EXPECT_NE(b, 0x61);
 }
 
 // The same failures as the modelled drive produces them.
-TEST_F(ReadTest, ModelledDriveFailures) {
+TEST_P(ReadTest, ModelledDriveFailures) {
   struct Case {
     const char* what;
     void (*arrange)(sim::Machine&);
@@ -106,13 +106,15 @@ TEST_F(ReadTest, ModelledDriveFailures) {
   }
 }
 
-TEST_F(ReadTest, SectorsBeforeAnUnreadableOneStayInTheBuffer) {
+TEST_P(ReadTest, SectorsBeforeAnUnreadableOneStayInTheBuffer) {
   start();
   drive().faults().unreadableFrame = 150 + 18;
   EXPECT_EQ(hex0x(client().readLong(16, 3, FarPtr{0, 0x5000})), "0x8104");
   EXPECT_EQ(memory(0x50000, 2048), userSector(16));
   EXPECT_EQ(memory(0x50800, 2048), userSector(17));
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, ScriptedReadTest, test_support::bothBuilds(), test_support::namedByBuild);
 
 }  // namespace
 }  // namespace readtest

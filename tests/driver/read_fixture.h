@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/disc/disc_image.h"
+#include "tests/support/driver_builds.h"
 #include "tests/support/driver_machine.h"
 #include "tests/support/hex_text.h"
 #include "tests/support/scratch_folder.h"
@@ -38,7 +39,7 @@ struct ReadSetup {
   std::string imagePath;   // an image file instead of the patterned one
 };
 
-class ReadTest : public ::testing::Test {
+class ReadFixture : public test_support::DriverTest {
  protected:
   void start(const ReadSetup& setup = {}) {
     if (setup.imagePath.empty()) {
@@ -53,7 +54,7 @@ class ReadTest : public ::testing::Test {
     config.dmaChannel = setup.dmaChannel;
     config.timingInstant = setup.instant;
     config.disc = std::move(opened.disc);
-    rig_ = std::make_unique<test_support::DriverMachine>(std::move(config));
+    rig_ = std::make_unique<test_support::DriverMachine>(std::move(config), build_);
     rig_->watchPorts([this](const sim::IoAccess& a) {
       if (recording_) trace_.push_back(a);
     });
@@ -129,5 +130,8 @@ class ReadTest : public ::testing::Test {
   std::vector<sim::IoAccess> trace_;
   bool recording_ = true;
 };
+
+// On both builds; instantiated once, in read_long_test.cpp, for every file's tests.
+class ReadTest : public test_support::OnEachBuild<ReadFixture> {};
 
 }  // namespace readtest

@@ -12,7 +12,7 @@ namespace {
 
 constexpr FarPtr kBuffer = {0x0000, 0x5000};
 
-TEST_F(ReadTest, OneCookedSectorAtHsg16) {
+TEST_P(ReadTest, OneCookedSectorAtHsg16) {
   start();
   uint16_t status = client().readLong(16, 1, kBuffer);
   EXPECT_EQ(hex0x(status), "0x0100");
@@ -23,7 +23,7 @@ TEST_F(ReadTest, OneCookedSectorAtHsg16) {
   EXPECT_EQ(memory(kBuffer, 2048), userSector(16));
 }
 
-TEST_F(ReadTest, RedBookAddressingReadsTheSameSectorAndOtherModesAreHsg) {
+TEST_P(ReadTest, RedBookAddressingReadsTheSameSectorAndOtherModesAreHsg) {
   start();
   struct Case {
     uint8_t addressing;
@@ -38,7 +38,7 @@ TEST_F(ReadTest, RedBookAddressingReadsTheSameSectorAndOtherModesAreHsg) {
   }
 }
 
-TEST_F(ReadTest, ThreeCookedSectorsInto2000F000CrossTheSegment) {
+TEST_P(ReadTest, ThreeCookedSectorsInto2000F000CrossTheSegment) {
   start();
   fillMemory(0x2F000, 0x1800, 0xEE);
   uint16_t status = client().readLong(20, 3, FarPtr{0xF000, 0x2000});
@@ -48,7 +48,7 @@ TEST_F(ReadTest, ThreeCookedSectorsInto2000F000CrossTheSegment) {
   EXPECT_EQ(memory(0x30000, 2048), userSector(22)) << "3000:0000";
 }
 
-TEST_F(ReadTest, RawSectorsCarrySyncHeaderUserDataAndAValidEdc) {
+TEST_P(ReadTest, RawSectorsCarrySyncHeaderUserDataAndAValidEdc) {
   start();
   uint16_t status = client().readLong(30, 2, kBuffer, Addressing::hsg, ReadMode::raw);
   EXPECT_EQ(hex0x(status), "0x0100");
@@ -66,7 +66,7 @@ TEST_F(ReadTest, RawSectorsCarrySyncHeaderUserDataAndAValidEdc) {
   }
 }
 
-TEST_F(ReadTest, CountZeroIsDoneWithoutAskingTheDrive) {
+TEST_P(ReadTest, CountZeroIsDoneWithoutAskingTheDrive) {
   start();
   fillMemory(0x50000, 16, 0xEE);
   uint16_t status = client().readLong(16, 0, kBuffer);
@@ -75,7 +75,7 @@ TEST_F(ReadTest, CountZeroIsDoneWithoutAskingTheDrive) {
   EXPECT_EQ(memory(kBuffer, 16), std::vector<uint8_t>(16, 0xEE));
 }
 
-TEST_F(ReadTest, BadDataReadModeIsRefusedAndLeavesAPausedPlayResumable) {
+TEST_P(ReadTest, BadDataReadModeIsRefusedAndLeavesAPausedPlayResumable) {
   start();
   image().request.audioState = driver::audioPaused;
   uint16_t status = client().request(hostplatform::cmdReadLong,
@@ -85,7 +85,7 @@ TEST_F(ReadTest, BadDataReadModeIsRefusedAndLeavesAPausedPlayResumable) {
   EXPECT_TRUE(commandBytes().empty()) << traceText();
 }
 
-TEST_F(ReadTest, AReadEndsAPausedPlay) {
+TEST_P(ReadTest, AReadEndsAPausedPlay) {
   start();
   image().request.audioState = driver::audioPaused;
   EXPECT_EQ(hex0x(client().readLong(16, 1, kBuffer)), "0x0100");
@@ -100,7 +100,7 @@ namespace {
 
 // A disc with a data track and an audio track after it, for reads that
 // meet the driver's own audio play.
-class ReadWithAudioTest : public ReadTest {
+class ReadWithAudioTest : public test_support::OnEachBuild<ReadFixture> {
  protected:
   void SetUp() override {
     user_ = patternedSectors(64);
@@ -116,7 +116,7 @@ class ReadWithAudioTest : public ReadTest {
   static constexpr uint32_t kAudioHsg = 64;
 };
 
-TEST_F(ReadWithAudioTest, ReadDuringTheDriversOwnPlayIsRefusedUntilThePlayEnds) {
+TEST_P(ReadWithAudioTest, ReadDuringTheDriversOwnPlayIsRefusedUntilThePlayEnds) {
   ASSERT_EQ(hex0x(client().playAudio(kAudioHsg, 150)), "0x0300");
   fillMemory(0x50000, 2048, 0xEE);
   EXPECT_EQ(hex0x(client().readLong(16, 1, kBuffer)), "0x830C");
@@ -128,7 +128,7 @@ TEST_F(ReadWithAudioTest, ReadDuringTheDriversOwnPlayIsRefusedUntilThePlayEnds) 
   EXPECT_EQ(memory(kBuffer, 2048), userSector(16));
 }
 
-TEST_F(ReadWithAudioTest, ReadAfterAPauseEndsThePlayForGood) {
+TEST_P(ReadWithAudioTest, ReadAfterAPauseEndsThePlayForGood) {
   ASSERT_EQ(hex0x(client().playAudio(kAudioHsg, 200)), "0x0300");
   ASSERT_EQ(hex0x(client().stopAudio()), "0x0100");
   ASSERT_EQ(image().request.audioState, driver::audioPaused);
@@ -136,6 +136,9 @@ TEST_F(ReadWithAudioTest, ReadAfterAPauseEndsThePlayForGood) {
   EXPECT_EQ(memory(kBuffer, 2048), userSector(16));
   EXPECT_EQ(hex0x(client().resumeAudio()), "0x810C");
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, ReadTest, test_support::bothBuilds(), test_support::namedByBuild);
+INSTANTIATE_TEST_SUITE_P(Builds, ReadWithAudioTest, test_support::bothBuilds(), test_support::namedByBuild);
 
 }  // namespace
 }  // namespace readtest

@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include "host/request_client.h"
+#include "host/binary_driver.h"
 #include "host/host_driver.h"
+#include "host/request_client.h"
 #include "sim/pc/isa_bus.h"
 #include "sim/pc/pc.h"
+#include "tests/support/driver_builds.h"
 
 namespace readtest {
 
@@ -31,6 +33,10 @@ class ScriptedCard : public sim::IoDevice {
   std::vector<int> sectors;     // the next read, sector by sector; missing entries are data
   bool refuseSeekParameters = false;
   std::vector<uint8_t> received;  // every command and parameter byte
+
+  // Its answers change only when the host reads or writes: a poll of the
+  // status register may be skipped through to the next tick.
+  uint64_t steadyUntilNs(sim::Port port) override { return port == 0x301 ? sim::kSteadyForever : 0; }
 
   uint8_t ioRead(sim::Port port) override {
     if (port == 0x301) {
@@ -116,19 +122,36 @@ class ScriptedCard : public sim::IoDevice {
 
 // The driver straight after loading (it needs no INIT to serve a read) on a
 // PC whose card answers as the test scripts it.
-class ScriptedCardTest : public ::testing::Test {
+class ScriptedCardFixture : public test_support::DriverTest {
  protected:
-  ScriptedCardTest() : driver(pc), client(driver) { pc.bus().attach(0x300, 4, &card); }
+  ScriptedCardFixture() { pc.bus().attach(0x300, 4, &card); }
+  void SetUp() override {
+    if (build_ == test_support::DriverBuild::file) {
+      driver_ = std::make_unique<hostplatform::BinaryDriver>(pc, test_support::builtDriverFile());
+    } else {
+      driver_ = std::make_unique<hostplatform::LoadedDriver>(pc);
+    }
+    client_ = std::make_unique<hostplatform::RequestClient>(*driver_);
+    driver_->activate();
+  }
+  void TearDown() override {
+    if (auto* b = dynamic_cast<hostplatform::BinaryDriver*>(driver_.get()))
+      for (const sim::FarCallResult& r : b->failedCalls()) ADD_FAILURE() << "a call into VEL001.SYS: " << r;
+  }
 
   long sent(uint8_t command) const { return std::count(card.received.begin(), card.received.end(), command); }
+  hostplatform::LoadedDriver& driver() { return *driver_; }
+  hostplatform::RequestClient& client() { return *client_; }
 
   // On the heap: a fixture holding the megabyte inline puts its later bases
   // out of the undefined-behaviour checker's reach.
   std::unique_ptr<sim::Pc> pcHeld = std::make_unique<sim::Pc>();
   sim::Pc& pc = *pcHeld;
   ScriptedCard card;
-  hostplatform::LoadedDriver driver;
-  hostplatform::RequestClient client;
+  std::unique_ptr<hostplatform::LoadedDriver> driver_;
+  std::unique_ptr<hostplatform::RequestClient> client_;
 };
+
+using ScriptedCardTest = test_support::OnEachBuild<ScriptedCardFixture>;
 
 }  // namespace readtest

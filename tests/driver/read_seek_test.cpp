@@ -19,14 +19,14 @@ ReadSetup longDisc() {
   return setup;
 }
 
-TEST_F(ReadTest, SeekInRedBookTo000280GoesTo000305) {
+TEST_P(ReadTest, SeekInRedBookTo000280GoesTo000305) {
   start(longDisc());
   EXPECT_EQ(hex0x(client().seek(0x00000250, Addressing::redBook)), "0x0100");
   EXPECT_TRUE(containsRun(commandBytes(), {0x71, 0x00, 0x03, 0x05})) << traceText();
   EXPECT_EQ(drive().headFrame(), 3u * 75 + 5);
 }
 
-TEST_F(ReadTest, SeekInHsgAndItsRefusals) {
+TEST_P(ReadTest, SeekInHsgAndItsRefusals) {
   start(longDisc());
   EXPECT_EQ(hex0x(client().seek(1000)), "0x0100");
   EXPECT_EQ(drive().headFrame(), 1150u);
@@ -36,7 +36,7 @@ TEST_F(ReadTest, SeekInHsgAndItsRefusals) {
   EXPECT_EQ(hex0x(client().seek(0x00FFFFFF, Addressing::redBook)), "0x8102");
 }
 
-TEST_F(ReadTest, SeekEndsAPausedPlayAndNeedsAReadyDrive) {
+TEST_P(ReadTest, SeekEndsAPausedPlayAndNeedsAReadyDrive) {
   start();
   image().request.audioState = driver::audioPaused;
   EXPECT_EQ(hex0x(client().seek(10)), "0x0100");
@@ -50,12 +50,12 @@ TEST_F(ReadTest, SeekEndsAPausedPlayAndNeedsAReadyDrive) {
 
 using ScriptedSeek = ScriptedCardTest;
 
-TEST_F(ScriptedSeek, RefusedParametersAreASeekError) {
+TEST_P(ScriptedSeek, RefusedParametersAreASeekError) {
   card.refuseSeekParameters = true;
-  EXPECT_EQ(hex0x(client.seek(16)), "0x8106");
+  EXPECT_EQ(hex0x(client().seek(16)), "0x8106");
 }
 
-TEST_F(ReadTest, SeekFailuresByCause) {
+TEST_P(ReadTest, SeekFailuresByCause) {
   struct Case {
     const char* what;
     void (*arrange)(sim::Machine&);
@@ -76,7 +76,7 @@ TEST_F(ReadTest, SeekFailuresByCause) {
   EXPECT_FALSE(sentCommand(0x71)) << traceText();
 }
 
-TEST_F(ReadTest, PrefetchIsBlockedUntilTheDiscHasBeenRead) {
+TEST_P(ReadTest, PrefetchIsBlockedUntilTheDiscHasBeenRead) {
   start();
   // After loading every flag says "changed": nothing reaches the drive.
   EXPECT_EQ(hex0x(client().readLongPrefetch(20, 4)), "0x0100");
@@ -96,7 +96,7 @@ TEST_F(ReadTest, PrefetchIsBlockedUntilTheDiscHasBeenRead) {
   EXPECT_FALSE(sentCommand(0x60)) << traceText();
 }
 
-TEST_F(ReadTest, PrefetchStatusWords) {
+TEST_P(ReadTest, PrefetchStatusWords) {
   start();
   EXPECT_EQ(hex0x(client().readLong(16, 1)), "0x0100");
   EXPECT_EQ(hex0x(client().request(hostplatform::cmdReadLongPrefetch,
@@ -105,6 +105,8 @@ TEST_F(ReadTest, PrefetchStatusWords) {
   drive().faults().refuseCommand = 0x60;
   EXPECT_EQ(hex0x(client().readLongPrefetch(20, 1)), "0x8102");
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, ScriptedSeek, test_support::bothBuilds(), test_support::namedByBuild);
 
 }  // namespace
 }  // namespace readtest

@@ -17,6 +17,7 @@
 namespace readtest {
 namespace {
 
+// Host build only: the conversions themselves, called directly.
 TEST(ReadAddressConversions, HsgRedBookAndBack) {
   struct Case {
     uint32_t hsg;
@@ -40,23 +41,22 @@ TEST(ReadAddressConversions, BcdBytes) {
 
 class StatusPollTest : public ScriptedCardTest {
  protected:
-  StatusPollTest() { driver.activate(); }
   void settleFlags() {
-    driver::RequestState& r = driver.image().request;
+    driver::RequestState& r = driver().image().request;
     r.prefetchBlocked = r.mediaChangedReport = r.tocUnread = 0;
     r.tocState = 0x00;
   }
   bool changeRecorded() {
-    const driver::RequestState& r = driver.image().request;
+    const driver::RequestState& r = driver().image().request;
     return r.prefetchBlocked && r.mediaChangedReport && r.tocUnread && r.tocState == 0xFF;
   }
   bool anyFlagSet() {
-    const driver::RequestState& r = driver.image().request;
+    const driver::RequestState& r = driver().image().request;
     return r.prefetchBlocked || r.mediaChangedReport || r.tocUnread || r.tocState != 0x00;
   }
 };
 
-TEST_F(StatusPollTest, MediaChangeRecordedByBothPolls) {
+TEST_P(StatusPollTest, MediaChangeRecordedByBothPolls) {
   struct Case {
     uint8_t status;
     bool byDrivePoll;
@@ -82,7 +82,7 @@ TEST_F(StatusPollTest, MediaChangeRecordedByBothPolls) {
   }
 }
 
-TEST_F(StatusPollTest, HeadPositionFromTheQFrame) {
+TEST_P(StatusPollTest, HeadPositionFromTheQFrame) {
   struct Case {
     const char* where;
     std::vector<uint8_t> frame;
@@ -112,7 +112,7 @@ constexpr FarPtr kBuffer = {0x0000, 0x5000};
 
 using ScriptedStatusTest = ScriptedCardTest;
 
-TEST_F(ScriptedStatusTest, ReadLongAgainstThePlayingAndDataBits) {
+TEST_P(ScriptedStatusTest, ReadLongAgainstThePlayingAndDataBits) {
   struct Case {
     const char* what;
     uint8_t audioState;
@@ -131,9 +131,9 @@ TEST_F(ScriptedStatusTest, ReadLongAgainstThePlayingAndDataBits) {
   for (const Case& c : cases) {
     card.received.clear();
     card.driveStatus = c.driveStatus;
-    driver.image().request.audioState = c.audioState;
-    EXPECT_EQ(hex0x(client.readLong(16, 1, kBuffer)), c.status) << c.what;
-    EXPECT_EQ(driver.image().request.audioState, c.audioStateAfter) << c.what;
+    driver().image().request.audioState = c.audioState;
+    EXPECT_EQ(hex0x(client().readLong(16, 1, kBuffer)), c.status) << c.what;
+    EXPECT_EQ(driver().image().request.audioState, c.audioStateAfter) << c.what;
     EXPECT_EQ(sent(0x61), c.read ? 1 : 0) << c.what;
   }
 }
@@ -150,13 +150,13 @@ struct HeadCase {
   friend void PrintTo(const HeadCase& c, std::ostream* os) { *os << c.what; }
 };
 
-class HeadPositionTest : public ScriptedStatusTest, public ::testing::WithParamInterface<HeadCase> {};
+class HeadPositionTest : public test_support::CasesOnEachBuild<ScriptedCardFixture, HeadCase> {};
 
 TEST_P(HeadPositionTest, FromTheQFrame) {
-  const HeadCase& c = GetParam();
+  const HeadCase& c = testCase();
   card.driveStatus = c.driveStatus;
   card.qFrame = c.frame;
-  hostplatform::IoctlAnswer a = client.ioctlInput({1, 0, 0xEE, 0xEE, 0xEE, 0xEE});
+  hostplatform::IoctlAnswer a = client().ioctlInput({1, 0, 0xEE, 0xEE, 0xEE, 0xEE});
   EXPECT_EQ(hex0x(a.status), c.status) << c.what;
   if (a.status == 0x0100) {
     EXPECT_EQ(uint32_t(a.block[2] | a.block[3] << 8 | a.block[4] << 16 | uint32_t(a.block[5]) << 24), c.hsg)
@@ -172,20 +172,20 @@ std::vector<uint8_t> frameAt(uint8_t amin, uint8_t asec, uint8_t aframe) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, HeadPositionTest,
-    ::testing::Values(
+    test_support::eachOnBothBuilds(::testing::Values(
         HeadCase{"99:00:10 is the last minute counted", 0x20, frameAt(0x99, 0x00, 0x10), "0x0100",
                  5940u * 75 + 10 - 150, 1, 1},
         HeadCase{"99:01:00 lies past 99 minutes", 0x20, frameAt(0x99, 0x01, 0x00), "0x0100", 0, 1, 1},
         HeadCase{"a drive busy for 800 polls", 0x2C, frameAt(0x00, 0x02, 0x00), "0x8102", 0, 800, 0},
         HeadCase{"800 frames with ADR 2", 0x20,
                  {0x02, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00}, "0x8102", 0, 800, 800},
-        HeadCase{"door open", 0x60, frameAt(0x00, 0x02, 0x00), "0x8102", 0, 1, 0}),
-    test_support::namedBy(&HeadCase::what));
+        HeadCase{"door open", 0x60, frameAt(0x00, 0x02, 0x00), "0x8102", 0, 1, 0})),
+    test_support::namedByOnBuild(&HeadCase::what));
 
 // A start the drive cannot be given is refused, but the request has gone
 // past its read mode (or its readiness and addressing mode): a paused play
 // ends as it does when the drive refuses the address itself.
-TEST_F(ScriptedStatusTest, RefusedStartStillEndsAPausedPlay) {
+TEST_P(ScriptedStatusTest, RefusedStartStillEndsAPausedPlay) {
   struct Case {
     const char* what;
     uint8_t command;
@@ -203,11 +203,11 @@ TEST_F(ScriptedStatusTest, RefusedStartStillEndsAPausedPlay) {
        "0x8102"},
   };
   for (const Case& c : cases) {
-    driver.image().request.audioState = driver::audioPaused;
-    uint16_t status = c.command == hostplatform::cmdSeek ? client.seek(c.start, c.addressing)
-                                                         : client.readLong(c.start, 1, kBuffer, c.addressing);
+    driver().image().request.audioState = driver::audioPaused;
+    uint16_t status = c.command == hostplatform::cmdSeek ? client().seek(c.start, c.addressing)
+                                                         : client().readLong(c.start, 1, kBuffer, c.addressing);
     EXPECT_EQ(hex0x(status), c.status) << c.what;
-    EXPECT_EQ(driver.image().request.audioState, driver::audioStopped) << c.what;
+    EXPECT_EQ(driver().image().request.audioState, driver::audioStopped) << c.what;
   }
 }
 
@@ -215,13 +215,13 @@ TEST_F(ScriptedStatusTest, RefusedStartStillEndsAPausedPlay) {
 // drive reports its changed bit once, so whichever question carries it to
 // the driver must remember it for the Media Changed query and the table of
 // contents.
-uint8_t mediaChanged(hostplatform::RequestClient& client) {
-  hostplatform::IoctlAnswer a = client.ioctlInput({9, 0});
+uint8_t mediaChanged(hostplatform::RequestClient& requests) {
+  hostplatform::IoctlAnswer a = requests.ioctlInput({9, 0});
   EXPECT_EQ(hex0x(a.status), "0x0100");
   return a.block[1];
 }
 
-TEST_F(ReadTest, DiscChangeFirstSeenByAReadIsStillReportedAsChanged) {
+TEST_P(ReadTest, DiscChangeFirstSeenByAReadIsStillReportedAsChanged) {
   start();
   ASSERT_EQ(mediaChanged(client()), 0xFF) << "changed at load";
   ASSERT_EQ(mediaChanged(client()), 0x01) << "then not changed";
@@ -240,7 +240,7 @@ TEST_F(ReadTest, DiscChangeFirstSeenByAReadIsStillReportedAsChanged) {
 // A read with the tray open leaves "no disc" pending in the drive; the
 // disc put in afterwards is then first reported together with that stale
 // error.
-TEST_F(ReadTest, DiscInsertedAfterAFailedReadIsReportedAsChanged) {
+TEST_P(ReadTest, DiscInsertedAfterAFailedReadIsReportedAsChanged) {
   start();
   ASSERT_EQ(mediaChanged(client()), 0xFF);
   ASSERT_EQ(mediaChanged(client()), 0x01);
@@ -254,6 +254,9 @@ TEST_F(ReadTest, DiscInsertedAfterAFailedReadIsReportedAsChanged) {
   EXPECT_EQ(image().request.tocUnread, 1) << "the table of contents is stale";
   EXPECT_EQ(hex0x(client().ioctlInput({10, 0, 0, 0, 0, 0, 0}).status), "0x0100") << "and is read again";
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, StatusPollTest, test_support::bothBuilds(), test_support::namedByBuild);
+INSTANTIATE_TEST_SUITE_P(Builds, ScriptedStatusTest, test_support::bothBuilds(), test_support::namedByBuild);
 
 }  // namespace
 }  // namespace readtest

@@ -8,16 +8,16 @@
 namespace drivertest {
 namespace {
 
-class DispatchTest : public ::testing::Test {
+class DispatchTest : public ::testing::TestWithParam<DriverBuild> {
  protected:
   void SetUp() override {
     rig.init();
     rig.trace.clear();
   }
-  DriverRig rig;
+  DriverRig rig{withDataDisc(), GetParam()};
 };
 
-TEST_F(DispatchTest, CodesOutsideTheTableOrMarkedUnsupportedAnswerUnknownCommand) {
+TEST_P(DispatchTest, CodesOutsideTheTableOrMarkedUnsupportedAnswerUnknownCommand) {
   const uint8_t codes[] = {0x01, 0x02, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0F,
                            0x10, 0x11, 0x7F, 0x81, 0x86, 0x87, 0x8A, 0xFF};
   for (uint8_t code : codes) {
@@ -27,12 +27,12 @@ TEST_F(DispatchTest, CodesOutsideTheTableOrMarkedUnsupportedAnswerUnknownCommand
   }
 }
 
-TEST_F(DispatchTest, DriveSpecificRequestIsTheLastCodeDispatched) {
+TEST_P(DispatchTest, DriveSpecificRequestIsTheLastCodeDispatched) {
   EXPECT_EQ(hexDigits(rig.client().request(0x89)), "0100");
   EXPECT_EQ(rig.commandBytes(), std::vector<uint8_t>({0x50}));
 }
 
-TEST_F(DispatchTest, SecondInitIsRefusedAndChangesNothing) {
+TEST_P(DispatchTest, SecondInitIsRefusedAndChangesNothing) {
   std::string nameBefore = rig.headerName();
   hostplatform::InitAnswer again = rig.init("C:\\CDROM\\VEL001.SYS /D:OTHER /P:340 /V");
   EXPECT_EQ(hexDigits(again.status), "8103");
@@ -42,7 +42,7 @@ TEST_F(DispatchTest, SecondInitIsRefusedAndChangesNothing) {
   EXPECT_TRUE(rig.trace.empty());
 }
 
-TEST_F(DispatchTest, OpenAndCloseCountWithoutChecks) {
+TEST_P(DispatchTest, OpenAndCloseCountWithoutChecks) {
   EXPECT_EQ(hexDigits(rig.client().request(0x0E)), "0100");
   EXPECT_EQ(rig.image().request.openCount, 0xFFFF);
   EXPECT_EQ(hexDigits(rig.client().request(0x0D)), "0100");
@@ -50,7 +50,7 @@ TEST_F(DispatchTest, OpenAndCloseCountWithoutChecks) {
   EXPECT_EQ(rig.image().request.openCount, 1);
 }
 
-TEST_F(DispatchTest, IoctlCodesPastTheirRangeAreRefusedAndTheBlockIsUntouched) {
+TEST_P(DispatchTest, IoctlCodesPastTheirRangeAreRefusedAndTheBlockIsUntouched) {
   const std::vector<uint8_t> tail(8);
   struct Case {
     bool input;
@@ -65,7 +65,7 @@ TEST_F(DispatchTest, IoctlCodesPastTheirRangeAreRefusedAndTheBlockIsUntouched) {
   }
 }
 
-TEST_F(DispatchTest, DeviceHeaderSitsAtTheLoadSegmentAndReportsItsAddress) {
+TEST_P(DispatchTest, DeviceHeaderSitsAtTheLoadSegmentAndReportsItsAddress) {
   sim::Memory& m = rig.machine().pc().memory();
   uint32_t at = sim::linearAddress(rig.driver().segment(), 0);
   EXPECT_EQ(m.read32(at + 0x00), 0xFFFFFFFFu);
@@ -83,8 +83,10 @@ TEST_F(DispatchTest, DeviceHeaderSitsAtTheLoadSegmentAndReportsItsAddress) {
   EXPECT_EQ(segment, rig.driver().segment());
 }
 
-TEST(DispatchBeforeInit, RequestLayerStateStartsAsLoaded) {
-  DriverRig rig;
+class DispatchBeforeInit : public ::testing::TestWithParam<DriverBuild> {};
+
+TEST_P(DispatchBeforeInit, RequestLayerStateStartsAsLoaded) {
+  DriverRig rig(withDataDisc(), GetParam());
   const driver::RequestState& r = rig.image().request;
   EXPECT_EQ(r.initDone, 0);
   EXPECT_EQ(r.audioState, 0);
@@ -95,6 +97,9 @@ TEST(DispatchBeforeInit, RequestLayerStateStartsAsLoaded) {
   rig.init();
   EXPECT_EQ(rig.image().request.initDone, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, DispatchTest, test_support::bothBuilds(), test_support::namedByBuild);
+INSTANTIATE_TEST_SUITE_P(Builds, DispatchBeforeInit, test_support::bothBuilds(), test_support::namedByBuild);
 
 }  // namespace
 }  // namespace drivertest

@@ -44,9 +44,9 @@ class OddDisc final : public sim::Disc {
 // position or table-of-contents frames at all.
 std::shared_ptr<sim::Disc> blankDisc() { return std::make_shared<OddDisc>(std::vector<uint8_t>{}); }
 
-class TocBudget : public DriverOnMachine {};
+class TocBudget : public OnEachBuild<DriverOnMachine> {};
 
-TEST_F(TocBudget, LeadInWithoutRecordsFailsAfterThreeAttemptsOf900Reads) {
+TEST_P(TocBudget, LeadInWithoutRecordsFailsAfterThreeAttemptsOf900Reads) {
   boot(blankDisc());
   resetCommandCount();
   DiskInfoAnswer d = diskInfo();
@@ -58,7 +58,7 @@ TEST_F(TocBudget, LeadInWithoutRecordsFailsAfterThreeAttemptsOf900Reads) {
   EXPECT_EQ(state().tocUnread, 0);
 }
 
-TEST_F(TocBudget, AfterAFailedScanDiskQueriesAreRefusedUntilTheDiscChanges) {
+TEST_P(TocBudget, AfterAFailedScanDiskQueriesAreRefusedUntilTheDiscChanges) {
   boot(blankDisc());
   ASSERT_EQ(diskInfo().status, 0x8102);
 
@@ -77,7 +77,7 @@ TEST_F(TocBudget, AfterAFailedScanDiskQueriesAreRefusedUntilTheDiscChanges) {
   EXPECT_EQ(d.last, 5);
 }
 
-TEST_F(TocBudget, TrackQueryRescansAfterAFailedScan) {
+TEST_P(TocBudget, TrackQueryRescansAfterAFailedScan) {
   boot(blankDisc());
   ASSERT_EQ(diskInfo().status, 0x8102);
   resetCommandCount();
@@ -85,7 +85,7 @@ TEST_F(TocBudget, TrackQueryRescansAfterAFailedScan) {
   EXPECT_GT(driveCommands(), 2700u) << "a whole new scan";
 }
 
-TEST_F(TocBudget, FailedStatusQueryInvalidatesTheTableWithoutAMediaChange) {
+TEST_P(TocBudget, FailedStatusQueryInvalidatesTheTableWithoutAMediaChange) {
   boot(sim::GeneratedDisc::audioDisc(3, 20 * 75));
   ASSERT_EQ(diskInfo().status, 0x0100);
   drive().faults().refuseCommand = 0x20;
@@ -96,7 +96,7 @@ TEST_F(TocBudget, FailedStatusQueryInvalidatesTheTableWithoutAMediaChange) {
   EXPECT_EQ(diskInfo().status, 0x0100);
 }
 
-TEST_F(TocBudget, RecordsWithPointZeroOrNotBcdAreNeverKept) {
+TEST_P(TocBudget, RecordsWithPointZeroOrNotBcdAreNeverKept) {
   // Lead-in order: 1, A5h, 2, 00h, 3, A0h, A1h, A2h. The 00h record lands on
   // the lead-out entry and blanks it, so the scan must see A2h after it.
   boot(std::make_shared<OddDisc>(std::vector<uint8_t>{1, 105, 2, 0, 3}));
@@ -111,7 +111,10 @@ TEST_F(TocBudget, RecordsWithPointZeroOrNotBcdAreNeverKept) {
   }
 }
 
-TEST_F(TocBudget, PromisedTrackThatNeverComesEndsTheScan) {
+// Host build only: its 211,000 Q-frame reads take VEL001.SYS some 1.5 s, past a test's second.
+class TocBudgetOnHost : public DriverOnMachine {};
+
+TEST_F(TocBudgetOnHost, PromisedTrackThatNeverComesEndsTheScan) {
   // Tracks 1-4 promised, track 3 missing: every new POINT refills the
   // no-progress budget, so only the count of stored records ends an attempt.
   boot(std::make_shared<OddDisc>(std::vector<uint8_t>{1, 2, 4}));
@@ -123,14 +126,14 @@ TEST_F(TocBudget, PromisedTrackThatNeverComesEndsTheScan) {
 
 // Neither table below names a range of tracks: the attempts fail at their
 // first completion check, and nothing outside the table is read.
-TEST_F(TocBudget, LastTrackBeforeFirstNeverCompletesAndNeverReadsOutsideTheTable) {
+TEST_P(TocBudget, LastTrackBeforeFirstNeverCompletesAndNeverReadsOutsideTheTable) {
   // The A0h record says 3, the A1h record 1: no range of tracks to wait for.
   boot(std::make_shared<OddDisc>(std::vector<uint8_t>{3, 2, 1}));
   EXPECT_EQ(diskInfo().status, 0x8102);
   EXPECT_EQ(trackInfo(2).status, 0x8102);
 }
 
-TEST_F(TocBudget, TrackNumbersAboveNinetyNineAreNoTrackRange) {
+TEST_P(TocBudget, TrackNumbersAboveNinetyNineAreNoTrackRange) {
   // Tracks 100 and 101 come out as POINT A0h and A1h with PMIN 00, and the
   // real A0h and A1h records carry PMIN A0h and A1h: never a track range.
   boot(std::make_shared<OddDisc>(std::vector<uint8_t>{100, 101}));
@@ -139,12 +142,12 @@ TEST_F(TocBudget, TrackNumbersAboveNinetyNineAreNoTrackRange) {
 
 // The scan and the catalogue read against a drive that fails one of their
 // commands.
-class TocDriveFailure : public DriverOnMachine {
+class TocDriveFailure : public OnEachBuild<DriverOnMachine> {
  protected:
   void SetUp() override { boot(sim::GeneratedDisc::audioDisc(3, 60 * 75)); }
 };
 
-TEST_F(TocDriveFailure, CatalogueTriesTheTableReadThreeTimes) {
+TEST_P(TocDriveFailure, CatalogueTriesTheTableReadThreeTimes) {
   boot(sim::GeneratedDisc::audioDisc(3, 60 * 75, "4006381333931"));
   int starts = 0;
   drive().faults().failCommand = 0x70;
@@ -163,7 +166,7 @@ TEST_F(TocDriveFailure, CatalogueTriesTheTableReadThreeTimes) {
   EXPECT_EQ(hexBytes(a.block), "0E 00 00 00 00 00 00 00 00 00 00 ");
 }
 
-TEST_F(TocDriveFailure, CatalogueWithAFailedFrameReadIsNotReady) {
+TEST_P(TocDriveFailure, CatalogueWithAFailedFrameReadIsNotReady) {
   boot(sim::GeneratedDisc::audioDisc(3, 60 * 75, "4006381333931"));
   drive().faults().failCommand = 0xB0;
   resetCommandCount();
@@ -171,7 +174,7 @@ TEST_F(TocDriveFailure, CatalogueWithAFailedFrameReadIsNotReady) {
   EXPECT_EQ(hexBytes(commandBytes()), "20 70 B0 ") << "no stop";
 }
 
-TEST_F(TocDriveFailure, ScanEndsAtOnceOnAFailedFrameRead) {
+TEST_P(TocDriveFailure, ScanEndsAtOnceOnAFailedFrameRead) {
   drive().faults().failCommand = 0xB0;
   resetCommandCount();
   EXPECT_EQ(hex0x(diskInfo().status), "0x8102");
@@ -179,14 +182,14 @@ TEST_F(TocDriveFailure, ScanEndsAtOnceOnAFailedFrameRead) {
   EXPECT_EQ(state().tocState, 0xFF);
 }
 
-TEST_F(TocDriveFailure, ScanWhoseTableReadNeverStartsFailsAfterThreeAttempts) {
+TEST_P(TocDriveFailure, ScanWhoseTableReadNeverStartsFailsAfterThreeAttempts) {
   drive().faults().failCommand = 0x70;
   resetCommandCount();
   EXPECT_EQ(hex0x(diskInfo().status), "0x8102");
   EXPECT_EQ(hexBytes(commandBytes()), "20 20 70 70 70 ");
 }
 
-TEST_F(TocDriveFailure, CompleteScanWhoseStopFailsLeavesTheTableInvalid) {
+TEST_P(TocDriveFailure, CompleteScanWhoseStopFailsLeavesTheTableInvalid) {
   drive().faults().failCommand = 0x80;
   EXPECT_EQ(hex0x(diskInfo().status), "0x8102");
   EXPECT_EQ(state().tocState, 0xFF);
@@ -195,6 +198,9 @@ TEST_F(TocDriveFailure, CompleteScanWhoseStopFailsLeavesTheTableInvalid) {
   EXPECT_EQ(hex0x(trackInfo(2).status), "0x0100") << "a track query scans again";
   EXPECT_EQ(hex0x(diskInfo().status), "0x0100");
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, TocBudget, bothBuilds(), namedByBuild);
+INSTANTIATE_TEST_SUITE_P(Builds, TocDriveFailure, bothBuilds(), namedByBuild);
 
 }  // namespace
 }  // namespace audiotest

@@ -24,7 +24,7 @@ std::vector<CueTrackSpec> manyShortTracks() {
   return tracks;
 }
 
-class TocAgainstCdInfo : public DriverOnMachine, public ::testing::WithParamInterface<Layout> {
+class TocAgainstCdInfo : public CasesOnEachBuild<DriverOnMachine, Layout> {
  protected:
   const std::filesystem::path& folder() const { return folder_.path(); }
 
@@ -42,7 +42,7 @@ std::string catalogOfUpcBlock(const std::vector<uint8_t>& block) {
 
 TEST_P(TocAgainstCdInfo, SameTracksLeadOutAndCatalogue) {
   if (!haveCdInfo()) GTEST_SKIP() << "cd-info (libcdio-utils) is not installed";
-  const Layout& layout = GetParam();
+  const Layout& layout = testCase();
   std::string cue = writeCueBin(folder(), layout.name, layout.disc);
   std::optional<CdInfoToc> expected = runCdInfo(cue);
   ASSERT_TRUE(expected) << "cd-info failed on " << cue;
@@ -75,13 +75,13 @@ TEST_P(TocAgainstCdInfo, SameTracksLeadOutAndCatalogue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Images, TocAgainstCdInfo,
-    ::testing::Values(
+    eachOnBothBuilds(::testing::Values(
         Layout{"data_and_audio",
                CueDisc{"", {{true, 0, 30 * 75}, {false, 150, 20 * 75}, {false, 0, 15 * 75}, {false, 75, 10 * 75}}}},
         Layout{"audio_with_pregaps",
                CueDisc{"4006381333931", {{false, 0, 25 * 75}, {false, 150, 12 * 75}, {false, 33, 8 * 75 + 17}}}},
-        Layout{"many_short_tracks", CueDisc{"0000000000017", manyShortTracks()}}),
-    test_support::namedBy(&Layout::name));
+        Layout{"many_short_tracks", CueDisc{"0000000000017", manyShortTracks()}})),
+    namedByOnBuild(&Layout::name));
 
 }  // namespace
 }  // namespace audiotest

@@ -8,7 +8,7 @@
 namespace audiotest {
 namespace {
 
-class TocScan : public DriverOnMachine {
+class TocScan : public OnEachBuild<DriverOnMachine> {
  protected:
   // Every track the driver reports matches the disc's own layout.
   void expectTocOf(const sim::Disc& disc) {
@@ -27,7 +27,7 @@ class TocScan : public DriverOnMachine {
   }
 };
 
-TEST_F(TocScan, TwelveTrackDiscIsReadWholeAndTheDriveStopped) {
+TEST_P(TocScan, TwelveTrackDiscIsReadWholeAndTheDriveStopped) {
   auto disc = sim::GeneratedDisc::audioDisc(12, 20 * 75);
   boot(disc);
   resetCommandCount();
@@ -39,7 +39,7 @@ TEST_F(TocScan, TwelveTrackDiscIsReadWholeAndTheDriveStopped) {
   EXPECT_EQ(drive().headMode(), sim::HeadMode::idle) << "the scan ends with a stop";
 }
 
-TEST_F(TocScan, TwelveTrackDiscIsCheckedForCompletionFromItsSixteenthRecord) {
+TEST_P(TocScan, TwelveTrackDiscIsCheckedForCompletionFromItsSixteenthRecord) {
   // The lead-in runs track 1..12, A0h, A1h, A2h. A2h makes the target 15
   // records; the table is complete from then on, but the check only runs at
   // the 16th record, track 1 come round again, which is the last frame read.
@@ -49,7 +49,7 @@ TEST_F(TocScan, TwelveTrackDiscIsCheckedForCompletionFromItsSixteenthRecord) {
   EXPECT_EQ(state().qBuffer[1], 0x00) << "still in the lead-in";
 }
 
-TEST_F(TocScan, LaterQueriesAreAnsweredFromTheTableWithStatusQueriesOnly) {
+TEST_P(TocScan, LaterQueriesAreAnsweredFromTheTableWithStatusQueriesOnly) {
   boot(sim::GeneratedDisc::audioDisc(12, 20 * 75));
   ASSERT_EQ(diskInfo().status, 0x0100);
   resetCommandCount();
@@ -59,7 +59,7 @@ TEST_F(TocScan, LaterQueriesAreAnsweredFromTheTableWithStatusQueriesOnly) {
   EXPECT_EQ(driveCommands(), 3u);
 }
 
-TEST_F(TocScan, NinetyNineTracksFillTheLastEntry) {
+TEST_P(TocScan, NinetyNineTracksFillTheLastEntry) {
   auto disc = sim::GeneratedDisc::audioDisc(99, 4 * 75);
   boot(disc);
   resetCommandCount();
@@ -70,7 +70,7 @@ TEST_F(TocScan, NinetyNineTracksFillTheLastEntry) {
   EXPECT_EQ(state().tocTable[101][2], 0x99) << "track 99 is kept in entry 101";
 }
 
-TEST_F(TocScan, ScrambledLeadInStillCompletes) {
+TEST_P(TocScan, ScrambledLeadInStillCompletes) {
   auto disc = sim::GeneratedDisc::audioDisc(12, 20 * 75);
   boot(disc);
   drive().faults().scrambleLeadIn = true;
@@ -81,7 +81,7 @@ TEST_F(TocScan, ScrambledLeadInStillCompletes) {
   expectTocOf(*disc);
 }
 
-TEST_F(TocScan, ScrambledLeadInOfNinetyNineTracksCompletes) {
+TEST_P(TocScan, ScrambledLeadInOfNinetyNineTracksCompletes) {
   auto disc = sim::GeneratedDisc::audioDisc(99, 4 * 75);
   boot(disc);
   drive().faults().scrambleLeadIn = true;
@@ -92,7 +92,7 @@ TEST_F(TocScan, ScrambledLeadInOfNinetyNineTracksCompletes) {
   expectTocOf(*disc);
 }
 
-TEST_F(TocScan, MixedDiscReportsDataAndAudioTracks) {
+TEST_P(TocScan, MixedDiscReportsDataAndAudioTracks) {
   auto disc = sim::GeneratedDisc::mixedDisc(3000, 4, 10 * 75);
   boot(disc);
   expectTocOf(*disc);
@@ -100,7 +100,7 @@ TEST_F(TocScan, MixedDiscReportsDataAndAudioTracks) {
   EXPECT_EQ(trackInfo(2).control & 0x40, 0x00) << "track 2 is audio";
 }
 
-TEST_F(TocScan, TrackOutsideTheDiscIsRefusedAfterTheTableIsBuilt) {
+TEST_P(TocScan, TrackOutsideTheDiscIsRefusedAfterTheTableIsBuilt) {
   boot(sim::GeneratedDisc::audioDisc(4, 20 * 75));
   for (uint8_t t : {0, 5, 99, 100, 0xFF}) {
     TrackInfoAnswer a = trackInfo(t);
@@ -109,7 +109,7 @@ TEST_F(TocScan, TrackOutsideTheDiscIsRefusedAfterTheTableIsBuilt) {
   EXPECT_EQ(state().tocState, 0x00) << "the table was built by the first query";
 }
 
-TEST_F(TocScan, VolumeSizeIsTheLastSectorBeforeTheLeadOut) {
+TEST_P(TocScan, VolumeSizeIsTheLastSectorBeforeTheLeadOut) {
   // One data track whose lead-out starts at 60:00:00.
   boot(sim::GeneratedDisc::dataDisc(60 * 4500 - 150));
   hostplatform::IoctlAnswer a = volumeSize();
@@ -117,7 +117,7 @@ TEST_F(TocScan, VolumeSizeIsTheLastSectorBeforeTheLeadOut) {
   EXPECT_EQ(le32(a.block, 1), 269849u);
 }
 
-TEST_F(TocScan, CdiDiscCompletesOnItsTypeAndLeavesTheDriveRunning) {
+TEST_P(TocScan, CdiDiscCompletesOnItsTypeAndLeavesTheDriveRunning) {
   sim::DiscLayout layout;
   layout.discType = 0x10;
   for (int i = 0; i < 3; ++i) {
@@ -133,7 +133,7 @@ TEST_F(TocScan, CdiDiscCompletesOnItsTypeAndLeavesTheDriveRunning) {
   EXPECT_EQ(drive().headMode(), sim::HeadMode::leadIn) << "no stop after a CD-I table";
 }
 
-TEST_F(TocScan, EmptyDriveIsNotReady) {
+TEST_P(TocScan, EmptyDriveIsNotReady) {
   boot(nullptr);
   EXPECT_EQ(diskInfo().status, 0x8102);
   EXPECT_EQ(trackInfo(1).status, 0x810C);
@@ -141,6 +141,8 @@ TEST_F(TocScan, EmptyDriveIsNotReady) {
   EXPECT_EQ(v.status, 0x8102);
   EXPECT_EQ(le32(v.block, 1), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, TocScan, bothBuilds(), namedByBuild);
 
 }  // namespace
 }  // namespace audiotest

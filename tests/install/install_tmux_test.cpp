@@ -146,8 +146,8 @@ TEST_F(InstallInTmux, ReadmeWindowOpenedScrolledAndClosed) {
   s = expectScreen("\u2551e drive is not found");  // "If th" scrolled off, next to the frame
   EXPECT_EQ(s.find("If the drive is not found"), std::string::npos) << "five columns to the right" << s;
   keys("M-F3");
-  for (int i = 0; i < 50 && screen().find("Read Me") != std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 250 && screen().find("Read Me") != std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   s = screen();
   EXPECT_EQ(s.find("Read Me"), std::string::npos) << "closed" << s;
   keys("M-x");

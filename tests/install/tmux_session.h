@@ -63,10 +63,11 @@ class TmuxDemoPc : public ::testing::Test {
   // The screen once it shows `text`; what it showed last otherwise.
   std::string waitFor(const std::string& text) {
     std::string s;
-    for (int i = 0; i < 150; ++i) {
+    // Looked at every 20 ms, for up to 15 s.
+    for (int i = 0; i < 750; ++i) {
       s = screen();
       if (s.find(text) != std::string::npos) return s;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return s;
   }

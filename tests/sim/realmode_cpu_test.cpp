@@ -3,6 +3,10 @@
 // costing virtual time, the 1 MiB wrap, and stops that say what went wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "sim/pc/pc.h"
@@ -18,6 +22,14 @@ class RecordingPort : public IoDevice {
   uint8_t ioRead(Port) override { return 0x5C; }
   void ioWrite(Port port, uint8_t value) override { writes.push_back({port, value}); }
   std::vector<std::pair<Port, uint8_t>> writes;
+};
+
+// Answers 01h, 02h, 03h, ... one byte per read.
+class CountingPort : public IoDevice {
+ public:
+  uint8_t ioRead(Port) override { return static_cast<uint8_t>(++reads); }
+  void ioWrite(Port, uint8_t) override {}
+  uint32_t reads = 0;
 };
 
 class RealModeCpuTest : public ::testing::Test {
@@ -47,6 +59,87 @@ TEST_F(RealModeCpuTest, OutAndInReachTheBus) {
   EXPECT_EQ(registers.esp, 0xFFF0u) << "the far return took its address off the stack";
 }
 
+// `rep insb` as the processor runs it, served as one block of the bus.
+struct BlockInputCase {
+  const char* name;
+  std::vector<uint8_t> code;  // at 1000:0000, ending in retf
+  uint16_t di, cx;
+  bool down;                  // direction flag set
+  std::vector<uint16_t> stored_at;  // offsets in 2000h that receive 01h, 02h, ... in turn
+  uint16_t di_after;
+  std::vector<std::string> trace;
+};
+void PrintTo(const BlockInputCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr uint8_t kRepInsb[] = {0xF3, 0x6C};
+
+std::vector<uint8_t> code(std::initializer_list<uint8_t> before) {
+  std::vector<uint8_t> c(before);
+  c.insert(c.end(), std::begin(kRepInsb), std::end(kRepInsb));
+  c.push_back(0xCB);  // retf
+  return c;
+}
+
+std::vector<uint16_t> offsets(uint16_t from, uint32_t n, bool down = false) {
+  std::vector<uint16_t> out;
+  for (uint32_t i = 0; i < n; ++i) out.push_back(static_cast<uint16_t>(down ? from - i : from + i));
+  return out;
+}
+
+class BlockInput : public RealModeCpuTest, public ::testing::WithParamInterface<BlockInputCase> {};
+
+TEST_P(BlockInput, StoresAsTheProcessorDoesInOneBusBlock) {
+  const BlockInputCase& c = GetParam();
+  CountingPort device;
+  pc.bus().attach(0x300, 4, &device);
+  std::vector<std::string> trace;
+  pc.bus().setTrace([&](const IoAccess& a) { trace.push_back(formatAccess(a)); });
+  constexpr uint16_t kSegment = 0x2000;
+  pc.memory().writeBlock(linearAddress(kSegment, 0), std::vector<uint8_t>(0x10000, 0xEE).data(), 0x10000);
+  pc.memory().write8(linearAddress(kSegment + 0x1000, 0), 0xEE);
+  registers.es = kSegment;
+  registers.edi = 0xABCD0000u | c.di;
+  registers.ecx = 0x12340000u | c.cx;
+  registers.edx = 0x300;
+  if (c.down) registers.eflags |= 0x400;
+  const uint64_t before = pc.clock().nowNs();
+
+  FarCallResult r = run(c.code);
+  ASSERT_TRUE(r.ok()) << r;
+  EXPECT_EQ(trace, c.trace);
+  const uint32_t block_reads = static_cast<uint32_t>(c.stored_at.size());
+  EXPECT_EQ(device.reads, c.trace.size() > 1 ? block_reads + 1 : block_reads);
+  EXPECT_EQ(pc.clock().nowNs() - before, device.reads * pc.bus().accessCostNs()) << "one bus cycle a byte";
+  EXPECT_EQ(registers.edi, 0xABCD0000u | c.di_after) << "DI stepped, its upper half kept";
+  EXPECT_EQ(registers.ecx, 0x12340000u) << "CX counted down to 0";
+  std::vector<uint8_t> expected(0x10000, 0xEE);
+  uint32_t next = device.reads - block_reads;
+  for (uint16_t at : c.stored_at) expected[at] = static_cast<uint8_t>(++next);
+  std::vector<uint8_t> segment(0x10000);
+  pc.memory().readBlock(linearAddress(kSegment, 0), segment.data(), segment.size());
+  for (uint32_t i = 0; i < 0x10000; ++i) ASSERT_EQ(segment[i], expected[i]) << "at 2000:" << std::hex << i;
+  EXPECT_EQ(pc.memory().read8(linearAddress(kSegment + 0x1000, 0)), 0xEE) << "nothing past the segment";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RepInsb, BlockInput,
+    ::testing::Values(
+        BlockInputCase{"AfterOtherCode", code({0x90}), 0x0100, 0x800, false, offsets(0x0100, 0x800), 0x0900,
+                       {"insb 300 x2048"}},
+        BlockInputCase{"AsAJumpTarget", code({0xEB, 0x00}), 0x0100, 0x800, false, offsets(0x0100, 0x800), 0x0900,
+                       {"insb 300 x2048"}},
+        BlockInputCase{"EndingAtTheSegmentsEnd", code({0x90}), 0xFF00, 0x100, false, offsets(0xFF00, 0x100), 0x0000,
+                       {"insb 300 x256"}},
+        BlockInputCase{"WrappingInsideTheSegment", code({0x90}), 0xFFF0, 0x20, false, offsets(0xFFF0, 0x20), 0x0010,
+                       {"insb 300 x32"}},
+        BlockInputCase{"OfOneByte", code({0x90}), 0x0100, 1, false, offsets(0x0100, 1), 0x0101, {"insb 300 x1"}},
+        BlockInputCase{"OfNoBytes", code({0x90}), 0x0100, 0, false, {}, 0x0100, {}},
+        BlockInputCase{"WithTheDirectionFlagSet", code({0x90}), 0x0005, 0x10, true, offsets(0x0005, 0x10, true),
+                       0xFFF5, {"insb 300 x16"}},
+        BlockInputCase{"AfterAPlainIn", code({0xEC}), 0x0100, 0x10, false, offsets(0x0100, 0x10), 0x0110,
+                       {"in 300 01", "insb 300 x16"}}),
+    [](const ::testing::TestParamInfo<BlockInputCase>& info) { return std::string(info.param.name); });
+
 TEST_F(RealModeCpuTest, DosDisplayCharacterGoesToTheConsole) {
   // mov ah,2 / mov dl,'K' / int 21h / retf
   FarCallResult r = run({0xB4, 0x02, 0xB2, 'K', 0xCD, 0x21, 0xCB});
@@ -74,6 +167,17 @@ TEST_F(RealModeCpuTest, AddressesPastTheMegabyteWrapToItsStart) {
   EXPECT_EQ(registers.eax & 0xFF, 0xA7u);
 }
 
+// jmp dword +FFFAh (to EIP 10000h, which no real-mode processor would run),
+// and there an int 13h.
+std::vector<uint8_t> codePastTheSegment() {
+  std::vector<uint8_t> code(0x10002, 0x90);
+  const uint8_t jump[] = {0x66, 0xE9, 0xFA, 0xFF, 0x00, 0x00};
+  std::copy(std::begin(jump), std::end(jump), code.begin());
+  code[0x10000] = 0xCD;
+  code[0x10001] = 0x13;
+  return code;
+}
+
 TEST_F(RealModeCpuTest, StopsSayWhatWentWrong) {
   struct Case {
     const char* what;
@@ -84,6 +188,8 @@ TEST_F(RealModeCpuTest, StopsSayWhatWentWrong) {
       {"an interrupt nobody serves", {0xB4, 0x30, 0xCD, 0x13, 0xCB}, CpuStop::unhandledInterrupt, "int 13h with AX=3000"},
       {"another DOS function", {0xB4, 0x09, 0xCD, 0x21, 0xCB}, CpuStop::unhandledInterrupt, "int 21h with AX=0900"},
       {"HLT", {0xF4, 0xCB}, CpuStop::halted, "at 1000:0001"},
+      {"a 32-bit jump out of the segment", codePastTheSegment(), CpuStop::unhandledInterrupt,
+       "at 1000:00010002 (past the end of its 64 KB segment)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

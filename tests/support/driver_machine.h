@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "driver/image.h"
 #include "host/binary_driver.h"
 #include "host/host_driver.h"
@@ -59,6 +61,12 @@ class DriverMachine {
         client_(*driver_) {}
   DriverMachine(const DriverMachine&) = delete;
   DriverMachine& operator=(const DriverMachine&) = delete;
+  // A call into the file that did not return as a far call returns (a fault
+  // of the emulated processor) fails the test that made it.
+  ~DriverMachine() {
+    if (hostplatform::BinaryDriver* b = binary())
+      for (const sim::FarCallResult& r : b->failedCalls()) ADD_FAILURE() << "a call into VEL001.SYS: " << r;
+  }
 
   sim::Machine& machine() { return *machine_; }
   sim::Pc& pc() { return machine_->pc(); }

@@ -187,7 +187,7 @@ class NotADriverFile : public ::testing::TestWithParam<BadFileCase> {};
 // Random bytes whose header happens to point into the file: the processor
 // runs them and stops at the first thing that is no driver's.
 std::vector<uint8_t> randomCode() {
-  std::vector<uint8_t> b = tinydriver::randomBytes(4096, 11);
+  std::vector<uint8_t> b = tinydriver::randomBytes(4096, 1);
   tinydriver::put16(b, 6, 0x0100);
   tinydriver::put16(b, 8, 0x0200);
   return b;
