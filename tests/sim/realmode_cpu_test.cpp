@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@ class RealModeCpuTest : public ::testing::Test {
     return cpu.farCall(kCodeSegment, 0, registers);
   }
 
-  Pc pc;
+  std::unique_ptr<Pc> held = std::make_unique<Pc>();  // the megabyte on the heap, for the parameterised tests
+  Pc& pc = *held;
   RealModeCpu cpu{pc};
   RealModeRegisters registers;
 };
