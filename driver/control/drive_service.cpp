@@ -56,6 +56,10 @@ constexpr ServiceHandler kServiceTable[kServiceCount] = {
 // The inputs lie together in the block, from the buffer address to the
 // sector count: they go in as three double words rather than eight stores,
 // as a table-of-contents scan calls a service some thousands of times.
+static_assert(offsetof(ServiceArgs, minute) == offsetof(ServiceArgs, subFunction) + 1 &&
+                  offsetof(ServiceArgs, second) == offsetof(ServiceArgs, subFunction) + 2 &&
+                  offsetof(ServiceArgs, frame) == offsetof(ServiceArgs, subFunction) + 3,
+              "sub-function, minute, second and frame are four bytes in a row");
 static_assert(offsetof(DriveControlBlock, bufferSegment) == offsetof(DriveControlBlock, bufferOffset) + 2 &&
                   offsetof(DriveControlBlock, serviceNo) == offsetof(DriveControlBlock, bufferOffset) + 4 &&
                   offsetof(DriveControlBlock, subFunction) == offsetof(DriveControlBlock, bufferOffset) + 5 &&
@@ -66,15 +70,20 @@ static_assert(offsetof(DriveControlBlock, bufferSegment) == offsetof(DriveContro
                   offsetof(DriveControlBlock, sectorCount) == offsetof(DriveControlBlock, bufferOffset) + 10,
               "the recorded inputs are twelve bytes in a row");
 
-void recordInputs(uint8_t serviceNo, const ServiceArgs& args) {
+// Each double word is made in one register, one after the other, so that
+// the entry needs no register saved on the stack.
+DRIVER_INLINE void recordInputs(uint32_t serviceNo, const ServiceArgs& args) {
   DriveControlBlock& block = controlBlock();
-  const uint32_t words[3] = {
-      args.buffer.offset | static_cast<uint32_t>(args.buffer.segment) << 16,
-      serviceNo | static_cast<uint32_t>(args.subFunction) << 8 | static_cast<uint32_t>(args.minute) << 16 |
-          static_cast<uint32_t>(args.second) << 24,
-      args.frame | static_cast<uint32_t>(block.pad0) << 8 | static_cast<uint32_t>(args.sectorCount) << 16,
-  };
-  __builtin_memcpy(&block.bufferOffset, words, sizeof words);
+  uint32_t word;
+  __builtin_memcpy(&word, &args.buffer, sizeof word);
+  __builtin_memcpy(&block.bufferOffset, &word, sizeof word);
+  // subFunction, minute and second lie in a row in the arguments too: one
+  // load, moved up a place for the service number (the frame drops out).
+  __builtin_memcpy(&word, &args.subFunction, sizeof word);
+  word = (word << 8) | serviceNo;
+  __builtin_memcpy(&block.serviceNo, &word, sizeof word);
+  block.frame = args.frame;
+  block.sectorCount = args.sectorCount;
 }
 
 }  // namespace
@@ -83,7 +92,8 @@ ServiceResult DriveService(uint8_t serviceNo, const ServiceArgs& args) {
   // Handlers work on the block's copies, so a read that advances its buffer
   // and address leaves the caller's arguments as they were.
   recordInputs(serviceNo, args);
-  const ServiceResult result = serviceNo < kServiceCount ? kServiceTable[serviceNo]() : notImplemented();
+  const uint32_t index = serviceNo;
+  const ServiceResult result = index < kServiceCount ? kServiceTable[index]() : notImplemented();
   // The polls depend on the timer interrupt; the caller gets them back on
   // whatever path the handler took.
   platform::enableInterrupts();

@@ -106,14 +106,33 @@ inline CompletionResult awaitCompletion() {
 }
 
 // Reads count_bytes reply bytes into far memory under one 90-tick deadline;
-// on a time-out the bytes that came are already stored.
+// on a time-out the bytes that came are already stored. Bytes that fill an
+// aligned double word of the buffer are gathered and stored together
+// (platform::pokeDwordHead): a ten-byte Q frame costs the DOS file four
+// writes instead of ten.
 inline ReplyOutcome readReply(uint16_t count_bytes, platform::FarPtr buffer) {
   Deadline reply(kHandshakeTicks);
-  for (uint16_t i = 0; i < count_bytes; ++i) {
+  uint16_t at = buffer.offset;
+  const uint16_t end = static_cast<uint16_t>(at + count_bytes);
+  // Up to the first aligned double word, byte by byte.
+  for (; at != end && (at & 3) != 0; ++at) {
     if (!awaitByte(reply)) return ReplyOutcome::noAnswer;
-    platform::poke8(platform::farAdd(buffer, i), readData());
+    platform::poke8(platform::farPtr(buffer.segment, at), readData());
   }
-  return ReplyOutcome::done;
+  // Then each byte enters `held` at the top and moves down a place with the
+  // next, so that a complete double word has every byte in its own place.
+  uint32_t held = 0;
+  for (; at != end; ++at) {
+    if (!awaitByte(reply)) break;
+    held = (held >> 8) | (static_cast<uint32_t>(readData()) << 24);
+    if ((at & 3) == 3) platform::pokeDwordHead(platform::farPtr(buffer.segment, static_cast<uint16_t>(at - 3)), held, 4);
+  }
+  // A double word begun and not completed: its bytes down to their places.
+  if (const uint8_t begun = at & 3) {
+    for (uint8_t place = begun; place < 4; ++place) held >>= 8;
+    platform::pokeDwordHead(platform::farPtr(buffer.segment, static_cast<uint16_t>(at - begun)), held, begun);
+  }
+  return at == end ? ReplyOutcome::done : ReplyOutcome::noAnswer;
 }
 
 }  // namespace driver

@@ -21,8 +21,8 @@ platform::FarPtr callerBuffer() {
 __attribute__((flatten)) ServiceResult readQChannelService() {
   controlBlock().commandPacket[0] = drive::byteOf(drive::Command::readQChannel);
   if (sendCommand(1) != SendOutcome::accepted) return failure(errRejected);
-  const ServiceResult completion = completionResult(awaitCompletion(), errRejected);
-  if (!completion.ok()) return completion;
+  const CompletionResult completion = awaitCompletion();
+  if (completion.outcome != CompletionOutcome::success) return completionResult(completion, errRejected);
   if (readReply(drive::kQFrameBytes, callerBuffer()) != ReplyOutcome::done) return failure(errRejected);
   return success(0);
 }

@@ -25,28 +25,33 @@ constexpr uint32_t kShortPauseTicks = 5;     // detection resets; control string
 
 // Ticks from `start_ticks` to `now_ticks`, both BIOS counts of day.
 DRIVER_INLINE uint32_t ticksElapsed(uint32_t start_ticks, uint32_t now_ticks) {
-  if (now_ticks >= start_ticks) return now_ticks - start_ticks;
-  // A plain 32-bit difference would be about four thousand million here and
-  // end the wait at once; the count restarted at midnight, not at 2^32.
-  if (start_ticks < kBiosTicksPerDay) return (kBiosTicksPerDay - start_ticks) + now_ticks;
-  // A start beyond one day never comes from the BIOS; fall back to the
-  // 32-bit difference rather than inventing a length.
-  return now_ticks - start_ticks;
+  uint32_t elapsed = now_ticks - start_ticks;
+  // Past midnight the plain 32-bit difference would be about four thousand
+  // million and end the wait at once; the count restarted at 0, not at 2^32,
+  // so a day's ticks are added back. A start beyond one day never comes from
+  // the BIOS: the 32-bit difference stands rather than an invented length.
+  if (now_ticks < start_ticks && start_ticks < kBiosTicksPerDay) elapsed += kBiosTicksPerDay;
+  return elapsed;
 }
 
+// One wait at a time: the start is not kept in the object but read back
+// from the control block (deadline - length), so that a poll loop holds no
+// tick count in a register and the code around it needs fewer saved
+// registers, each one a stack write. No wait of the layer starts while
+// another is still being polled.
 class Deadline {
  public:
   // Starts the wait now and records start + length in the control block's
   // `deadline`, as the card protocol keeps it.
-  DRIVER_INLINE explicit Deadline(uint32_t length_ticks)
-      : start_ticks_(platform::biosTicks()), length_ticks_(length_ticks) {
-    controlBlock().deadline = start_ticks_ + length_ticks_;
+  DRIVER_INLINE explicit Deadline(uint32_t length_ticks) : length_ticks_(length_ticks) {
+    controlBlock().deadline = platform::biosTicks() + length_ticks_;
   }
   // In line: it is half of every turn of a poll loop.
-  DRIVER_INLINE bool expired() const { return ticksElapsed(start_ticks_, platform::biosTicks()) >= length_ticks_; }
+  DRIVER_INLINE bool expired() const {
+    return ticksElapsed(controlBlock().deadline - length_ticks_, platform::biosTicks()) >= length_ticks_;
+  }
 
  private:
-  uint32_t start_ticks_ = 0;
   uint32_t length_ticks_ = 0;
 };
 

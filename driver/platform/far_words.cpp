@@ -20,4 +20,11 @@ void poke32(FarPtr p, uint32_t value) {
   poke16(farAdd(p, 2), static_cast<uint16_t>(value >> 16));
 }
 
+#if !defined(CDROM_DRIVER_REALMODE)
+// The DOS build's is in line (realmode_inline.h).
+void pokeDwordHead(FarPtr dword, uint32_t value, uint8_t count) {
+  for (uint8_t i = 0; i < count; ++i) poke8(farAdd(dword, i), static_cast<uint8_t>(value >> (8 * i)));
+}
+#endif
+
 }  // namespace platform

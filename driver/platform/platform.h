@@ -76,6 +76,10 @@ uint32_t peek32(FarPtr p);
 PLATFORM_INLINE void poke8(FarPtr p, uint8_t value);
 void poke16(FarPtr p, uint16_t value);
 void poke32(FarPtr p, uint32_t value);
+// The first `count` bytes (1 to 4) of `value`, low byte first, at `dword`,
+// whose offset is a multiple of 4 (so nothing wraps). For a reply gathered
+// byte by byte: the DOS build stores a whole double word with one write.
+PLATFORM_INLINE void pokeDwordHead(FarPtr dword, uint32_t value, uint8_t count);
 
 // The driver's own image: the segment it was loaded at, the address of its
 // first byte in this process, and the far pointer of an object inside it.

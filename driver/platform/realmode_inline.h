@@ -43,12 +43,15 @@ inline __attribute__((always_inline)) void insb(uint16_t port, FarPtr destinatio
 
 inline __attribute__((always_inline)) uint32_t biosTicks() {
   // One 32-bit read: the timer interrupt cannot fall between its halves.
+  // The segment goes through the result's own register, so that a poll loop
+  // keeps no register for the constant 0040h.
   uint32_t ticks;
   asm volatile(
-      "movw %w1, %%fs\n\t"
+      "movw $0x40, %w0\n\t"
+      "movw %w0, %%fs\n\t"
       "movl %%fs:0x6C, %0"
       : "=r"(ticks)
-      : "r"(static_cast<uint16_t>(0x0040))
+      :
       : "memory");
   return ticks;
 }
@@ -76,6 +79,27 @@ inline __attribute__((always_inline)) void poke8(FarPtr p, uint8_t value) {
       :
       : "r"(p.segment), "b"(p.offset), "q"(value)
       : "memory");
+}
+
+inline __attribute__((always_inline)) void pokeDwordHead(FarPtr dword, uint32_t value, uint8_t count) {
+  if (count == 4) {
+    asm volatile(
+        "movw %w0, %%fs\n\t"
+        "movl %2, %%fs:(%w1)"
+        :
+        : "r"(dword.segment), "b"(dword.offset), "r"(value)
+        : "memory");
+    return;
+  }
+  if (count & 2) {
+    asm volatile(
+        "movw %w0, %%fs\n\t"
+        "movw %w2, %%fs:(%w1)"
+        :
+        : "r"(dword.segment), "b"(dword.offset), "r"(static_cast<uint16_t>(value))
+        : "memory");
+  }
+  if (count & 1) poke8(farAdd(dword, count & 2), static_cast<uint8_t>(count & 2 ? value >> 16 : value));
 }
 
 }  // namespace platform

@@ -3,6 +3,10 @@
 // with, the door open or a status query failing included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 #include "audio_fixture.h"
 
 namespace audiotest {
@@ -99,6 +103,23 @@ TEST_P(IoctlInput, QChannelInfoConvertsPositionTimesToBinary) {
   hostplatform::IoctlAnswer a = qChannel();
   EXPECT_EQ(a.status, 0x0100);
   EXPECT_EQ(hexBytes(a.block), "0C 01 03 01 00 0A 14 00 05 0C 1E ");
+}
+
+// The frame's bytes reach the driver's Q buffer in groups (the DOS file
+// stores a whole double word at once): a reply cut after any byte leaves
+// exactly the bytes that came, and nothing else of the buffer changes.
+TEST_P(IoctlInput, QFrameCutShortKeepsTheBytesThatCame) {
+  const std::array<uint8_t, 10> frame = drive().currentQFrame();
+  for (uint32_t cut = 0; cut <= 10; ++cut) {
+    boot(sim::GeneratedDisc::audioDisc(3, 60 * 75));
+    std::fill(std::begin(state().qBuffer), std::end(state().qBuffer), 0xEE);
+    drive().faults().cutReplyOf = 0xB0;
+    drive().faults().cutReplyAfterBytes = cut;
+    EXPECT_EQ(qChannel().status, cut == 10 ? 0x0100 : 0x8102) << cut << " bytes";
+    std::vector<uint8_t> expected(frame.begin(), frame.begin() + cut);
+    expected.resize(10, 0xEE);
+    EXPECT_EQ(hexBytes({std::begin(state().qBuffer), std::end(state().qBuffer)}), hexBytes(expected)) << cut << " bytes";
+  }
 }
 
 TEST_P(IoctlInput, QChannelInfoPassesIsrcFramesOnUnconverted) {
