@@ -60,13 +60,15 @@ class TmuxDemoPc : public ::testing::Test {
   }
 
   std::string screen() { return runCommand(tmux_ + "capture-pane -p -t " + session_); }
-  // The screen once it shows `text`; what it showed last otherwise.
+  // The screen once it shows `text` and has stopped changing (a box can be
+  // caught half painted); what it showed last otherwise.
   std::string waitFor(const std::string& text) {
-    std::string s;
+    std::string s, before;
     // Looked at every 20 ms, for up to 15 s.
     for (int i = 0; i < 750; ++i) {
       s = screen();
-      if (s.find(text) != std::string::npos) return s;
+      if (s.find(text) != std::string::npos && s == before) return s;
+      before = s;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return s;
