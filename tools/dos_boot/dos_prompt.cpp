@@ -62,11 +62,13 @@ void DosPrompt::printHelp(std::ostream& out) {
   for (const tools::Command& c : tools::audioCommands()) line(c.name, c.usage, c.summary);
 }
 
-std::string DosPrompt::prompt() const {
-  Place here;
-  here.drive = current_;
-  here.names = current_dirs_[current_];
-  return dosPath(here) + ">";
+std::string DosPrompt::prompt() const { return dosPath(here()) + ">"; }
+
+DosPrompt::Place DosPrompt::here() const {
+  Place p;
+  p.drive = current_;
+  p.names = current_dirs_[current_];
+  return p;
 }
 
 DosPrompt::Place DosPrompt::resolve(const std::string& text) const {
@@ -122,6 +124,11 @@ std::string DosPrompt::dosPath(const Place& p) const {
   std::string path = std::string(1, drives_[p.drive]->letter()) + ":\\";
   for (size_t i = 0; i < p.names.size(); ++i) path += (i ? "\\" : "") + p.names[i];
   return path;
+}
+
+std::string DosPrompt::parentPath(Place p) const {
+  if (!p.names.empty()) p.names.pop_back();
+  return dosPath(p);
 }
 
 bool DosPrompt::readFailed(const std::string& message) {
@@ -187,29 +194,21 @@ bool DosPrompt::dir(const std::vector<std::string>& args) {
   view.letter = drive.letter();
   view.volumeLabel = l.volumeLabel;
   if (l.failure == CdromFailure::pathNotFound) {
-    Place parent = p;
-    if (!parent.names.empty()) parent.names.pop_back();
-    out_ << dirHeading(view.letter, view.volumeLabel, dosPath(parent)) << "Path not found\n";
+    out_ << dirHeading(view.letter, view.volumeLabel, parentPath(p)) << "Path not found\n";
     return false;
   }
   if (l.failure == CdromFailure::notFound && pattern.empty() && p.names.back().find('.') == std::string::npos) {
     // DIR NAME, with no such file or directory, means NAME.*.
-    Place parent = p;
-    parent.names.pop_back();
-    std::vector<std::string> again = {dosPath(parent) + "\\" + p.names.back() + ".*"};
+    std::vector<std::string> again = {parentPath(p) + "\\" + p.names.back() + ".*"};
     return dir(again);
   }
   if (l.failure == CdromFailure::notFound) {
-    Place parent = p;
-    parent.names.pop_back();
-    view.directory = dosPath(parent);
+    view.directory = parentPath(p);
     out_ << formatDir(view);
     return false;
   }
   if (!l.self.directory) {
-    Place parent = p;
-    parent.names.pop_back();
-    view.directory = dosPath(parent);
+    view.directory = parentPath(p);
     view.entries.push_back(l.self);
     out_ << formatDir(view);
     return true;
@@ -287,10 +286,7 @@ bool DosPrompt::copy(const std::vector<std::string>& args) {
 
 bool DosPrompt::cd(const std::vector<std::string>& args) {
   if (args.empty()) {
-    Place here;
-    here.drive = current_;
-    here.names = current_dirs_[current_];
-    out_ << dosPath(here) << "\n";
+    out_ << dosPath(here()) << "\n";
     return true;
   }
   Place p = resolve(args[0]);

@@ -35,8 +35,10 @@ class DosPrompt {
     std::string error;               // a drive that is no CD-ROM drive
   };
   Place resolve(const std::string& text) const;
+  Place here() const;  // the current directory of the current drive
   static std::string isoPath(const Place& p);
   std::string dosPath(const Place& p) const;
+  std::string parentPath(Place p) const;  // the root is its own parent
 
   bool dir(const std::vector<std::string>& args);
   bool type(const std::vector<std::string>& args);

@@ -36,10 +36,12 @@ std::string trimLeft(std::string_view s) {
   return std::string(s.substr(a));
 }
 
-std::string trim(std::string_view s) {
-  std::string t = trimLeft(s);
-  while (!t.empty() && isBlank(t.back())) t.pop_back();
-  return t;
+std::string trimRight(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && isBlank(s[n - 1])) --n;
+  return std::string(s.substr(0, n));
 }
+
+std::string trim(std::string_view s) { return trimRight(trimLeft(s)); }
 
 }  // namespace dosboot

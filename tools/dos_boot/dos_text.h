@@ -18,6 +18,7 @@ std::string upper(std::string s);
 std::string lower(std::string s);
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 std::string trimLeft(std::string_view s);
+std::string trimRight(std::string_view s);
 std::string trim(std::string_view s);  // blanks and tabs at both ends
 
 }  // namespace dosboot

@@ -5,6 +5,7 @@
 
 #include "driver/image.h"
 #include "sim/pc/memory.h"
+#include "tools/dos_boot/dos_text.h"
 
 namespace dosboot {
 
@@ -17,11 +18,6 @@ constexpr uint16_t kCharacterWithIoctl = 0xC000;
 constexpr size_t kDeviceNameChars = sizeof(driver::DeviceHeader::name);
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '/' || c == '\r' || c == '\n'; }
-
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 std::string drive(char letter) { return std::string(1, letter) + ":"; }
 

@@ -26,6 +26,8 @@ std::string onBootDrive(const std::string& path) {
   return "C:" + std::string(path.empty() || path[0] != '\\' ? "\\" : "") + path;
 }
 
+void lineError(std::ostream& screen, int number) { screen << "Error in CONFIG.SYS line " << number << "\n"; }
+
 bool readWholeFile(const std::string& dosPath, std::vector<uint8_t>& bytes) {
   dos::File* f = dos::fopen(dosPath.c_str(), "rb");
   if (!f) return false;
@@ -140,7 +142,6 @@ void StartUp::runConfig(const ConfigPlan& plan, std::ostream& screen) {
     screen << "\n  Enter a choice: " << plan.choice << "\n\n";
   }
   char lastdrive = kDefaultLastdrive;
-  auto lineError = [&screen](int number) { screen << "Error in CONFIG.SYS line " << number << "\n"; };
   for (const ConfigLine& line : plan.lines) {
     switch (line.kind) {
       case ConfigKind::device: runDeviceLine(line, screen); break;
@@ -148,9 +149,9 @@ void StartUp::runConfig(const ConfigPlan& plan, std::ostream& screen) {
       case ConfigKind::passedOver: break;
       case ConfigKind::unrecognized:
         screen << "Unrecognized command in CONFIG.SYS\n";
-        lineError(line.number);
+        lineError(screen, line.number);
         break;
-      case ConfigKind::badValue: lineError(line.number); break;
+      case ConfigKind::badValue: lineError(screen, line.number); break;
     }
   }
   // DOS never has fewer letters than the drives it already has.
@@ -167,7 +168,7 @@ void StartUp::runDeviceLine(const ConfigLine& line, std::ostream& screen) {
   std::vector<uint8_t> file;
   if (!readWholeFile(onBootDrive(line.path), file)) {
     screen << "Bad or missing " << line.path << "\n";
-    screen << "Error in CONFIG.SYS line " << line.number << "\n";
+    lineError(screen, line.number);
     return;
   }
   DeviceLoad load = loadDevice(machine_->pc(), file, line.deviceText, next_free_segment_, kDriversEndSegment);
