@@ -128,13 +128,13 @@ void runInstallFlow(TMyApp& app, InstallKind kind) {
   }
   // Upgrade has written CONFIG.SYS line by line already, and leaves
   // AUTOEXEC.BAT as it is.
-  WriteERRORCODE = kind == InstallKind::upgrade ? 1 : writeSystemFiles();
+  const bool upgrade = kind == InstallKind::upgrade;
+  WriteERRORCODE = upgrade ? 1 : writeSystemFiles();
   if (WriteERRORCODE != 1) {
     messageBoxRect(kWriteErrorRect, messageForErrorCode(WriteERRORCODE), kErrorBox);
     postKey(kbAltI);
     return;
   }
-  const bool upgrade = kind == InstallKind::upgrade;
   if (transferFiles() != 0)
     messageBoxRect(kFinalBoxRect, upgrade ? upgradeCompleteText : installCompleteText, kInformationBox);
   else
