@@ -2,9 +2,9 @@
 
 #include <unicorn/unicorn.h>
 
-#include <cstdio>
 #include <ostream>
 
+#include "sim/pc/hex_text.h"
 #include "sim/pc/pc.h"
 
 // Unicorn 2.0 loses some of its own translation bookkeeping when emulated
@@ -29,18 +29,12 @@ constexpr uint8_t kHlt = 0xF4;
 
 uc_engine* engine(void* p) { return static_cast<uc_engine*>(p); }
 
-std::string hex(uint32_t v, int digits) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%0*X", digits, v);
-  return b;
-}
-
 // Where the processor stood. The emulator lets a 32-bit jump carry EIP past
 // FFFFh, which a real processor in real mode refuses; such an address is
 // shown whole, with what is wrong with it.
 std::string codeAddress(uint32_t cs, uint32_t eip) {
-  if (eip <= 0xFFFF) return hex(cs, 4) + ":" + hex(eip, 4);
-  return hex(cs, 4) + ":" + hex(eip, 8) + " (past the end of its 64 KB segment)";
+  if (eip <= 0xFFFF) return farAddress(cs, eip);
+  return hexDigits(cs, 4) + ":" + hexDigits(eip, 8) + " (past the end of its 64 KB segment)";
 }
 
 }  // namespace
@@ -52,11 +46,11 @@ bool operator==(const RealModeRegisters& a, const RealModeRegisters& b) {
 }
 
 std::ostream& operator<<(std::ostream& out, const RealModeRegisters& r) {
-  return out << "EAX=" << hex(r.eax, 8) << " EBX=" << hex(r.ebx, 8) << " ECX=" << hex(r.ecx, 8)
-             << " EDX=" << hex(r.edx, 8) << " ESI=" << hex(r.esi, 8) << " EDI=" << hex(r.edi, 8)
-             << " EBP=" << hex(r.ebp, 8) << " SS:ESP=" << hex(r.ss, 4) << ":" << hex(r.esp, 8)
-             << " DS=" << hex(r.ds, 4) << " ES=" << hex(r.es, 4) << " FS=" << hex(r.fs, 4) << " GS=" << hex(r.gs, 4)
-             << " EFLAGS=" << hex(r.eflags, 8);
+  return out << "EAX=" << hexDigits(r.eax, 8) << " EBX=" << hexDigits(r.ebx, 8) << " ECX=" << hexDigits(r.ecx, 8)
+             << " EDX=" << hexDigits(r.edx, 8) << " ESI=" << hexDigits(r.esi, 8) << " EDI=" << hexDigits(r.edi, 8)
+             << " EBP=" << hexDigits(r.ebp, 8) << " SS:ESP=" << hexDigits(r.ss, 4) << ":" << hexDigits(r.esp, 8)
+             << " DS=" << hexDigits(r.ds, 4) << " ES=" << hexDigits(r.es, 4) << " FS=" << hexDigits(r.fs, 4) << " GS=" << hexDigits(r.gs, 4)
+             << " EFLAGS=" << hexDigits(r.eflags, 8);
 }
 
 const char* cpuStopName(CpuStop stop) {
@@ -140,7 +134,7 @@ struct RealModeCpu::Hooks {
       uc_reg_write(uc, UC_X86_REG_EAX, &eax);
       return;
     }
-    cpu.stopWith(uc, CpuStop::unhandledInterrupt, "int " + hex(number, 2) + "h with AX=" + hex(eax & 0xFFFF, 4));
+    cpu.stopWith(uc, CpuStop::unhandledInterrupt, "int " + hexDigits(number, 2) + "h with AX=" + hexDigits(eax & 0xFFFF, 4));
   }
 
   static bool invalidInstruction(uc_engine* uc, void* user) {
@@ -151,7 +145,7 @@ struct RealModeCpu::Hooks {
   static bool invalidMemory(uc_engine* uc, uc_mem_type type, uint64_t address, int size, int64_t, void* user) {
     const char* what = type == UC_MEM_WRITE_UNMAPPED ? "write" : type == UC_MEM_FETCH_UNMAPPED ? "fetch" : "read";
     static_cast<RealModeCpu*>(user)->stopWith(
-        uc, CpuStop::memoryFault, std::string(what) + " of " + std::to_string(size) + " at linear " + hex(static_cast<uint32_t>(address), 6));
+        uc, CpuStop::memoryFault, std::string(what) + " of " + std::to_string(size) + " at linear " + hexDigits(static_cast<uint32_t>(address), 6));
     return false;
   }
 };
@@ -291,12 +285,12 @@ FarCallResult RealModeCpu::farCall(uint16_t segment, uint16_t offset, RealModeRe
     result.detail = fault_;
   } else if (err != UC_ERR_OK) {
     result.stop = CpuStop::emulatorError;
-    result.detail = std::string(uc_strerror(err)) + " at " + hex(cs, 4) + ":" + hex(ip, 4);
+    result.detail = std::string(uc_strerror(err)) + " at " + farAddress(cs, ip);
   } else if (!returned_) {
     // uc_emu_start came back by itself: a HLT, or the watchdog.
     uint8_t previous = memory.read8(linearAddress(cs, static_cast<uint16_t>(ip - 1)));
     result.stop = previous == kHlt ? CpuStop::halted : CpuStop::watchdog;
-    result.detail = "at " + hex(cs, 4) + ":" + hex(ip, 4);
+    result.detail = "at " + farAddress(cs, ip);
   }
   return result;
 }

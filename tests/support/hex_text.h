@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/pc/hex_text.h"
+
 namespace test_support {
 
 // "0A 0B FF " (each byte followed by a blank).
@@ -21,11 +23,7 @@ inline std::string hexBytes(const std::vector<uint8_t>& bytes) {
 }
 
 // A number in so many upper-case hex digits, without prefix: "0100".
-inline std::string hexDigits(uint32_t value, int digits = 4) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, value);
-  return text;
-}
+using sim::hexDigits;
 
 // The same with the C prefix, as status words are written: "0x8102".
 inline std::string hex0x(uint32_t value, int digits = 4) { return "0x" + hexDigits(value, digits); }

@@ -1,10 +1,10 @@
 #include "tools/dos_boot/device_loading.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "driver/image.h"
 #include "host/request_client.h"
+#include "sim/pc/hex_text.h"
 #include "sim/pc/pc.h"
 #include "tools/dos_boot/driver_file.h"
 
@@ -16,11 +16,7 @@ namespace {
 // never will: it is looping in code that is no driver's.
 constexpr uint32_t kInitWatchdogMs = 20000;
 
-std::string farText(uint32_t linear) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04X:%04X", linear >> 4, linear & 0xF);
-  return text;
-}
+std::string farText(uint32_t linear) { return sim::farAddress(linear >> 4, linear & 0xF); }
 
 std::string stopWhy(const sim::FarCallResult& r) {
   switch (r.stop) {

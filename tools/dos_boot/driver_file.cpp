@@ -1,9 +1,9 @@
 #include "tools/dos_boot/driver_file.h"
 
 #include <cstddef>
-#include <cstdio>
 
 #include "driver/image.h"
+#include "sim/pc/hex_text.h"
 
 namespace dosboot {
 
@@ -25,11 +25,7 @@ uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
 }
 
-std::string hex4(uint16_t v) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04Xh", v);
-  return text;
-}
+std::string hex4(uint16_t v) { return sim::hexDigits(v, 4) + "h"; }
 
 bool isExe(const std::vector<uint8_t>& f) {
   return f.size() >= 2 && ((f[0] == 'M' && f[1] == 'Z') || (f[0] == 'Z' && f[1] == 'M'));
