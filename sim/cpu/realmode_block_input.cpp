@@ -82,29 +82,38 @@ void RealModeCpu::flushPendingRead() {
   pc_.bus().trace(IoAccess{IoAccess::Kind::read, pending_.port, pending_.value, 1});
 }
 
-void RealModeCpu::enterBlock(uint32_t address, uint32_t size) {
+void RealModeCpu::scanBlock() {
   const Memory& memory = pc_.memory();
+  block_is_rep_insb_ = repInsbLength(memory, block_start_) == block_end_ - block_start_;
+  block_may_end_in_rep_insb_ = !block_is_rep_insb_ && mayEndInRepInsb(memory, block_start_, block_end_);
+  block_scanned_ = true;
+}
+
+void RealModeCpu::enterBlock(uint32_t address, uint32_t size) {
   const uint32_t end = address + size;
-  block_is_rep_insb_ = repInsbLength(memory, address) == size;
-  if (pending_.active) {
-    uc_engine* uc = static_cast<uc_engine*>(uc_);
-    const uint16_t es = reg16(uc, UC_X86_REG_ES), di = reg16(uc, UC_X86_REG_DI), cx = reg16(uc, UC_X86_REG_CX);
-    if (block_is_rep_insb_ && end == pending_.block_end && continuesPendingRead(es, di, cx)) {
-      // The instruction goes on: its next turn moves the rest, and the held
-      // byte heads the block's trace line.
-    } else if (address == pending_.block_end && cx == 0 && continuesPendingRead(es, di, cx)) {
-      pending_.active = false;  // it was a block input of one byte
-      pc_.bus().trace(IoAccess{IoAccess::Kind::readBlock, pending_.port, pending_.value, 1});
-    } else {
-      flushPendingRead();
-    }
-  }
+  block_start_ = address;
   block_end_ = end;
-  block_may_end_in_rep_insb_ = !block_is_rep_insb_ && mayEndInRepInsb(memory, address, end);
+  block_scanned_ = false;
   code_pages_[(address >> kPageBits) % code_pages_.size()] = true;
+  if (!pending_.active) return;
+  // A held port read: whether this block goes on with its instruction
+  // decides its trace line.
+  scanBlock();
+  uc_engine* uc = static_cast<uc_engine*>(uc_);
+  const uint16_t es = reg16(uc, UC_X86_REG_ES), di = reg16(uc, UC_X86_REG_DI), cx = reg16(uc, UC_X86_REG_CX);
+  if (block_is_rep_insb_ && end == pending_.block_end && continuesPendingRead(es, di, cx)) {
+    // The instruction goes on: its next turn moves the rest, and the held
+    // byte heads the block's trace line.
+  } else if (address == pending_.block_end && cx == 0 && continuesPendingRead(es, di, cx)) {
+    pending_.active = false;  // it was a block input of one byte
+    pc_.bus().trace(IoAccess{IoAccess::Kind::readBlock, pending_.port, pending_.value, 1});
+  } else {
+    flushPendingRead();
+  }
 }
 
 uint8_t RealModeCpu::portInByte(uint16_t port) {
+  if (!block_scanned_) scanBlock();
   if (block_is_rep_insb_) return serveRepInsb(port);
   flushPendingRead();
   if (!block_may_end_in_rep_insb_) return pc_.bus().in(port);

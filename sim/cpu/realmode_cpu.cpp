@@ -273,6 +273,7 @@ FarCallResult RealModeCpu::farCall(uint16_t segment, uint16_t offset, RealModeRe
   returned_ = false;
   constexpr uint64_t kNoEndAddress = 0xFFFFFFFF;
   block_is_rep_insb_ = block_may_end_in_rep_insb_ = false;
+  block_scanned_ = true;
   pending_.active = false;
   uc_err err = uc_emu_start(uc, linearAddress(segment, offset), kNoEndAddress,
                             static_cast<uint64_t>(watchdog_ms_) * 1000, 0);

@@ -110,7 +110,11 @@ class RealModeCpu {
   // be the first byte of a block input, done before the block runs again at
   // the instruction. Its trace line waits until that is known.
   bool block_may_end_in_rep_insb_ = false;
+  uint32_t block_start_ = 0;
   uint32_t block_end_ = 0;
+  // Most blocks read no port: their bytes are looked at only when one does.
+  bool block_scanned_ = false;
+  void scanBlock();
   struct PendingRead {
     bool active = false;
     uint16_t port = 0;
