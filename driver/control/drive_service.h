@@ -40,6 +40,9 @@ enum ServiceNo : uint8_t {
   svcSendCommand50 = 0x21,
 };
 
+// svcDoorLock's result byte: bit 0 set while the door is locked.
+constexpr uint8_t kDoorLockedBit = 0x01;
+
 // Failure codes: distinct bits, 0 is success.
 enum ServiceError : uint8_t {
   errNone = 0x00,

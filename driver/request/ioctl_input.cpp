@@ -25,7 +25,6 @@ using platform::poke16;
 using platform::poke32;
 
 constexpr uint8_t kDoorLockQuery = 0;
-constexpr uint8_t kDoorLockedBit = 0x01;
 
 constexpr uint16_t kQChannelReadBudget = 8000;
 constexpr uint8_t kUpcTocReadCalls = 3;

@@ -19,7 +19,6 @@ using platform::peek8;
 
 constexpr uint8_t kDoorLock = 1;
 constexpr uint8_t kDoorUnlock = 2;
-constexpr uint8_t kDoorLockedBit = 0x01;
 
 ServiceResult doorLock(uint8_t subFunction) {
   ServiceArgs args = {};
