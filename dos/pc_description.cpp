@@ -119,7 +119,7 @@ struct Reader {
       out.total_bytes = v;
     }
     if (auto n = table["not_ready"]) {
-      auto v = n.value<bool>();
+      auto v = n.value_exact<bool>();
       if (!v) return fail(where + ".not_ready: expected true or false");
       out.faults.not_ready = *v;
     }
@@ -164,7 +164,7 @@ struct Reader {
       out.dma_channel = static_cast<int>(*channel);
     }
     if (auto n = table["drive"]) {
-      auto v = n.value<bool>();
+      auto v = n.value_exact<bool>();
       if (!v) return fail(where + ".drive: expected true or false");
       out.drive_answers = *v;
     }
@@ -197,7 +197,7 @@ struct Reader {
     if (auto node = root["dos"]) {
       const toml::table* t = node.as_table();
       if (t == nullptr) return fail("dos: expected a table");
-      if (!onlyKeys(*t, "dos", {"version", "lastdrive", "in_use", "current_drive", "program"})) return false;
+      if (!onlyKeys(*t, "dos", {"version", "lastdrive", "in_use", "current_drive", "program", "real_time_waits"})) return false;
       if (auto n = (*t)["version"]; n && !version(*n.node(), pc.version)) return false;
       if (auto n = (*t)["lastdrive"]) {
         uint8_t d = 0;
@@ -217,6 +217,11 @@ struct Reader {
           if (!letter(item, "dos.in_use", d)) return false;
           extra_in_use.push_back(d);
         }
+      }
+      if (auto n = (*t)["real_time_waits"]) {
+        auto v = n.value_exact<bool>();
+        if (!v) return fail("dos.real_time_waits: expected true or false");
+        pc.real_time_waits = *v;
       }
       if (auto n = (*t)["program"]) {
         auto text = n.value<std::string>();

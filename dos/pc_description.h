@@ -94,6 +94,9 @@ struct PcDescription {
   uint8_t lastdrive_count = 5;  // LASTDRIVE as a count: 5 means E
   uint8_t current_drive = 2;    // 0 = A
   std::string program_path = "A:\\INSTALL.EXE";
+  // A program's waits (delay) last as long on the host as on the PC; off,
+  // they pass at once in the PC's own time, for scripted runs.
+  bool real_time_waits = true;
   std::array<DriveDescription, 26> drives;
   std::vector<CardDescription> cards;  // [card] first, then [[cards]] in order
   std::string source_file;  // where it was read from, for messages

@@ -10,6 +10,7 @@ void printPcDescriptionHelp(std::FILE* out) {
       "    in_use = [\"A\", \"C\", \"F\"]    drive letters in use besides those with folders (network drives)\n"
       "    current_drive = \"C\"         the drive of the DOS prompt (default: C when present)\n"
       "    program = \"A:\\\\INSTALL.EXE\" the DOS path the program is started as\n"
+      "    real_time_waits = true      a program's waits take as long on the host (false: they pass at once)\n"
       "  [drives.A]                    one table for each drive letter that holds files\n"
       "    folder = \"floppy\"           the host folder holding the drive, relative to the description\n"
       "    free_bytes = 1213952        free space DOS reports (default: the host's)\n"

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dos/delay.h"
+
 namespace dos {
 
 ProgramStart startProgram(int argc, char** argv) {
@@ -38,6 +40,7 @@ ProgramStart startProgram(int argc, char** argv) {
   for (std::string& a : rest) start.args.push_back(a);
   for (std::string& a : start.args) start.argv.push_back(a.data());
   start.argv.push_back(nullptr);
+  setDelaySleeps(description.description->real_time_waits);
   start.machine = std::make_unique<Machine>(std::move(*description.description));
   boot(start.machine.get());
   return start;

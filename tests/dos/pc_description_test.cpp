@@ -23,19 +23,21 @@ TEST(PcDescription, DefaultsFollowTheDrivesWithFolders) {
   EXPECT_TRUE(d.description->drive(2).in_use);
   EXPECT_EQ(d.description->drive(2).host_folder, std::filesystem::canonical(pc.root() / "c").string());
   EXPECT_TRUE(d.description->cards.empty());
+  EXPECT_TRUE(d.description->real_time_waits);
 }
 
 TEST(PcDescription, CardAndExtraDrives) {
   TempPc pc;
   pc.folder("c");
   dos::DescriptionResult d = dos::parsePcDescription(
-      "[dos]\nversion = \"3.30\"\nlastdrive = \"F\"\nin_use = [\"F\"]\ncurrent_drive = \"F\"\n"
+      "[dos]\nversion = \"3.30\"\nlastdrive = \"F\"\nin_use = [\"F\"]\ncurrent_drive = \"F\"\nreal_time_waits = false\n"
       "[drives.C]\nfolder = \"c\"\n[card]\nport = 0x340\nmode = \"P2\"\n",
       pc.root().string());
   ASSERT_TRUE(d.ok()) << d.error;
   EXPECT_TRUE(d.description->drive(5).in_use);
   EXPECT_TRUE(d.description->drive(5).host_folder.empty());
   EXPECT_EQ(d.description->current_drive, 5);
+  EXPECT_FALSE(d.description->real_time_waits);
   ASSERT_EQ(d.description->cards.size(), 1u);
   EXPECT_EQ(d.description->cards[0].port, 0x340);
   EXPECT_EQ(d.description->cards[0].access, dos::CardAccess::indexedSecondLayout);
@@ -78,10 +80,12 @@ TEST(PcDescription, MistakesAreNamed) {
       {"[dos]\nversion = \"five\"\n", "dos.version"},
       {"[dos]\nlastdrive = \"C\"\nin_use = [\"E\"]\n", "beyond LASTDRIVE"},
       {"[dos]\ncurrent_drive = \"D\"\n", "dos.current_drive"},
+      {"[dos]\nreal_time_waits = 0\n", "dos.real_time_waits"},
       {"[card]\nport = 0x301\n", "card.port"},
       {"[card]\nmode = \"X\"\n", "card.mode"},
       {"[card]\naddress_bits = 12\n", "card.address_bits"},
       {"[card]\ndrive = \"yes\"\n", "card.drive"},
+      {"[card]\ndrive = 1\n", "card.drive"},
       {"[card]\ndma = 4\n", "card.dma"},
       {"[[cards]]\nport = 0x300\n[[cards]]\nport = 0x342\n", "cards[1].port"},
       {"[[cards]]\nspeed = 2\n", "cards[0]: unknown key 'speed'"},

@@ -239,8 +239,9 @@ TEST_P(WriterFault, LeavesThePcAsItWas) {
   EXPECT_EQ(writeSystemFiles(), 2);
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(pc.machine().openHandleCount(), 0);
-  if (GetParam().c_keys.find("failing_writes") != std::string::npos)
+  if (GetParam().c_keys.find("failing_writes") != std::string::npos) {
     EXPECT_LT(c_drive.faults.failing_writes, 10u) << "the fault struck";
+  }
   EXPECT_EQ(c_drive.free_bytes, free_before) << "the space the new files took is free again";
 }
 

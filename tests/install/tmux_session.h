@@ -39,6 +39,15 @@ class TmuxDemoPc : public ::testing::Test {
     ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built (target install_program)";
     root_ = scratch_.path();
     fs::copy(fs::path(CDROM_SOURCE_DIR) / "install/demo", root_ / "pc", fs::copy_options::recursive);
+    // The installer's waits (the "System Check" box stands a second) pass
+    // in the PC's own time: the headless flow tests count them, and here
+    // they would only make each run a second longer.
+    const fs::path description = root_ / "pc/pc.toml";
+    std::string text = fileText(description);
+    const std::string dos_table = "[dos]\n";
+    ASSERT_NE(text.find(dos_table), std::string::npos) << description;
+    text.insert(text.find(dos_table) + dos_table.size(), "real_time_waits = false\n");
+    writeText(description, text);
     session_ = "install-flow-" + std::to_string(getpid());
     // A private server socket, so that no user session is touched.
     tmux_ = "tmux -L " + session_ + " ";
