@@ -24,8 +24,7 @@ TEST_F(SmallTerminal, BelowEightyByTwentyFiveItWaitsForALargerTerminal) {
   EXPECT_NE(s.find("This screen is 80 by 24 characters;"), std::string::npos) << s;
 
   install_test::runCommand(tmux_ + "resize-window -t " + session_ + " -x 80 -y 25");
-  s = waitFor("This program will install the necessary");
-  EXPECT_NE(s.find("This program will install the necessary"), std::string::npos) << s;
+  s = expectScreen("This program will install the necessary");
   EXPECT_NE(s.find("F10 Menu  Alt-X Exit  Alt-F3 Close"), std::string::npos) << s;
 
   keys("Enter");
