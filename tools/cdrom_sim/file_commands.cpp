@@ -1,4 +1,4 @@
-#include "tools/file_commands.h"
+#include "tools/cdrom_sim/file_commands.h"
 
 #include <fstream>
 #include <ostream>
@@ -7,9 +7,9 @@
 #include "protocol/cd_format.h"
 #include "protocol/request_packets.h"
 #include "sim/pc/memory.h"
-#include "tools/hex_text.h"
-#include "tools/iso9660_walk.h"
-#include "tools/session.h"
+#include "tools/common/hex_text.h"
+#include "tools/common/iso9660_walk.h"
+#include "tools/common/session.h"
 
 namespace tools {
 
