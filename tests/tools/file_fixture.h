@@ -21,8 +21,8 @@
 #include "tests/support/genisoimage.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
-#include "tools/commands.h"
-#include "tools/session.h"
+#include "tools/cdrom_sim/commands.h"
+#include "tools/common/session.h"
 
 namespace filetest {
 
