@@ -61,7 +61,7 @@ TEST_P(ReadDmaBlocks, ProgramTheControllerBlockByBlockAndTheSectorArrives) {
   const std::vector<uint8_t> stored = memory(physical, bytes + 1);
   EXPECT_EQ(std::vector<uint8_t>(stored.begin() + (raw ? 16 : 0), stored.begin() + (raw ? 2064 : 2048)), userSector(16));
   if (raw) {
-    EXPECT_EQ(hexBytes({stored.begin(), stored.begin() + 12}), "00 FF FF FF FF FF FF FF FF FF FF 00 ");
+    EXPECT_EQ(hexBytes({stored.begin(), stored.begin() + 12}), "00 FF FF FF FF FF FF FF FF FF FF 00");
   }
   EXPECT_EQ(stored.back(), 0xEE) << "nothing past the sector";
   EXPECT_EQ(machine().card()->controlValue(), c.channel < 4 ? 0x00 : 0x01) << "the card's DMA width";
