@@ -119,7 +119,7 @@ class RealModeCpu {
     bool active = false;
     uint16_t port = 0;
     uint8_t value = 0;
-    uint32_t block_end = 0;
+    uint32_t blockEnd = 0;
     uint16_t es = 0;
     uint16_t di = 0;
     uint16_t cx = 0;

@@ -20,12 +20,12 @@ GeneratedDisc::GeneratedDisc(DiscLayout layout) : catalog_(std::move(layout.cata
     Track t;
     t.number = number++;
     t.controlAdr = l.audio ? 0x01 : 0x41;
-    const uint32_t pregap = i == 0 ? kProgramStartFrame : l.pregap_frames;
+    const uint32_t pregap = i == 0 ? kProgramStartFrame : l.pregapFrames;
     t.index0Frame = at;
     t.index1Frame = at + pregap;
     t.isrc = l.isrc;
     tracks_.push_back(t);
-    at = t.index1Frame + l.length_frames;
+    at = t.index1Frame + l.lengthFrames;
   }
   lead_out_ = at;
 }

@@ -15,8 +15,8 @@ namespace sim {
 
 struct TrackLayout {
   bool audio = false;
-  uint32_t length_frames = 0;   // from INDEX 01 to the next track (or the lead-out)
-  uint32_t pregap_frames = 0;   // INDEX 00 before it; track 1 always has the 2-second one
+  uint32_t lengthFrames = 0;   // from INDEX 01 to the next track (or the lead-out)
+  uint32_t pregapFrames = 0;   // INDEX 00 before it; track 1 always has the 2-second one
   std::string isrc;
 };
 
