@@ -17,6 +17,7 @@
 #include "tools/commands.h"
 #include "tools/fault_options.h"
 #include "tools/hex_text.h"
+#include "sim/pc/pc.h"
 #include "tools/session.h"
 
 namespace {
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
   }
 
   tools::Session session(options);
+  sim::Pc::requireOnlyOne("cdrom-sim");
   std::cout << session.start() << std::flush;
   if (!session.startFailure().empty()) {
     std::cerr << "cdrom-sim: INIT: " << tools::terminalSafe(session.startFailure()) << "\n";
