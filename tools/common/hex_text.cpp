@@ -1,4 +1,4 @@
-#include "tools/hex_text.h"
+#include "tools/common/hex_text.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "tools/file_commands.h"
+#include "tools/cdrom_sim/file_commands.h"
 
 #include <fstream>
 #include <ostream>
@@ -6,9 +6,9 @@
 #include "host/request_client.h"
 #include "protocol/cd_format.h"
 #include "sim/pc/memory.h"
-#include "tools/hex_text.h"
-#include "tools/iso9660_walk.h"
-#include "tools/session.h"
+#include "tools/common/hex_text.h"
+#include "tools/common/iso9660_walk.h"
+#include "tools/common/session.h"
 
 namespace tools {
 

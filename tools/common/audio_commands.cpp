@@ -1,4 +1,4 @@
-#include "tools/audio_commands.h"
+#include "tools/common/audio_commands.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,8 +11,8 @@
 #include "protocol/cd_format.h"
 #include "sim/disc/disc_image.h"
 #include "sim/pc/clock.h"
-#include "tools/hex_text.h"
-#include "tools/session.h"
+#include "tools/common/hex_text.h"
+#include "tools/common/session.h"
 
 namespace tools {
 
