@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "bench/baseline_reporter.h"
-#include "dos/file_stream.h"
 #include "dos/described_pc.h"
-#include "install/app/globals.h"
+#include "dos/file_stream.h"
 #include "install/app/meter.h"
 #include "install/data/file_transfer.h"
 #include "install/data/install_dat.h"
+#include "install/state/globals.h"
 
 extern char** environ;
 

@@ -85,7 +85,7 @@ void readWholeDisc(benchmark::State& state, const std::string& switches, int car
   for (auto _ : state) {
     for (uint32_t s = 0; s < kImageSectors; s += kSectorsPerRequest) {
       uint16_t status = d.client->readLong(s, kSectorsPerRequest, kBuffer);
-      if (status != driver::kStatusDone) {
+      if (status != dosdev::kStatusDone) {
         state.SkipWithError("READ LONG failed");
         return;
       }

@@ -44,7 +44,7 @@ TEST_P(AudioPlay, RedBookStartIsStoredAsHsg) {
 
 TEST_P(AudioPlay, UnknownAddressingModeChangesNothing) {
   resetCommandCount();
-  EXPECT_EQ(client().request(hostplatform::cmdPlayAudio, {2, 0, 0, 0, 0, 75, 0, 0, 0}), 0x8103);
+  EXPECT_EQ(client().request(dosdev::cmdPlayAudio, {2, 0, 0, 0, 0, 75, 0, 0, 0}), 0x8103);
   EXPECT_EQ(state().audioState, 0);
   EXPECT_FALSE(sent(0xA0));
 }
@@ -125,10 +125,10 @@ TEST_P(AudioPlay, PlayThatDoesNotStartIsStoppedAndFails) {
 TEST_P(AudioPlay, DriveSpecificRequestGoesToTheDriveWhilePlaying) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   resetCommandCount();
-  EXPECT_EQ(client().request(hostplatform::cmdDriveSpecific), 0x0100);
+  EXPECT_EQ(client().request(dosdev::cmdDriveSpecific), 0x0100);
   EXPECT_EQ(hexBytes(commandBytes()), "50 ");
   drive().faults().failCommand = 0x50;
-  EXPECT_EQ(client().request(hostplatform::cmdDriveSpecific), 0x810C);
+  EXPECT_EQ(client().request(dosdev::cmdDriveSpecific), 0x810C);
 }
 
 // Ranges the drive must never be asked to play.
@@ -306,8 +306,8 @@ TEST_P(SuccessWhilePlaying, BusyUntilTheDriveHasFinished) {
   const Request requests[] = {
       {"device header address", [](hostplatform::RequestClient& c) { return c.ioctlInput({0, 0, 0, 0, 0}).status; }},
       {"return sector size", [](hostplatform::RequestClient& c) { return c.ioctlInput({7, 0, 0, 0}).status; }},
-      {"DEVICE OPEN", [](hostplatform::RequestClient& c) { return c.request(hostplatform::cmdDeviceOpen); }},
-      {"DEVICE CLOSE", [](hostplatform::RequestClient& c) { return c.request(hostplatform::cmdDeviceClose); }},
+      {"DEVICE OPEN", [](hostplatform::RequestClient& c) { return c.request(dosdev::cmdDeviceOpen); }},
+      {"DEVICE CLOSE", [](hostplatform::RequestClient& c) { return c.request(dosdev::cmdDeviceClose); }},
   };
   for (const Request& r : requests) {
     ASSERT_EQ(hex0x(client().playAudio(0, 75)), "0x0300") << r.what;
