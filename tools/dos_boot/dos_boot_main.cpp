@@ -10,6 +10,8 @@
 // or one per line on standard input. Exit code 0 when the CD-ROM drive came
 // up and every command worked, 1 when not, 2 for options or input files it
 // cannot use.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
