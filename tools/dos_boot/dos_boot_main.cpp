@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/pc/pc.h"
 #include "tools/common/command_line.h"
 #include "tools/dos_boot/dos_prompt.h"
 #include "tools/dos_boot/real_dos_run.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
 
   dosboot::StartUp startUp;
   dosboot::StartResult result = startUp.run(options, std::cout, std::cerr);
+  if (result != dosboot::StartResult::badInput) sim::Pc::requireOnlyOne("dos-boot");
   std::cout << std::flush;
   if (result == dosboot::StartResult::badInput) return kBadUsage;
   if (startUp.cdromDrives().empty()) return kFailed;
