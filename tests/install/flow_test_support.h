@@ -115,7 +115,7 @@ class FlowTest : public ::testing::Test {
 
   std::string shown() const { return "\n" + screen.text(); }
   // The whole screen, to compare with the one a test expects (screen_picture.h).
-  std::string picture() const { return test_support::screenPicture(screen); }
+  std::string picture() const { return test_support::screenPicture(screen.screen()); }
   bool rowHas(int y, const std::string& text) const { return screen.row(y).find(text) != std::string::npos; }
   // CP437 bytes of the screen from (x, y).
   std::string textAt(int x, int y, int width) const {

@@ -28,7 +28,7 @@ class ShellTest : public ::testing::Test {
 
   std::string shown() const { return "\n" + screen.text(); }
   // The whole screen, to compare with the one a test expects (screen_picture.h).
-  std::string picture() const { return test_support::screenPicture(screen); }
+  std::string picture() const { return test_support::screenPicture(screen.screen()); }
   // Bytes of the screen (CP437) from (x, y), width cells.
   std::string textAt(int x, int y, int width) const {
     std::string s;

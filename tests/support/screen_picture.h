@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "tv/headless_back_end.h"
+#include "tv/screen_text.h"
 
 namespace test_support {
 
-inline std::string screenPicture(const THeadlessBackEnd& screen) {
+inline std::string screenPicture(const TScreenBuffer& screen) {
   std::string out = "\n";
-  for (std::string row : screen.lines()) {
+  for (std::string row : screenLines(screen)) {
     while (!row.empty() && row.back() == ' ') row.pop_back();
     out += row + "\n";
   }
