@@ -130,8 +130,8 @@ TEST_F(InstallInTmux, ReadmeWindowOpenedScrolledAndClosed) {
   expectScreen("This program will install the necessary");
   keys("Enter");
   expectScreen("Express Install");
-  keys("Escape");
-  keys("Escape");
+  keyAndItsEffect("Escape");  // the Install box closes, the bar stays selected
+  keyAndItsEffect("Escape");  // the bar is let go
   keys("M-o");
   expectScreen("View Readme File");
   keys("r");
