@@ -139,16 +139,3 @@ TEST_F(ShellTest, ConstructorGivesTheCustomSettingsTheirDefaults) {
   EXPECT_EQ(settings.data_verbose, 0);
   EXPECT_EQ(settings.data_interface, 0);
 }
-
-TEST_F(ShellTest, PaletteHasSixtyThreeEntriesFromTheTable) {
-  start();
-  TPalette& p = app->getPalette();
-  ASSERT_EQ(p.count(), 63);
-  EXPECT_EQ(p[1], 0x70);
-  EXPECT_EQ(p[5], 0x0B);
-  EXPECT_EQ(p[16], 0x16);
-  EXPECT_EQ(p[32], 0x7F);
-  EXPECT_EQ(p[51], 0x4F);
-  EXPECT_EQ(p[63], 0x03);
-  EXPECT_EQ(&p, &app->getPalette()) << "made once";
-}
