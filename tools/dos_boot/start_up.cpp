@@ -96,6 +96,7 @@ bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors)
   dos::boot(dos_.get());
   machine_ = std::make_shared<sim::Machine>(config);
   machine_->drive().faults().deadDrive = !driveAnswers;
+  if (options.audioOut) options.audioOut->connect(machine_->drive());
   next_free_segment_ = kFirstFreeSegment;
   return true;
 }
