@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "sim/pc/pc.h"
 #include "tools/cdrom_sim/commands.h"
 #include "tools/cdrom_sim/program_options.h"
 #include "tools/common/audio_out.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
   if (!error.empty()) return fail(error);
 
   tools::Session session(options.session);
+  sim::Pc::requireOnlyOne("cdrom-sim");
   std::unique_ptr<tools::AudioOut> audio;  // after the session: it goes first, while the drive is there
   if (options.audioOut) {
     audio = tools::openForRun(*options.audioOut, "cdrom-sim", std::cerr, error);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/pc/pc.h"
 #include "tools/common/audio_out.h"
 #include "tools/common/command_line.h"
 #include "tools/dos_boot/dos_prompt.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     options.audioOut = audio.get();
   }
   dosboot::StartResult result = startUp.run(options, std::cout, std::cerr);
+  if (result != dosboot::StartResult::badInput) sim::Pc::requireOnlyOne("dos-boot");
   std::cout << std::flush;
   if (result == dosboot::StartResult::badInput) return finishAudio(audio.get(), kBadUsage);
   if (startUp.cdromDrives().empty()) return finishAudio(audio.get(), kFailed);
