@@ -2,6 +2,7 @@
 // CD-ROM drive.
 //
 //   dos-boot --pc FILE [--disc IMAGE] [--config NAME] [--audio-out FILE] [command ...]
+//   dos-boot --dos FLOPPY.IMG --pc FILE [--disc IMAGE] [--transcript] [--audio-out FILE] [line ...]
 //
 // Prints what DOS shows while it starts (CONFIG.SYS's drivers with their
 // reports, AUTOEXEC.BAT's CD-ROM extension program with the drive letter it
@@ -9,6 +10,8 @@
 // or one per line on standard input. Exit code 0 when the CD-ROM drive came
 // up and every command worked, 1 when not, 2 for options or input files it
 // cannot use.
+#include <unistd.h>
+
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -19,6 +22,7 @@
 #include "tools/common/audio_out.h"
 #include "tools/common/command_line.h"
 #include "tools/dos_boot/dos_prompt.h"
+#include "tools/dos_boot/real_dos_run.h"
 #include "tools/dos_boot/start_up.h"
 
 namespace {
@@ -34,6 +38,12 @@ void usage(std::ostream& out) {
          "  --audio-out FILE the CD-ROM drive's audio output from the PC's start on, silence\n"
          "                   included, as a 44.1 kHz 16-bit stereo WAV file; \"default\" plays\n"
          "                   it on this computer's sound device instead\n"
+         "  --dos FLOPPY.IMG start the PC under the real DOS kernel and shell of that boot floppy\n"
+         "                   instead (its lines are typed at the DOS prompt; see below)\n"
+         "  --transcript     with --dos: print everything written to the screen, not the last screen\n"
+         "With --dos, each argument after the options is a line typed at the prompt (none: standard\n"
+         "input's lines, or at a terminal the person types); the run ends when the shell waits with\n"
+         "nothing left to type. Exit code 0 when the kernel reached the shell's prompt.\n"
          "After start-up, commands as arguments or one per line on standard input:\n";
   dosboot::DosPrompt::printHelp(out);
 }
@@ -52,6 +62,7 @@ int finishAudio(tools::AudioOut* audio, int code) {
 int main(int argc, char** argv) {
   dosboot::StartOptions options;
   std::optional<std::string> audioOutPath;
+  dosboot::RealDosOptions realDos;
   std::vector<std::string> commandWords;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -67,6 +78,12 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (!v) return fail("--audio-out needs a WAV file to write, or \"default\" for the computer's sound device");
       audioOutPath = v;
+    } else if (a == "--dos") {
+      const char* v = value();
+      if (!v) return fail(a + " needs a value (--help lists the options)");
+      realDos.bootFloppy = v;
+    } else if (a == "--transcript") {
+      realDos.transcript = true;
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-' && commandWords.empty()) {
       return fail("unknown option '" + a + "' (--help lists them)");
     } else {
@@ -74,6 +91,9 @@ int main(int argc, char** argv) {
     }
   }
   if (options.pcFile.empty()) return fail("no PC to start: give --pc FILE (install/demo/pc.toml is one)");
+  if (realDos.transcript && realDos.bootFloppy.empty()) return fail("--transcript goes with --dos FLOPPY.IMG");
+  if (!realDos.bootFloppy.empty() && !options.configBlock.empty())
+    return fail("--config goes without --dos: the real DOS shows its own menu");
 
   dosboot::StartUp startUp;
   std::unique_ptr<tools::AudioOut> audio;  // after startUp: it goes first, while the drive is there
@@ -82,6 +102,15 @@ int main(int argc, char** argv) {
     audio = tools::openForRun(*audioOutPath, "dos-boot", std::cerr, error);
     if (!error.empty()) return fail(error);
     options.audioOut = audio.get();
+  }
+  if (!realDos.bootFloppy.empty()) {
+    realDos.pcFile = options.pcFile;
+    realDos.discPath = options.discPath;
+    realDos.lines = commandWords;
+    realDos.fromTerminal = isatty(STDIN_FILENO);
+    realDos.fromInput = !realDos.fromTerminal;
+    realDos.audioOut = audio.get();
+    return finishAudio(audio.get(), dosboot::runRealDos(realDos, std::cout, std::cerr));
   }
   dosboot::StartResult result = startUp.run(options, std::cout, std::cerr);
   if (result != dosboot::StartResult::badInput) sim::Pc::requireOnlyOne("dos-boot");
