@@ -22,10 +22,10 @@
 #include "bench/scratch_dir.h"
 #include "dos/file_stream.h"
 #include "dos/machine.h"
-#include "install/app/globals.h"
 #include "install/app/meter.h"
 #include "install/data/file_transfer.h"
 #include "install/data/install_dat.h"
+#include "install/state/globals.h"
 
 extern char** environ;
 

@@ -25,7 +25,7 @@ namespace {
 
 constexpr uint32_t kImageSectors = 64u * 1024 * 1024 / cd::kCookedSectorBytes;
 constexpr uint16_t kSectorsPerRequest = 32;
-constexpr platform::FarPtr kBuffer = {0x0000, 0x1000};
+constexpr dosdev::FarPtr kBuffer = {0x0000, 0x1000};
 
 // The image, written once per run by main.
 std::string g_image_path;
@@ -82,7 +82,7 @@ void readWholeDisc(benchmark::State& state, const std::string& switches, int car
   for (auto _ : state) {
     for (uint32_t s = 0; s < kImageSectors; s += kSectorsPerRequest) {
       uint16_t status = d.client->readLong(s, kSectorsPerRequest, kBuffer);
-      if (status != driver::kStatusDone) {
+      if (status != dosdev::kStatusDone) {
         state.SkipWithError("READ LONG failed");
         return;
       }

@@ -43,7 +43,7 @@ uint32_t g_sectors = 30000;
 std::string g_driver_path = hostplatform::builtDriverFilePath(CDROM_BENCH_BINARY_DIR);
 bool g_fast_forward = true;
 constexpr uint16_t kSectorsPerRequest = 32;
-constexpr platform::FarPtr kBuffer = {0x0000, 0x1000};
+constexpr dosdev::FarPtr kBuffer = {0x0000, 0x1000};
 constexpr int kTocTracks = 99;
 constexpr uint32_t kTocTrackFrames = 2000;
 
@@ -113,7 +113,7 @@ void readWholeDisc(benchmark::State& state, Build build, ReadPath path, bool ahe
     for (uint32_t s = 0; s < g_sectors; s += kSectorsPerRequest) {
       const uint16_t count = static_cast<uint16_t>(std::min<uint32_t>(kSectorsPerRequest, g_sectors - s));
       const uint16_t status = rig.client->readLong(s, count, kBuffer, hostplatform::Addressing::hsg, path.mode);
-      if (status != driver::kStatusDone) {
+      if (status != dosdev::kStatusDone) {
         state.SkipWithError("READ LONG failed");
         return;
       }
@@ -136,12 +136,12 @@ void readToc(benchmark::State& state, Build build) {
     state.ResumeTiming();
     hostplatform::IoctlAnswer disk = rig->client->ioctlInput({10, 0, 0, 0, 0, 0, 0});
     (void)rig->client->ioctlInput({8, 0, 0, 0, 0});
-    if (disk.status != driver::kStatusDone || disk.block[2] != kTocTracks) {
+    if (disk.status != dosdev::kStatusDone || disk.block[2] != kTocTracks) {
       state.SkipWithError("no table of contents");
       return;
     }
     for (int t = 1; t <= kTocTracks; ++t) {
-      if (rig->client->ioctlInput({11, static_cast<uint8_t>(t), 0, 0, 0, 0, 0}).status != driver::kStatusDone) {
+      if (rig->client->ioctlInput({11, static_cast<uint8_t>(t), 0, 0, 0, 0, 0}).status != dosdev::kStatusDone) {
         state.SkipWithError("track information failed");
         return;
       }

@@ -12,28 +12,19 @@
 
 #include "driver/platform/platform.h"
 #include "protocol/card_registers.h"
+#include "protocol/device_header.h"
 #include "protocol/drive_commands.h"
 
 namespace driver {
 
 using platform::FarPtr;
 
-// DOS character device header; offsets fixed by the device driver interface.
-struct __attribute__((packed)) DeviceHeader {
-  uint32_t nextDriver;    // 0x00 link, filled in by DOS
-  uint16_t attributes;    // 0x04 character device, IOCTL, open/close/removable
-  uint16_t strategy;      // 0x06 offset of the strategy entry
-  uint16_t interrupt;     // 0x08 offset of the interrupt entry
-  char name[8];           // 0x0A device name, blank padded
-  uint16_t reserved;      // 0x12 CD-ROM interface: reserved
-  uint8_t driveLetter;    // 0x14 written by the extension program
-  uint8_t unitCount;      // 0x15 number of units
-};
-static_assert(sizeof(DeviceHeader) == 22, "device header is 22 bytes");
-static_assert(offsetof(DeviceHeader, name) == 0x0A, "name at 0Ah");
-static_assert(offsetof(DeviceHeader, unitCount) == 0x15, "units at 15h");
+using dosdev::DeviceHeader;
 
-constexpr uint16_t kDeviceAttributes = 0xC800;
+// A character device whose requests include IOCTL and DEVICE OPEN/CLOSE.
+constexpr uint16_t kDeviceAttributes =
+    dosdev::kAttributeCharacterDevice | dosdev::kAttributeIoctl | dosdev::kAttributeOpenCloseRemovable;
+static_assert(kDeviceAttributes == 0xC800, "C800h");
 
 // The card's settings without /P: and /X:. The indexed ports then keep the
 // card's factory base of 200h.
@@ -41,6 +32,10 @@ constexpr uint16_t kDefaultBasePort = 0x300;
 constexpr uint8_t kDefaultDmaChannel = 3;
 constexpr uint16_t kFactoryIndexedBase = 0x200;
 constexpr int kTocEntries = 102;
+
+// tocState: whether tocTable holds the disc's table of contents.
+constexpr uint8_t kTocValid = 0x00;
+constexpr uint8_t kTocInvalid = 0xFF;
 
 enum AudioState : uint8_t { audioStopped = 0, audioPlaying = 1, audioPaused = 2 };
 
@@ -56,7 +51,7 @@ struct RequestState {
   uint8_t prefetchBlocked;
   uint8_t mediaChangedReport;
   uint8_t tocUnread;
-  uint8_t tocState;              // 0xFF invalid, 0x00 valid
+  uint8_t tocState;              // kTocValid or kTocInvalid
   uint8_t audioChannelTable[8];  // input channel and volume for outputs 0..3; read in place by the control layer
   uint8_t muteMask;              // bit 1: output 0 silent, bit 0: output 1 silent
   uint8_t playBlock[6];          // start m s f, end m s f handed to the play service
@@ -139,7 +134,7 @@ constexpr DriverImage initialImage() {
   DriverImage im = {};
 
   DeviceHeader& h = im.header;
-  h.nextDriver = 0xFFFFFFFFu;
+  h.nextDriver = dosdev::kEndOfChain;
   h.attributes = kDeviceAttributes;
   h.strategy = kStrategyOffset;
   h.interrupt = kInterruptOffset;
@@ -154,7 +149,7 @@ constexpr DriverImage initialImage() {
   r.prefetchBlocked = 1;
   r.mediaChangedReport = 1;
   r.tocUnread = 1;
-  r.tocState = 0xFF;
+  r.tocState = kTocInvalid;
   const uint8_t channels[8] = {0x00, 0xFF, 0x01, 0xFF, 0x02, 0x00, 0x03, 0x00};
   for (int i = 0; i < 8; ++i) r.audioChannelTable[i] = channels[i];
 

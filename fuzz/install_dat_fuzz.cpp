@@ -12,8 +12,8 @@
 #include "dos/machine.h"
 #include "dos/pc_description.h"
 #include "fuzz/fuzz_input.h"
-#include "install/app/globals.h"
 #include "install/data/install_dat.h"
+#include "install/state/globals.h"
 
 namespace {
 

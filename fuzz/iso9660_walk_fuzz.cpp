@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "tools/iso9660_walk.h"
+#include "tools/common/iso9660_walk.h"
 
 namespace {
 

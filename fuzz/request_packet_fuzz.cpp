@@ -9,6 +9,7 @@
 // hands out such memory, and the driver trusts its own image.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -18,17 +19,25 @@
 #include "host/client_memory.h"
 #include "host/host_driver.h"
 #include "host/request_client.h"
+#include "protocol/cd_format.h"
+#include "protocol/request_packets.h"
 #include "sim/devices/machine.h"
 #include "sim/disc/generated_disc.h"
 
 namespace {
 
 using fuzz::FuzzInput;
-using hostplatform::FarPtr;
+using namespace dosdev;
 
 constexpr int kMaxSteps = 24;
-constexpr uint32_t kPacketBytes = 0x1B;
-constexpr uint8_t kCommands[] = {0x00, 0x03, 0x0C, 0x0D, 0x0E, 0x80, 0x82, 0x83, 0x84, 0x85, 0x88, 0x89, 0x81, 0x86};
+// Every packet is read as the longest the driver takes; the IOCTL packet
+// has its control block's address where READ LONG has its buffer's.
+using Packet = ReadLongRequest;
+static_assert(offsetof(IoctlRequest, transferAddress) == offsetof(Packet, transferAddress), "one transfer field");
+// The commands served, and three of those the driver refuses.
+constexpr uint8_t kCommands[] = {cmdInit,     cmdIoctlInput,       cmdIoctlOutput, cmdDeviceOpen, cmdDeviceClose,
+                                 cmdReadLong, cmdReadLongPrefetch, cmdSeek,        cmdPlayAudio,  cmdStopAudio,
+                                 cmdResumeAudio, cmdDriveSpecific, 0x81,           cmdWriteLong};
 const char* const kSwitches[] = {"", " /X:1", " /X:5", " /S:1 /V", " /X:S /D:CDFUZZ"};
 constexpr int kCardDma[] = {3, 1, 5, 3, 3};
 
@@ -42,7 +51,9 @@ std::shared_ptr<sim::Disc> disc(uint8_t choice) {
 }
 
 bool knownStatus(uint16_t s) {
-  for (uint16_t k : {0x0100, 0x0300, 0x8102, 0x8103, 0x8104, 0x8106, 0x8108, 0x810B, 0x810C, 0x810F, 0x830C})
+  for (uint16_t k : {kStatusDone, kStatusDoneBusy, kStatusNotReady, kStatusUnknownCommand, kStatusCrcError,
+                     kStatusSeekError, kStatusSectorNotFound, kStatusReadFault, kStatusGeneralFailure,
+                     kStatusInvalidDiskChange, kStatusBusyRefused})
     if (s == k) return true;
   return false;
 }
@@ -93,32 +104,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t command = kind >= 0xE0 ? in.byte() : kCommands[kind % sizeof kCommands];
 
     // The packet: header bytes and command fields as they come.
-    std::vector<uint8_t> packet = in.bytes(kPacketBytes);
-    packet.resize(kPacketBytes, 0);
-    packet[2] = command;
-    packet[3] = packet[4] = 0;
-    const FarPtr transfer = platform::farFromDword(packet[0x0E] | packet[0x0F] << 8 | packet[0x10] << 16 |
-                                                   static_cast<uint32_t>(packet[0x11]) << 24);
+    std::vector<uint8_t> bytes = in.bytes(sizeof(Packet));
+    bytes.resize(sizeof(Packet), 0);
+    Packet packet;
+    std::memcpy(&packet, bytes.data(), sizeof packet);
+    packet.header.command = command;
+    packet.header.status = 0;
+    const FarPtr transfer = packet.transferAddress;
     FarPtr safe = transfer;
-    if (command == 0x03 || command == 0x0C) {
+    if (command == cmdIoctlInput || command == cmdIoctlOutput) {
       // A control block at the client's place, or wherever the packet says.
       if ((kind & 0x40) == 0 || !client.transferProblem(transfer, 0x40).empty()) safe = hostplatform::kControlBlockAddress;
       std::vector<uint8_t> block = in.bytes(in.upTo(24));
       for (size_t i = 0; i < block.size(); ++i) memory.write8(linear(safe) + static_cast<uint32_t>(i), block[i]);
-    } else if (command == 0x80) {
-      packet[0x13] = 0;  // at most 255 sectors
-      const uint32_t bytes = packet[0x12] * 2352u;
-      if (!client.transferProblem(transfer, bytes).empty()) safe = hostplatform::kDefaultDataBuffer;
-      if (!client.transferProblem(safe, bytes).empty()) packet[0x12] = 1;
+    } else if (command == cmdReadLong) {
+      packet.sectorCount = static_cast<uint8_t>(packet.sectorCount);  // at most 255 sectors
+      const uint32_t transferBytes = packet.sectorCount * cd::kRawSectorBytes;
+      if (!client.transferProblem(transfer, transferBytes).empty()) safe = hostplatform::kDefaultDataBuffer;
+      if (!client.transferProblem(safe, transferBytes).empty()) packet.sectorCount = 1;
     }
-    packet[0x0E] = static_cast<uint8_t>(safe.offset);
-    packet[0x0F] = static_cast<uint8_t>(safe.offset >> 8);
-    packet[0x10] = static_cast<uint8_t>(safe.segment);
-    packet[0x11] = static_cast<uint8_t>(safe.segment >> 8);
-    for (uint32_t i = 0; i < kPacketBytes; ++i) memory.write8(linear(hostplatform::kPacketAddress) + i, packet[i]);
+    packet.transferAddress = safe;
+    const uint32_t at = linear(hostplatform::kPacketAddress);
+    std::memcpy(bytes.data(), &packet, sizeof packet);
+    for (uint32_t i = 0; i < sizeof packet; ++i) memory.write8(at + i, bytes[i]);
 
     driver.call(hostplatform::kPacketAddress);
-    const uint16_t status = memory.read16(linear(hostplatform::kPacketAddress) + 3);
+    const uint16_t status = memory.read16(at + offsetof(RequestHeader, status));
     FUZZ_EXPECT(knownStatus(status));
   }
   return 0;

@@ -10,24 +10,26 @@
 #include <sstream>
 
 #include "host/client_memory.h"
+#include "protocol/device_header.h"
 #include "sim/pc/pc.h"
 
 namespace hostplatform {
 
 namespace {
+using dosdev::DeviceHeader;
+
 constexpr size_t kSegmentBytes = 0x10000;
-constexpr uint16_t kCharacterDevice = 0x8000;  // attribute bit 15
 
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
 // What a DOS device driver file starts with: a character device's header
 // whose strategy and interrupt entries lie inside the file.
 bool hasDeviceHeader(const std::vector<uint8_t>& b) {
-  const uint16_t attributes = le16(b, offsetof(driver::DeviceHeader, attributes));
-  const uint16_t strategy = le16(b, offsetof(driver::DeviceHeader, strategy));
-  const uint16_t interrupt = le16(b, offsetof(driver::DeviceHeader, interrupt));
-  return (attributes & kCharacterDevice) && strategy >= sizeof(driver::DeviceHeader) && strategy < b.size() &&
-         interrupt >= sizeof(driver::DeviceHeader) && interrupt < b.size();
+  const uint16_t attributes = le16(b, offsetof(DeviceHeader, attributes));
+  const uint16_t strategy = le16(b, offsetof(DeviceHeader, strategy));
+  const uint16_t interrupt = le16(b, offsetof(DeviceHeader, interrupt));
+  return (attributes & dosdev::kAttributeCharacterDevice) && strategy >= sizeof(DeviceHeader) && strategy < b.size() &&
+         interrupt >= sizeof(DeviceHeader) && interrupt < b.size();
 }
 }  // namespace
 
@@ -54,7 +56,7 @@ DriverFile readDriverFile(const std::string& path) {
     return f;
   }
   f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (f.bytes.size() < sizeof(driver::DeviceHeader)) {
+  if (f.bytes.size() < sizeof(DeviceHeader)) {
     f.error = path + " is too short for a device header";
   } else if (f.bytes.size() > kSegmentBytes) {
     f.error = path + " is too big for a device driver (a driver file fits one 64 KB segment)";
@@ -95,7 +97,7 @@ std::string BinaryDriver::lastFailedCall() const {
   return text.str();
 }
 
-void BinaryDriver::strategy(platform::FarPtr request) {
+void BinaryDriver::strategy(FarPtr request) {
   sim::RealModeRegisters r = caller_;
   r.es = request.segment;
   r.ebx = (r.ebx & 0xFFFF0000u) | request.offset;

@@ -32,7 +32,7 @@ class BinaryDriver : public LoadedDriver {
  public:
   BinaryDriver(sim::Pc& pc, const std::vector<uint8_t>& file, uint16_t loadSegment = kDefaultLoadSegment);
 
-  void strategy(platform::FarPtr request) override;
+  void strategy(dosdev::FarPtr request) override;
   void interrupt() override;
 
   // DOS's registers at each call (ES and BX are set for strategy), and what

@@ -19,11 +19,11 @@
 
 #include <cstdint>
 
-#include "driver/platform/platform.h"
+#include "protocol/far_pointer.h"
 
 namespace hostplatform {
 
-using platform::FarPtr;
+using dosdev::FarPtr;
 
 constexpr uint32_t kLowReservedBytes = 0x500;  // vectors and BIOS data area
 

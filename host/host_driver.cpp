@@ -12,8 +12,8 @@ namespace hostplatform {
 LoadedDriver::LoadedDriver(sim::Pc& pc, uint16_t loadSegment)
     : pc_(pc),
       segment_(loadSegment),
-      image_bytes_(sizeof(driver::DriverImage)),
-      resident_bytes_(sizeof(driver::DriverImage)) {
+      image_bytes_(kHostImageBytes),
+      resident_bytes_(kHostImageBytes) {
   uint8_t* at = pc.memory().data() + sim::linearAddress(loadSegment, 0);
   new (at) driver::DriverImage(driver::initialImage());
 }
@@ -24,7 +24,7 @@ driver::DriverImage& LoadedDriver::image() {
   return *reinterpret_cast<driver::DriverImage*>(pc_.memory().data() + sim::linearAddress(segment_, 0));
 }
 
-void LoadedDriver::strategy(platform::FarPtr request) {
+void LoadedDriver::strategy(dosdev::FarPtr request) {
   activate();
   driver::strategyEntry(request);
 }
@@ -34,7 +34,7 @@ void LoadedDriver::interrupt() {
   driver::interruptEntry();
 }
 
-void LoadedDriver::call(platform::FarPtr request) {
+void LoadedDriver::call(dosdev::FarPtr request) {
   strategy(request);
   interrupt();
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "driver/image.h"
-#include "driver/platform/platform.h"
+#include "protocol/far_pointer.h"
 
 namespace sim {
 class Pc;
@@ -16,6 +16,9 @@ class Pc;
 namespace hostplatform {
 
 constexpr uint16_t kDefaultLoadSegment = 0x0A00;
+// Bytes the host build's image takes from the load segment: every
+// LoadedDriver, the driver file's too, lays that image out there first.
+constexpr uint32_t kHostImageBytes = sizeof(driver::DriverImage);
 
 class LoadedDriver {
  public:
@@ -26,11 +29,11 @@ class LoadedDriver {
   void activate();
 
   // Virtual so that the driver file run on an emulated processor
-  // (realmode_driver.h) takes the same requests.
-  virtual void strategy(platform::FarPtr request);
+  // (binary_driver.h) takes the same requests.
+  virtual void strategy(dosdev::FarPtr request);
   virtual void interrupt();
   // Strategy, then interrupt, as DOS calls them for every request.
-  void call(platform::FarPtr request);
+  void call(dosdev::FarPtr request);
 
   uint16_t segment() const { return segment_; }
   sim::Pc& pc() { return pc_; }

@@ -12,11 +12,11 @@ namespace hostplatform {
 
 namespace {
 
-using driver::RequestHeader;
+using namespace dosdev;
 
 // The length byte says at least this much, the longest packet built here;
 // the driver does not read it.
-constexpr size_t kPacketLength = sizeof(driver::ReadLongRequest);
+constexpr size_t kPacketLength = sizeof(ReadLongRequest);
 // Cleared before every request, so that no field is left from the last one.
 constexpr uint32_t kPacketRoomBytes = 0x40;
 
@@ -120,7 +120,7 @@ InitAnswer RequestClient::init(const std::string& deviceLine) {
     InitAnswer refused{refuse("a DEVICE= line of " + std::to_string(deviceLine.size()) +
                               " characters; CONFIG.SYS holds at most " + std::to_string(kMaxDeviceLineChars) +
                               " after DEVICE="),
-                       0, platform::farPtr(driver_.segment(), 0)};
+                       0, farPtr(driver_.segment(), 0)};
     return refused;
   }
   std::string text = deviceLine;
@@ -128,7 +128,7 @@ InitAnswer RequestClient::init(const std::string& deviceLine) {
   for (size_t i = 0; i < text.size(); ++i)
     m.write8(linear(kDeviceLineAddress) + static_cast<uint32_t>(i), static_cast<uint8_t>(text[i]));
 
-  driver::InitRequest r = {};
+  InitRequest r = {};
   r.commandLine = kDeviceLineAddress;
   r.driveNumber = 0xFF;  // to see it answered with 0
   InitAnswer a;
@@ -136,7 +136,7 @@ InitAnswer RequestClient::init(const std::string& deviceLine) {
   a.units = r.units;
   a.breakAddress = r.breakAddress;
   if (!failure_.empty()) {
-    a.breakAddress = platform::farPtr(driver_.segment(), 0);  // nothing of it can be kept
+    a.breakAddress = farPtr(driver_.segment(), 0);  // nothing of it can be kept
     return a;
   }
   // From now on only the resident part is the driver's; the rest is DOS's again.
@@ -155,7 +155,7 @@ IoctlAnswer RequestClient::ioctl(uint8_t command, const std::vector<uint8_t>& bl
   }
   uint32_t at = linear(kControlBlockAddress);
   for (size_t i = 0; i < block.size(); ++i) m.write8(at + static_cast<uint32_t>(i), block[i]);
-  driver::IoctlRequest r = {};
+  IoctlRequest r = {};
   r.transferAddress = kControlBlockAddress;
   r.transferCount = static_cast<uint16_t>(block.size());
   IoctlAnswer a;
@@ -170,7 +170,7 @@ IoctlAnswer RequestClient::ioctlOutput(const std::vector<uint8_t>& block) { retu
 
 uint16_t RequestClient::readLongLayout(uint8_t command, uint32_t start, uint16_t count, FarPtr buffer,
                                        Addressing addressing, ReadMode mode) {
-  driver::ReadLongRequest r = {};
+  ReadLongRequest r = {};
   r.addressing = static_cast<uint8_t>(addressing);
   r.transferAddress = buffer;
   r.sectorCount = count;
@@ -187,15 +187,15 @@ uint16_t RequestClient::readLong(uint32_t start, uint16_t count, FarPtr buffer, 
 }
 
 uint16_t RequestClient::readLongPrefetch(uint32_t start, uint16_t count, Addressing addressing, ReadMode mode) {
-  return readLongLayout(cmdReadLongPrefetch, start, count, platform::farPtr(0, 0), addressing, mode);
+  return readLongLayout(cmdReadLongPrefetch, start, count, farPtr(0, 0), addressing, mode);
 }
 
 uint16_t RequestClient::seek(uint32_t start, Addressing addressing) {
-  return readLongLayout(cmdSeek, start, 0, platform::farPtr(0, 0), addressing, ReadMode::cooked);
+  return readLongLayout(cmdSeek, start, 0, farPtr(0, 0), addressing, ReadMode::cooked);
 }
 
 uint16_t RequestClient::playAudio(uint32_t start, uint32_t count, Addressing addressing) {
-  driver::PlayAudioRequest r = {};
+  PlayAudioRequest r = {};
   r.addressing = static_cast<uint8_t>(addressing);
   r.startSector = start;
   r.sectorCount = count;

@@ -7,31 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/platform.h"
-#include "driver/request/request_packets.h"
 #include "host/client_memory.h"
 #include "host/host_driver.h"
+#include "protocol/far_pointer.h"
+#include "protocol/request_packets.h"
 
 namespace hostplatform {
 
-// Command codes of the device driver interface.
-enum Command : uint8_t {
-  cmdInit = 0x00,
-  cmdIoctlInput = 0x03,
-  cmdIoctlOutput = 0x0C,
-  cmdDeviceOpen = 0x0D,
-  cmdDeviceClose = 0x0E,
-  cmdReadLong = 0x80,
-  cmdReadLongPrefetch = 0x82,
-  cmdSeek = 0x83,
-  cmdPlayAudio = 0x84,
-  cmdStopAudio = 0x85,
-  cmdResumeAudio = 0x88,
-  cmdDriveSpecific = 0x89,
-};
-
-using driver::Addressing;
-using driver::ReadMode;
+using dosdev::Addressing;
+using dosdev::ReadMode;
 
 struct InitAnswer {
   uint16_t status;  // left as it was before the call: INIT stores none
@@ -86,8 +70,8 @@ class RequestClient {
                             ReadMode mode = ReadMode::cooked);
   uint16_t seek(uint32_t start, Addressing addressing = Addressing::hsg);
   uint16_t playAudio(uint32_t start, uint32_t count, Addressing addressing = Addressing::hsg);
-  uint16_t stopAudio() { return request(cmdStopAudio); }
-  uint16_t resumeAudio() { return request(cmdResumeAudio); }
+  uint16_t stopAudio() { return request(dosdev::cmdStopAudio); }
+  uint16_t resumeAudio() { return request(dosdev::cmdResumeAudio); }
 
   // Raw access to the last packet, for fields a test wants to look at.
   uint8_t packetByte(uint16_t offset) const;
@@ -108,7 +92,7 @@ class RequestClient {
     if (!exchange(reinterpret_cast<uint8_t*>(&packet), sizeof packet)) return kStatusNotServed;
     return packet.header.status;
   }
-  static driver::RequestHeader header(uint8_t command, size_t packetBytes);
+  static dosdev::RequestHeader header(uint8_t command, size_t packetBytes);
   // The packet's bytes into simulated memory, the driver called, and the
   // bytes read back; false, with failure() saying why, when the driver was
   // not called or did not return.

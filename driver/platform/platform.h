@@ -12,6 +12,8 @@
 
 #include <stdint.h>
 
+#include "protocol/far_pointer.h"
+
 // The DOS build defines the calls a poll loop or a sector makes (ports, the
 // tick count, the interrupt flag, the image's address, single far bytes) in
 // line, in realmode_inline.h, so that a turn of a loop is a few instructions
@@ -27,31 +29,12 @@
 
 namespace platform {
 
-// A real-mode far pointer in the order DOS stores one in a request packet:
-// offset first, then segment.
-struct FarPtr {
-  uint16_t offset;
-  uint16_t segment;
-};
-static_assert(sizeof(FarPtr) == 4, "a far pointer is two words");
-
-inline FarPtr farPtr(uint16_t segment, uint16_t offset) {
-  FarPtr p;
-  p.offset = offset;
-  p.segment = segment;
-  return p;
-}
-// Offset arithmetic within the pointer's segment, wrapping as real mode does.
-inline FarPtr farAdd(FarPtr p, uint16_t delta) {
-  p.offset = static_cast<uint16_t>(p.offset + delta);
-  return p;
-}
-inline FarPtr farFromDword(uint32_t v) {
-  return farPtr(static_cast<uint16_t>(v >> 16), static_cast<uint16_t>(v));
-}
-inline uint32_t farToDword(FarPtr p) {
-  return (static_cast<uint32_t>(p.segment) << 16) | p.offset;
-}
+// Far pointers are the device driver interface's own (offset, then segment).
+using dosdev::FarPtr;
+using dosdev::farAdd;
+using dosdev::farFromDword;
+using dosdev::farPtr;
+using dosdev::farToDword;
 
 // Ports.
 PLATFORM_INLINE uint8_t inb(uint16_t port);

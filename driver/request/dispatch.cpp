@@ -106,10 +106,10 @@ void strategyEntry(FarPtr request) { requestState().requestPtr = request; }
 void interruptEntry() {
   uint8_t code = requestByte(offsetof(RequestHeader, command));
   uint8_t index;
-  if (code <= 0x10) {
+  if (code <= kLastDosCommand) {
     index = code;
-  } else if (code >= 0x80 && code <= 0x89) {
-    index = static_cast<uint8_t>(code - 0x6F);
+  } else if (code >= kFirstCdromCommand && code <= kLastCdromCommand) {
+    index = static_cast<uint8_t>(code - kFirstCdromCommand + kLastDosCommand + 1);
   } else {
     return completeUnknown();
   }

@@ -6,10 +6,12 @@
 #include <stdint.h>
 
 #include "driver/platform/platform.h"
-#include "driver/request/request_packets.h"
+#include "protocol/request_packets.h"
 
 namespace driver {
 
+// The request layer speaks the device driver interface throughout.
+using namespace dosdev;
 using platform::FarPtr;
 
 // Entries. DOS calls strategy with the request, then interrupt.

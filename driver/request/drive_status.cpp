@@ -15,13 +15,13 @@ void recordMediaChange() {
   r.mediaChangedReport = 1;
   r.tocUnread = 1;
   r.prefetchBlocked = 1;
-  r.tocState = 0xFF;
+  r.tocState = kTocInvalid;
 }
 
 StatusPoll pollDriveStatus() {
   ServiceResult res = DriveService(svcGetStatus);
   if (!res.ok()) {
-    requestState().tocState = 0xFF;
+    requestState().tocState = kTocInvalid;
     return StatusPoll{PollFailure::noResponse, 0};
   }
   if (res.resultByte & (drive::status::kDiscChanged | drive::status::kNoDisc)) recordMediaChange();
@@ -31,7 +31,7 @@ StatusPoll pollDriveStatus() {
 StatusPoll pollDeviceStatus() {
   ServiceResult res = DriveService(svcGetDeviceStatus);
   if (!res.ok()) {
-    requestState().tocState = 0xFF;
+    requestState().tocState = kTocInvalid;
     return StatusPoll{PollFailure::noResponse, 0};
   }
   // An open door alone is not a change here; Device Status reports it itself.
@@ -40,7 +40,7 @@ StatusPoll pollDeviceStatus() {
   // must not hide the disc put in since.
   if (res.resultByte & drive::status::kDiscChanged) recordMediaChange();
   if (res.resultByte & drive::status::kErrorPending) {
-    requestState().tocState = 0xFF;
+    requestState().tocState = kTocInvalid;
     return StatusPoll{PollFailure::errorPending, res.resultByte};
   }
   return StatusPoll{PollFailure::none, res.resultByte};

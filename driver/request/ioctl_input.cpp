@@ -11,9 +11,9 @@
 #include "driver/request/dispatch.h"
 #include "driver/request/drive_status.h"
 #include "driver/request/handlers.h"
-#include "driver/request/ioctl_blocks.h"
 #include "driver/request/toc.h"
 #include "protocol/cd_format.h"
+#include "protocol/ioctl_blocks.h"
 
 namespace driver {
 

@@ -14,7 +14,7 @@
 #include "driver/request/address.h"
 #include "driver/request/dispatch.h"
 #include "driver/request/drive_status.h"
-#include "driver/request/ioctl_blocks.h"
+#include "protocol/ioctl_blocks.h"
 
 namespace driver {
 

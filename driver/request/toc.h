@@ -21,9 +21,6 @@ constexpr int kTocLastTrackEntry = 1;   // POINT A1h: PMIN last track
 constexpr int kTocLeadOutEntry = 2;     // POINT A2h: PMIN PSEC PFRAME lead-out
 constexpr int kTocTrackEntryBase = 2;   // track t lives in entry t + 2
 
-constexpr uint8_t kTocValid = 0x00;
-constexpr uint8_t kTocInvalid = 0xFF;
-
 // 0 on success, otherwise the status word the request completes with.
 struct [[nodiscard]] TocStatus {
   uint16_t status;

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "install/app/globals.h"
 #include "install/app/install_flows.h"
 #include "install/app/intro_box.h"
-#include "install/app/settings.h"
+#include "install/state/globals.h"
+#include "install/state/settings.h"
 
 const char cpColour[64] =
     "\x70\x70\x77\x74\x0B\x07\x0D\x03"

@@ -1,59 +1,28 @@
 #include "install/app/app_startup.h"
 
-#include <ctype.h>
-#include <string.h>
-
 #include <string>
 
 #include "dos/critical_error.h"
 #include "dos/machine.h"
 #include "install/app/app.h"
-#include "install/sysfiles/system_file_reader.h"
 #include "install/app/disk_error.h"
-#include "install/app/globals.h"
 #include "install/app/readme_viewer.h"
 #include "install/data/install_dat.h"
+#include "install/data/program_path.h"
+#include "install/state/globals.h"
+#include "install/state/result_codes.h"
+#include "install/sysfiles/system_file_reader.h"
 
 const char* const missingInformationFileText =
     "*****\n* Error: Unable to load information file for installation\n"
     "*        to proceed. Hit any key to quit...\n*****";
-
-bool splitProgramPath(const char* path, char* drive, char* dir) {
-  drive[0] = '\0';
-  dir[0] = '\0';
-  if (path == nullptr) return false;
-  std::string p(path);
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  std::string d;
-  if (p.size() >= 2 && p[1] == ':' && isalpha(static_cast<unsigned char>(p[0]))) {
-    d = std::string(1, static_cast<char>(toupper(static_cast<unsigned char>(p[0])))) + ":";
-    p.erase(0, 2);
-  } else {
-    d = std::string(1, static_cast<char>('A' + dos::machine().currentDrive())) + ":";
-  }
-  // Everything up to the last backslash is the directory; the rest is the
-  // program's file name.
-  const size_t slash = p.rfind('\\');
-  std::string directory = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
-  if (directory.empty() || directory[0] != '\\') {
-    const auto current = dos::machine().currentDirectory(static_cast<uint8_t>(d[0] - 'A' + 1));
-    std::string base = "\\";
-    if (current.ok() && !current.value.empty()) base += current.value + "\\";
-    directory = base + directory;
-  }
-  if (d.size() + 1 > 3 || directory.size() + 1 > 66) return false;
-  memcpy(drive, d.c_str(), d.size() + 1);
-  memcpy(dir, directory.c_str(), directory.size() + 1);
-  return true;
-}
 
 int installerMain(int argc, char** argv, const StartupIO& io) {
   fputs("\nLoading...\n", io.out);
   fflush(io.out);
   const bool located = argc > 0 && splitProgramPath(argv[0], src_drive, src_dir);
   dos::harderr(handlerDiskError);
-  if (!located || readFileDat() == 0) {
+  if (!located || readFileDat() != kSuccess) {
     fputs(missingInformationFileText, io.out);
     fflush(io.out);
     io.readKey();

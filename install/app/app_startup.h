@@ -5,12 +5,6 @@
 
 #include <stdio.h>
 
-// Splits a DOS program path ("A:\INSTALL.EXE", "A:\SETUP\INSTALL.EXE") into
-// its drive ("A:") and directory ("\", "\SETUP\"). A path without a drive
-// or without a root is completed from the current drive and directory.
-// False when the parts do not fit (drive 3 bytes, directory 66 bytes).
-[[nodiscard]] bool splitProgramPath(const char* path, char* drive, char* dir);
-
 struct StartupIO {
   FILE* out = stdout;
   int (*readKey)() = getchar;

@@ -4,8 +4,9 @@
 #include <stdio.h>
 
 #include "install/app/app.h"
-#include "install/app/settings.h"
 #include "install/data/install_dat.h"
+#include "install/state/result_codes.h"
+#include "install/state/settings.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ int TMyApp::dialogCustomInstall() {
   baseIOAddr->select();
 
   d->setData(&settings);
-  int result = 0;
+  int result = kFailure;
   if (deskTop->execView(d) == cmOK) {
     d->getData(&settings);
     // The settings get the first word of each text; the record keeps what
@@ -51,7 +52,7 @@ int TMyApp::dialogCustomInstall() {
     copySetting(set_deviceName, settings.data_deviceName);
     set_driveSpeed = settings.data_driveSpeed;
     set_verbose = settings.data_verbose;
-    result = 1;
+    result = kSuccess;
   }
   TObject::destroy(d);
   return result;

@@ -3,7 +3,7 @@
 #include <stdio.h>
 
 #include "dos/critical_error.h"
-#include "install/app/globals.h"
+#include "install/state/globals.h"
 #include "tv/message_box.h"
 #include "tv/program.h"
 

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "dos/delay.h"
-#include "install/app/globals.h"
-#include "install/app/meter.h"
 #include "install/app/messages.h"
+#include "install/app/meter.h"
 #include "install/data/drive_queries.h"
 #include "install/data/file_transfer.h"
 #include "install/data/install_dat.h"
 #include "install/detect/detection.h"
+#include "install/state/globals.h"
+#include "install/state/result_codes.h"
 #include "install/sysfiles/system_file_reader.h"
 #include "install/sysfiles/system_file_writer.h"
 
@@ -39,7 +40,7 @@ uint32_t checkSystem() {
 }
 
 bool upgradeSettings(TMyApp& app) {
-  if (CheckNeedUpgrade() != 1) {
+  if (CheckNeedUpgrade() != kSuccess) {
     messageBoxRect(kNothingToUpgradeRect, nothingToUpgradeText, kInformationBox);
     return false;
   }
@@ -48,7 +49,7 @@ bool upgradeSettings(TMyApp& app) {
   if (messageBox(readyToUpgradeText, kQuestionBox) != cmOK) return false;
   const int upgraded = app.dialogUpgrade();
   UpgradeBefore = 1;
-  if (upgraded != 1) {
+  if (upgraded != kSuccess) {
     messageBoxRect(kWriteErrorRect, messageForErrorCode(upgraded), kErrorBox);
     return false;
   }
@@ -59,11 +60,11 @@ bool upgradeSettings(TMyApp& app) {
 bool gatherSettings(TMyApp& app, InstallKind kind) {
   switch (kind) {
     case InstallKind::express:
-      if (expressSetup() == 1) return true;
+      if (expressSetup() == kSuccess) return true;
       messageBoxRect(kNoDriveFoundRect, noDriveFoundText, kErrorBox);
       return false;
     case InstallKind::custom:
-      return app.dialogCustomInstall() == 1;
+      return app.dialogCustomInstall() == kSuccess;
     case InstallKind::upgrade:
       return upgradeSettings(app);
   }
@@ -73,10 +74,10 @@ bool gatherSettings(TMyApp& app, InstallKind kind) {
 // Earlier lines of the extension program and of the driver stay in the
 // files; the user decides whether to install beside them.
 bool acceptEarlierInstallations() {
-  if ((ReadERRORCODE == 7 || ReadERRORCODE == 8) &&
+  if ((ReadERRORCODE == kFoundExtensionLines || ReadERRORCODE == kFoundBoth) &&
       messageBoxRect(kEarlierInstallationRect, earlierExtensionProgramText, kWarningBox) != cmYes)
     return false;
-  if ((ReadERRORCODE == 6 || ReadERRORCODE == 8) &&
+  if ((ReadERRORCODE == kFoundDriverLines || ReadERRORCODE == kFoundBoth) &&
       messageBoxRect(kEarlierInstallationRect, earlierDriverText, kWarningBox) != cmYes)
     return false;
   return true;
@@ -129,13 +130,13 @@ void runInstallFlow(TMyApp& app, InstallKind kind) {
   // Upgrade has written CONFIG.SYS line by line already, and leaves
   // AUTOEXEC.BAT as it is.
   const bool upgrade = kind == InstallKind::upgrade;
-  WriteERRORCODE = upgrade ? 1 : writeSystemFiles();
-  if (WriteERRORCODE != 1) {
+  WriteERRORCODE = upgrade ? kSuccess : writeSystemFiles();
+  if (WriteERRORCODE != kSuccess) {
     messageBoxRect(kWriteErrorRect, messageForErrorCode(WriteERRORCODE), kErrorBox);
     postKey(kbAltI);
     return;
   }
-  if (transferFiles() != 0)
+  if (transferFiles() == kSuccess)
     messageBoxRect(kFinalBoxRect, upgrade ? upgradeCompleteText : installCompleteText, kInformationBox);
   else
     messageBoxRect(kFinalBoxRect, upgrade ? upgradeCopyFailedText : installCopyFailedText, kErrorBox);

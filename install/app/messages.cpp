@@ -1,4 +1,5 @@
 #include "install/app/messages.h"
+#include "install/state/result_codes.h"
 
 const char* const FILETOVIEWmsgError =
     "File Open Error\n"
@@ -195,21 +196,21 @@ const char* const LINETOOLONGmsgError =
 
 const char* messageForErrorCode(int code) {
   switch (code) {
-    case 2: return FILETOVIEWmsgError;
-    case 9: return CHECKPORT4DIGITSmsgError;
-    case 10: return CHECKPORTNONHEXmsgError;
-    case 11: return CHECKPORTNOTNUMmsgError;
-    case 12: return CHECKPORTX048CmsgError;
-    case 14: return SPECDRIVEERRORmsgError;
-    case 15: return SPECDRIVENOTLETTERmsgError;
-    case 16: return SPECDRIVENOTLASTmsgError;
-    case 17: return ALLDRIVEINUSEmsgError;
-    case 18: return DETECTCDERRORmsgError;
-    case 21: return DEVICENAMESAMEmsgError;
-    case 22: return CONFIGDRVSAMEmsgError;
-    case 23: return IOADDRESSNAMESAMEmsgError;
-    case 24: return CANNOTEXPRESSINSTALLmsgError;
-    case 26: return LINETOOLONGmsgError;
+    case kSystemFileNotWritten: return FILETOVIEWmsgError;
+    case kPortNotFourDigits: return CHECKPORT4DIGITSmsgError;
+    case kPortNotHex: return CHECKPORTNONHEXmsgError;
+    case kPortNotNumber: return CHECKPORTNOTNUMmsgError;
+    case kPortNotMultipleOfFour: return CHECKPORTX048CmsgError;
+    case kDriveInUse: return SPECDRIVEERRORmsgError;
+    case kDriveNotLetter: return SPECDRIVENOTLETTERmsgError;
+    case kDriveBeyondLastdrive: return SPECDRIVENOTLASTmsgError;
+    case kAllDrivesInUse: return ALLDRIVEINUSEmsgError;
+    case kNoCardDetected: return DETECTCDERRORmsgError;
+    case kNameInAutoexec: return DEVICENAMESAMEmsgError;
+    case kNameInConfig: return CONFIGDRVSAMEmsgError;
+    case kPortInConfig: return IOADDRESSNAMESAMEmsgError;
+    case kNoFreeDefaultName: return CANNOTEXPRESSINSTALLmsgError;
+    case kLineTooLong: return LINETOOLONGmsgError;
     default: return UNDEFERRORmsgError;
   }
 }

@@ -5,9 +5,10 @@
 
 #include <string>
 
+#include "install/data/progress_gauge.h"
 #include "tv/view.h"
 
-class TMeter : public TView {
+class TMeter : public TView, public ProgressGauge {
  public:
   TMeter(const TRect& r, const char* msg, int low, int high);
   ~TMeter() override;
@@ -16,7 +17,9 @@ class TMeter : public TView {
   // set up afresh for it. Any other rectangle changes nothing: 0.
   int initTMeter(const TRect& r, const char* msg, int low, int high);
   // A value outside low..high is ignored.
-  void setValue(int v);
+  void setValue(int v) override;
+  int lowest() const override { return low; }
+  int highest() const override { return high; }
   // Raw text attributes (0x70 black on grey); shown at the next draw.
   void setColor(int txColor, int mtColor);
   void draw() override;

@@ -4,7 +4,7 @@
 
 #include "dos/file_stream.h"
 #include "install/app/app.h"
-#include "install/app/globals.h"
+#include "install/state/globals.h"
 
 char* lines[maxLines] = {};
 int lineCount = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "install/app/app.h"
+#include "install/state/result_codes.h"
 #include "install/sysfiles/driver_lines.h"
 
 namespace {
@@ -34,7 +35,8 @@ int TMyApp::dialogUpgrade() {
     const std::string replacement = NewConfigSysLine();
     // A CONFIG.SYS that could not be written is no upgrade: say so rather
     // than carry on as if it had been.
-    if (askToUpdate(deskTop, present, replacement) && WriteConfigSysLine(replacement) != 1) return 2;
+    if (askToUpdate(deskTop, present, replacement) && WriteConfigSysLine(replacement) != kSuccess)
+      return kSystemFileNotWritten;
   }
-  return 1;
+  return kSuccess;
 }

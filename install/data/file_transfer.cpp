@@ -12,8 +12,9 @@
 
 #include "dos/file_stream.h"
 #include "dos/machine.h"
-#include "install/app/globals.h"
 #include "install/data/install_dat.h"
+#include "install/state/globals.h"
+#include "install/state/result_codes.h"
 
 int allFilesAccumulator = 0;
 CopyRetryQuestion copyRetryQuestion = nullptr;
@@ -32,14 +33,14 @@ enum class Attempt { copied, failed, cutShort };
 // after every further 65536. Values outside the meter's range would be
 // ignored by it, so only those inside are passed, in the order the bytes
 // reach them.
-void showBytesWritten(TMeter* PM, uint64_t first, uint64_t count) {
+void showBytesWritten(ProgressGauge* PM, uint64_t first, uint64_t count) {
   if (PM == nullptr || count == 0) return;
   // The word's values within the range, as offsets into one 65536-byte period.
   struct Span {
     int64_t from, to;
   };
-  const Span spans[2] = {{std::max(PM->low, 0), std::min(PM->high, 32767)},
-                         {std::max(PM->low, -32768) + 65536, std::min(PM->high, -1) + 65536}};
+  const Span spans[2] = {{std::max(PM->lowest(), 0), std::min(PM->highest(), 32767)},
+                         {std::max(PM->lowest(), -32768) + 65536, std::min(PM->highest(), -1) + 65536}};
   const uint64_t end = first + count;
   for (uint64_t period = first & ~uint64_t{0xFFFF}; period < end; period += 0x10000)
     for (const Span& s : spans) {
@@ -50,7 +51,7 @@ void showBytesWritten(TMeter* PM, uint64_t first, uint64_t count) {
     }
 }
 
-void showFileDone(TMeter* allPM, const files2copy& entry, int allFilesGauge) {
+void showFileDone(ProgressGauge* allPM, const files2copy& entry, int allFilesGauge) {
   const double size = static_cast<double>(strtoul(entry.filesize, nullptr, 10));
   // Nothing to copy at all: every file's share is nothing.
   const double share = totFileSize == 0 ? 0.0 : ceil(size / totFileSize * 100.0);
@@ -61,7 +62,7 @@ void showFileDone(TMeter* allPM, const files2copy& entry, int allFilesGauge) {
 
 std::string sourcePath(const files2copy& entry) { return std::string(src_drive) + src_dir + entry.filename; }
 
-Attempt copyOnce(const files2copy& entry, TMeter* PM, TMeter* allPM, int allFilesGauge, char* buffer) {
+Attempt copyOnce(const files2copy& entry, ProgressGauge* PM, ProgressGauge* allPM, int allFilesGauge, char* buffer) {
   dos::Machine& dos = dos::machine();
   dos::Result<dos::Handle> source = dos.open(sourcePath(entry), dos::OpenAccess::read);
   dos::Result<dos::Handle> target = dos.create(copyTargetPath(entry.filename));
@@ -118,7 +119,7 @@ std::string copyTargetPath(const char* filename) {
   return std::string(destPath) + "\\" + name;
 }
 
-int copyFiles(TMeter* PM, TMeter* allPM, int allFilesGauge) {
+int copyFiles(ProgressGauge* PM, ProgressGauge* allPM, int allFilesGauge) {
   // An existing directory is fine; a missing parent shows as a target that
   // cannot be created.
   (void)dos::machine().makeDirectory(destPath);
@@ -127,17 +128,17 @@ int copyFiles(TMeter* PM, TMeter* allPM, int allFilesGauge) {
     for (int failedAttempts = 1;; ++failedAttempts) {
       const Attempt a = copyOnce(*datLines[i], PM, allPM, allFilesGauge, buffer.get());
       if (a == Attempt::copied) break;
-      if (a == Attempt::failed) return 0;
+      if (a == Attempt::failed) return kFailure;
       // Cut short by a disk error the user has been told of: copy the file
       // again from its start, until the user gives up on a drive that
       // keeps failing.
       isProblem_disk = 0;
       if (failedAttempts > kQuietCopyRetries &&
           (copyRetryQuestion == nullptr || !copyRetryQuestion(datLines[i]->filename, failedAttempts)))
-        return 0;
+        return kFailure;
     }
   }
   for (int i = 0; i < maxLines && datLines[i] != nullptr; ++i)
-    if (!stamp(*datLines[i])) return 0;
-  return 1;
+    if (!stamp(*datLines[i])) return kFailure;
+  return kSuccess;
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "install/app/meter.h"
+#include "install/data/progress_gauge.h"
 
 // The overall meter's count: each copied file adds its share of
 // totFileSize in percent (a file copied again adds it again). It starts at
@@ -21,12 +21,12 @@ extern CopyRetryQuestion copyRetryQuestion;
 // the disk-error box has told the user.
 constexpr int kQuietCopyRetries = 2;
 
-// 1 when every file was copied whole and stamped. 0 when a source could
+// kSuccess when every file was copied whole and stamped. kFailure when a source could
 // not be opened or read, a target could not be created or written in full
 // (a full disk), the user gave up after disk errors, or a copy could not be
 // stamped. PM goes through each file's bytes, allPM (range 0 to
 // allFilesGauge) through all of them.
-int copyFiles(TMeter* PM, TMeter* allPM, int allFilesGauge);
+int copyFiles(ProgressGauge* PM, ProgressGauge* allPM, int allFilesGauge);
 
 // Where an entry is copied to: destPath, a backslash and the entry's file
 // name without any directory part ("DRIVERS\X.SYS" lands as destPath\X.SYS).

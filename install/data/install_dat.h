@@ -1,29 +1,12 @@
-// INSTALL.DAT, the installer's information file on the distribution disk:
-// the target drive and directory, the free space the installation needs and
-// the files to copy, read once at start-up and kept for the whole run.
-//
-// The format, as the reader takes it (every line is trimmed with `alltrim`
-// first, so nothing on a line may contain a blank):
-//
-//   [Params]
-//   TargetDriveName=C
-//   TargetDirName=\CDROM
-//   TargetMinSize=1000000
-//   [Files]
-//   VEL001.SYS          <- entry 0: the driver
-//   MSCDEX.EXE          <- entry 1: the CD-ROM extension program
-//   README.TXT
-//   [End]
-//
-// The three lines after [Params] are slots taken in that order; a slot whose
-// line does not begin with its key is skipped. Headings match in any case.
+// INSTALL.DAT's contents as the installer keeps them for the whole run:
+// the target path, the free space the installation needs, and one record
+// per file to copy with the size and time its source had at start-up. The
+// text itself is read by install_dat_parser.
 #pragma once
 
 #include <cstdint>
 
-constexpr int maxLines = 500;
-constexpr int maxDatFileLines = 100;  // lines of INSTALL.DAT looked at
-constexpr int maxDatLineChars = 99;   // characters kept of a line
+#include "install/data/install_dat_parser.h"
 
 // A file's date and time as DOS packs them (functions 5700h/5701h): the time
 // word first, then the date word, each filled from bit 0 up.
@@ -49,10 +32,10 @@ extern uint32_t totFileSize;
 extern files2copy* datLines[maxLines];  // the entries in file order, then a null pointer
 extern int16_t datLineCount;
 
-// Reads src_drive + src_dir + "INSTALL.DAT". 1 when it was read and gives the
-// installer what it needs, 0 otherwise (and the installer does not start).
+// Reads src_drive + src_dir + "INSTALL.DAT" and fills the values above.
+// kSuccess when it gives the installer what it needs; kFailure otherwise
+// (and the installer does not start), the parameters read before a bad
+// line then set, no record made.
 int readFileDat();
 // Frees the entries of datLines.
 void deleteFileDat();
-// Trims white space on both sides, then cuts the text at its first blank.
-void alltrim(char* str);

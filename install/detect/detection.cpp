@@ -12,7 +12,8 @@
 
 #include "dos/delay.h"
 #include "dos/ports.h"
-#include "install/app/settings.h"
+#include "install/state/result_codes.h"
+#include "install/state/settings.h"
 #include "install/sysfiles/system_file_tables.h"
 
 namespace {
@@ -83,7 +84,7 @@ int expressSetup() {
     if (port == 0) port = detectPanasonicInterface2();
     if (port != 0) set_interface = 1;
   }
-  if (port == 0) return 18;
+  if (port == 0) return kNoCardDetected;
   char text[8];
   fourDigitText(port, text);
   std::snprintf(set_baseIOAddr, sizeof set_baseIOAddr, "%s", text);
@@ -91,5 +92,5 @@ int expressSetup() {
   set_deviceName[0] = '\0';
   set_driveSpeed = 1;
   set_verbose = 0;
-  return 1;
+  return kSuccess;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "install/data/install_dat.h"
+#include "install/state/result_codes.h"
 #include "install/sysfiles/file_replacement.h"
 #include "install/sysfiles/line_functions.h"
 #include "install/sysfiles/system_file_tables.h"
@@ -89,7 +90,7 @@ int WriteConfigSysLine(const std::string& newConFigSysLine) {
   const int index = Conf_lineMonitor - 1;
   // Only a file read whole is written back, and only over a line found.
   if (configState != SystemFileState::readWhole || index < 0 || static_cast<size_t>(index) >= lineCount())
-    return 2;
+    return kSystemFileNotWritten;
   std::string replacement = newConFigSysLine;
   if (!replacement.empty() && replacement.back() == '\n') replacement.pop_back();
 
@@ -98,10 +99,10 @@ int WriteConfigSysLine(const std::string& newConFigSysLine) {
   // The file is replaced, not overwritten: a write that fails leaves it as
   // it was. The backup is the file as it stood before the first line written.
   FileReplacement config(configPath, nullptr, configHoldingPath);
-  if (!config.moveAside()) return 2;
+  if (!config.moveAside()) return kSystemFileNotWritten;
   if (!config.write(text)) {
     config.rollBack();
-    return 2;
+    return kSystemFileNotWritten;
   }
   if (FirstTimeUpgrade == 1) {
     config.commitKeepingOldAs(configBackupPath);
@@ -110,5 +111,5 @@ int WriteConfigSysLine(const std::string& newConFigSysLine) {
     config.commit();
   }
   confLines[index] = replacement;
-  return 1;
+  return kSuccess;
 }

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "install/app/settings.h"
 #include "install/data/install_dat.h"
+#include "install/state/result_codes.h"
+#include "install/state/settings.h"
 #include "install/sysfiles/system_file_tables.h"
 
 char DEFAULT_DEVICENAME[9] = "KORVEX";
@@ -29,15 +30,15 @@ void resetDefaultDeviceName() { std::snprintf(DEFAULT_DEVICENAME, sizeof DEFAULT
 int chooseDefaultDeviceName() {
   // A KORVEX that only CONFIG.SYS names does not count: the extension
   // program of that installation is gone, so the name is free to reuse.
-  if (set_deviceName[0] != '\0' || !occursIn(autodrivelabel, kDefaultName)) return 1;
+  if (set_deviceName[0] != '\0' || !occursIn(autodrivelabel, kDefaultName)) return kSuccess;
   for (int n = 1; n <= kLastCandidate; ++n) {
     const std::string candidate = kDefaultName + std::to_string(n);
     // A plain substring test: KORVEX1 counts as taken where KORVEX12 is used.
     if (occursIn(autodrivelabel, candidate) || occursIn(configdrivelabel, candidate)) continue;
     std::snprintf(DEFAULT_DEVICENAME, sizeof DEFAULT_DEVICENAME, "%s", candidate.c_str());
-    return 1;
+    return kSuccess;
   }
-  return 24;
+  return kNoFreeDefaultName;
 }
 
 std::string deviceNameToWrite() { return set_deviceName[0] != '\0' ? set_deviceName : DEFAULT_DEVICENAME; }

@@ -1,5 +1,6 @@
 #include "install/sysfiles/line_functions.h"
 
+#include "install/state/result_codes.h"
 #include "install/sysfiles/system_file_tables.h"
 
 void Clear_Buf_With_Null(std::string& buf) { buf.clear(); }
@@ -20,7 +21,7 @@ size_t Check_Presence_of_Substring(const std::string& line, const std::string& k
   return at;
 }
 
-int Check_Previous_Install_Autoexec(int result) { return result == 1 ? 7 : result; }
+int Check_Previous_Install_Autoexec(int result) { return result == kFoundNothing ? kFoundExtensionLines : result; }
 
 size_t Scan_buf_and_Define_label_from_F(const std::string& line) {
   const size_t slash = line.find('/');

@@ -5,6 +5,7 @@
 #include "install/sysfiles/system_file_reader.h"
 
 #include "install/data/install_dat.h"
+#include "install/state/result_codes.h"
 #include "install/sysfiles/line_functions.h"
 #include "install/sysfiles/system_file_tables.h"
 #include "install/sysfiles/text_file_lines.h"
@@ -23,7 +24,7 @@ bool endsWithLineFeed(const TextFileLines& file, size_t index) {
 }
 
 int analyseAutoexec(const TextFileLines& file) {
-  int result = 1;
+  int result = kFoundNothing;
   for (size_t i = 0; i < autoLines.size(); ++i) {
     const std::string upper = upperCasedLine(autoLines[i], endsWithLineFeed(file, i));
     if (Check_Presence_of_Substring(upper, Autostring) == kNoMatch) continue;
@@ -42,8 +43,8 @@ int analyseConfig(const TextFileLines& file, int result) {
     if (!isProductDriverLine(upper)) continue;
     UpgradeNeeded = 1;
     const size_t colon = Scan_buf_and_Define_label_from_F(upper);
-    if (colon == kNoMatch && result != 6) {
-      result = 20;  // not marked: there is nothing to carry over
+    if (colon == kNoMatch && result != kFoundDriverLines) {
+      result = kFoundUnmarkedDriverLine;  // not marked: there is nothing to carry over
       continue;
     }
     ConfigStatusNo[i] = 1;
@@ -54,7 +55,7 @@ int analyseConfig(const TextFileLines& file, int result) {
         portaddresslabel += switchValue(upper, second) + Blank;
     }
     configdrivelabel += Blank;
-    result = result == 7 || result == 8 ? 8 : 6;
+    result = result == kFoundExtensionLines || result == kFoundBoth ? kFoundBoth : kFoundDriverLines;
   }
   return result;
 }
@@ -65,7 +66,7 @@ int readSystemFiles() {
   resetSystemFileTables();
   const TextFileLines autoexec = readTextFileLines(autoexecPath);
   autoexecState = autoexec.state;
-  if (autoexec.state != SystemFileState::readWhole) return 2;
+  if (autoexec.state != SystemFileState::readWhole) return kSystemFileUnread;
   store(autoexec, autoLines, auto_lineCount, autobytes);
   // Entry 1 of INSTALL.DAT is the extension program; its name is the key.
   Autostring = datLineCount > 1 && datLines[1] != nullptr ? datLines[1]->filename : "";
@@ -73,7 +74,7 @@ int readSystemFiles() {
 
   const TextFileLines config = readTextFileLines(configPath);
   configState = config.state;
-  if (config.state != SystemFileState::readWhole) return 2;
+  if (config.state != SystemFileState::readWhole) return kSystemFileUnread;
   store(config, confLines, conf_lineCount, configbytes);
   ConfigStatusNo.assign(confLines.size(), 0);
   return analyseConfig(config, result);

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "install/app/settings.h"
 #include "install/data/drive_queries.h"
 #include "install/detect/validation.h"
+#include "install/state/result_codes.h"
+#include "install/state/settings.h"
 #include "install/sysfiles/file_replacement.h"
 #include "install/sysfiles/line_composition.h"
 #include "install/sysfiles/system_file_tables.h"
@@ -39,27 +40,27 @@ int writeSystemFiles() {
   char dosLastdrive = 0, valLastdrive = 0;
   const std::string availLastDrive = _dos_availLastDrive(&dosLastdrive, &valLastdrive);
 
-  if (const int code = checkPortAddr(set_baseIOAddr); code != 1) return code;
+  if (const int code = checkPortAddr(set_baseIOAddr); code != kSuccess) return code;
   const char automatic_letter = static_cast<char>(valLastdrive + 1);
-  if (chooseDefaultDeviceName() != 1) return 24;
+  if (chooseDefaultDeviceName() != kSuccess) return kNoFreeDefaultName;
   if (set_deviceName[0] != '\0') {
     // The lists end each name with a blank, so this also refuses a name
     // that is the tail end of one in use.
     const std::string name = std::string(set_deviceName) + Blank;
-    if (occursIn(autodrivelabel, name)) return 21;
-    if (occursIn(configdrivelabel, name)) return 22;
+    if (occursIn(autodrivelabel, name)) return kNameInAutoexec;
+    if (occursIn(configdrivelabel, name)) return kNameInConfig;
   }
-  if (occursIn(portaddresslabel, set_baseIOAddr)) return 23;
-  if (const int code = checkDrive(availLastDrive.c_str(), valLastdrive); code != 1) return code;
+  if (occursIn(portaddresslabel, set_baseIOAddr)) return kPortInConfig;
+  if (const int code = checkDrive(availLastDrive.c_str(), valLastdrive); code != kSuccess) return code;
   // With Z in use there is no letter after the last drive to give the drive.
-  if (automatic_letter > 'Z') return 17;
+  if (automatic_letter > 'Z') return kAllDrivesInUse;
 
   const char drive_letter = set_driveLetter[0] != '\0' ? set_driveLetter[0] : automatic_letter;
   const std::string autoexec_line = composeAutoexecLine(drive_letter);
   const std::string device_line = composeDeviceLine();
   if (autoexec_line.size() > maxComposedLineChars || device_line.size() > maxComposedLineChars)
-    return LINETOOLONG;
-  if (!mayRewrite(autoexecState, autoexecPath) || !mayRewrite(configState, configPath)) return 2;
+    return kLineTooLong;
+  if (!mayRewrite(autoexecState, autoexecPath) || !mayRewrite(configState, configPath)) return kSystemFileNotWritten;
 
   const std::string autoexec_text = linesWithEnds(autoLines) + autoexec_line;
   const std::string config_text =
@@ -67,17 +68,17 @@ int writeSystemFiles() {
 
   FileReplacement config(configPath, configBackupPath, configHoldingPath);
   FileReplacement autoexec(autoexecPath, autoexecBackupPath, autoexecHoldingPath);
-  if (!config.moveAside()) return 2;
+  if (!config.moveAside()) return kSystemFileNotWritten;
   if (!autoexec.moveAside()) {
     config.rollBack();
-    return 2;
+    return kSystemFileNotWritten;
   }
   if (!autoexec.write(autoexec_text) || !config.write(config_text)) {
     autoexec.rollBack();
     config.rollBack();
-    return 2;
+    return kSystemFileNotWritten;
   }
   autoexec.commit();
   config.commit();
-  return 1;
+  return kSuccess;
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
+
 namespace audiotest {
 
 constexpr uint32_t kRawSectorBytes = 2352;
@@ -97,19 +99,18 @@ struct CdInfoToc {
   std::string text;     // the whole output, for a failing test to show
 };
 
-inline bool haveCdInfo() { return std::system("command -v cd-info >/dev/null 2>&1") == 0; }
+inline bool haveCdInfo() { return test_support::haveProgram("cd-info"); }
 
 // Runs cd-info in the sheet's folder, so that it finds the BIN beside it.
 inline std::optional<CdInfoToc> runCdInfo(const std::string& cuePath) {
   std::filesystem::path p(cuePath);
-  std::string command = "cd '" + p.parent_path().string() + "' && cd-info --no-header --no-device-info --no-cddb -c '" +
-                        p.filename().string() + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return std::nullopt;
+  const test_support::ProgramRun run =
+      test_support::runProgram("cd " + test_support::quoted(p.parent_path().string()) +
+                               " && cd-info --no-header --no-device-info --no-cddb -c " +
+                               test_support::quoted(p.filename().string()) + " 2>&1");
+  if (run.exitStatus != 0) return std::nullopt;
   CdInfoToc toc;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) toc.text += buffer;
-  if (pclose(pipe) != 0) return std::nullopt;
+  toc.text = run.out;
 
   std::regex trackLine(R"(^\s*(\d+): (\d\d:\d\d:\d\d)\s+\d+ (\w+))");
   std::regex catalogLine(R"(Media Catalog Number \(MCN\): (\d+))");

@@ -82,7 +82,7 @@ TEST_P(AudioState, Row) {
 uint16_t playSecondHalf(AudioState& s) { return s.client().playAudio(AudioState::audioStart() + 750, 750); }
 uint16_t stop(AudioState& s) { return s.client().stopAudio(); }
 uint16_t resume(AudioState& s) { return s.client().resumeAudio(); }
-uint16_t deviceOpen(AudioState& s) { return s.client().request(hostplatform::cmdDeviceOpen); }
+uint16_t deviceOpen(AudioState& s) { return s.client().request(dosdev::cmdDeviceOpen); }
 uint16_t readData(AudioState& s) { return s.client().readLong(16, 1); }
 uint16_t seekData(AudioState& s) { return s.client().seek(100); }
 uint16_t audioStatusInfo(AudioState& s) { return s.audioStatus().status; }

@@ -82,7 +82,7 @@ class ControlReadTest : public ControlTest {
     std::vector<uint8_t> raw(2352);
     for (uint32_t k = 0; k < count; ++k) {
       const std::vector<uint8_t> stored = memoryBytes(linear + k * 2352, 2352);
-      EXPECT_EQ(hexBytes({stored.begin(), stored.begin() + 12}), "00 FF FF FF FF FF FF FF FF FF FF 00 ")
+      EXPECT_EQ(hexBytes({stored.begin(), stored.begin() + 12}), "00 FF FF FF FF FF FF FF FF FF FF 00")
           << label << ", sector " << k;
       drive().disc()->readSector(kFirstFrame + k, raw.data());
       EXPECT_TRUE(std::equal(stored.begin() + 12, stored.end(), raw.begin() + 12)) << label << ", sector " << k;
@@ -121,9 +121,9 @@ TEST_F(ControlReadTest, CommandCarriesTheAddressInBcdAndTheCountMostSignificantF
   Outcome got = callOutcome(svcReadCooked, readArgs({0, 0x5000}, 2, 0, 2, 20));
 
   EXPECT_EQ(got.error, errNone) << got;
-  EXPECT_EQ(hexBytes(writesTo(0x300)), "61 00 02 20 00 00 02 ");
+  EXPECT_EQ(hexBytes(writesTo(0x300)), "61 00 02 20 00 00 02");
   // 08h before the command, 04h after it, and 04h again as the transfer value.
-  EXPECT_EQ(hexBytes(writesTo(0x302)), "08 04 04 ");
+  EXPECT_EQ(hexBytes(writesTo(0x302)), "08 04 04");
 }
 
 TEST_F(ControlReadTest, ProgrammedIoMovesEachSectorWithOneBlockInputInEitherAccessMode) {
@@ -165,7 +165,7 @@ TEST_F(ControlReadTest, RawSectorsGetTheSyncFieldFromTheLayerAndTheRestFromTheDr
   Outcome got = callOutcome(svcReadRaw, readArgs({0, 0x5000}, 2));
 
   ASSERT_EQ(got.error, errNone) << got;
-  const std::string sync = "00 FF FF FF FF FF FF FF FF FF FF 00 ";
+  const std::string sync = "00 FF FF FF FF FF FF FF FF FF FF 00";
   std::vector<uint8_t> raw(2352);
   for (uint32_t k = 0; k < 2; ++k) {
     const std::vector<uint8_t> stored = memoryBytes(0x50000 + k * 2352, 2352);
@@ -174,7 +174,7 @@ TEST_F(ControlReadTest, RawSectorsGetTheSyncFieldFromTheLayerAndTheRestFromTheDr
     EXPECT_TRUE(std::equal(stored.begin() + 12, stored.end(), raw.begin() + 12)) << "sector " << k;
   }
   EXPECT_EQ(memoryBytes(0x50000 + 2 * 2352, 1)[0], 0xEE);
-  EXPECT_EQ(hexBytes(writesTo(0x300)), "62 00 02 20 00 00 02 ");
+  EXPECT_EQ(hexBytes(writesTo(0x300)), "62 00 02 20 00 00 02");
   EXPECT_EQ(block().rawRead, 1);
   // The drive sends 2340 bytes of each sector, in one block input.
   int blocks = 0;
@@ -212,7 +212,7 @@ TEST_F(ControlReadTest, StatusByteInPlaceOfASectorEndsTheRead) {
 
     EXPECT_EQ(got.error, c.error) << c.name << ": " << got;
     EXPECT_EQ(block().sectorsDone, 0) << c.name;
-    EXPECT_EQ(hexBytes(memoryBytes(0x50000, 4)), "EE EE EE EE ") << c.name;
+    EXPECT_EQ(hexBytes(memoryBytes(0x50000, 4)), "EE EE EE EE") << c.name;
   }
 }
 
@@ -267,7 +267,7 @@ TEST_F(ControlReadTest, ReadPastTheLastAddressStoresTheFirstSectorThenFails) {
   EXPECT_EQ(got.error, errBadParameter) << got;
   EXPECT_EQ(block().sectorsDone, 1);
   EXPECT_EQ(memoryBytes(0x50000, 2048), userSector(449999));
-  EXPECT_EQ(hexBytes(memoryBytes(0x50800, 4)), "EE EE EE EE ");
+  EXPECT_EQ(hexBytes(memoryBytes(0x50800, 4)), "EE EE EE EE");
 }
 
 TEST_F(ControlReadTest, AddressAdvanceCarriesFramesIntoSecondsAndMinutes) {
@@ -297,7 +297,7 @@ TEST_F(ControlReadTest, EightBitChannelBlockEndingAtThe64KBoundaryIsOneBlock) {
   };
   EXPECT_EQ(dmaTrace(), expected) << formatTrace(trace());
   EXPECT_EQ(memoryBytes(0x1F800, 2048), userSector(kFirstFrame));
-  EXPECT_EQ(hexBytes(writesTo(0x302)), "08 04 00 ");
+  EXPECT_EQ(hexBytes(writesTo(0x302)), "08 04 00");
 }
 
 TEST_F(ControlReadTest, EightBitChannelBlockAcrossThe64KBoundaryIsSplit) {
@@ -331,7 +331,7 @@ TEST_F(ControlReadTest, SixteenBitChannelCountsWordsFromAWordAddress) {
   };
   EXPECT_EQ(dmaTrace(), expected) << formatTrace(trace());
   EXPECT_EQ(memoryBytes(0x20000, 2048), userSector(kFirstFrame));
-  EXPECT_EQ(hexBytes(writesTo(0x302)), "08 04 01 ");
+  EXPECT_EQ(hexBytes(writesTo(0x302)), "08 04 01");
   EXPECT_EQ(block().pioFallback, 0);
 }
 
@@ -371,7 +371,7 @@ TEST_F(ControlReadTest, OddBufferOnASixteenBitChannelFallsBackToProgrammedIo) {
 
   EXPECT_EQ(got.error, errNone) << got;
   EXPECT_EQ(block().pioFallback, 1);
-  EXPECT_EQ(hexBytes(writesTo(0x302)), "08 04 04 ");
+  EXPECT_EQ(hexBytes(writesTo(0x302)), "08 04 04");
   EXPECT_TRUE(dmaTrace().empty()) << formatTrace(trace());
   EXPECT_EQ(memoryBytes(0x50001, 2048), userSector(kFirstFrame));
   EXPECT_EQ(memoryBytes(0x50801, 2048), userSector(kFirstFrame + 1));
@@ -422,7 +422,7 @@ TEST_F(ControlReadTest, RawSectorsByDmaStartTheBlockAfterTheSyncField) {
   EXPECT_TRUE(std::search(dma.begin(), dma.end(), programming.begin(), programming.end()) != dma.end())
       << formatTrace(trace());
   const std::vector<uint8_t> stored = memoryBytes(0x50000, 2352);
-  EXPECT_EQ(hexBytes({stored.begin(), stored.begin() + 12}), "00 FF FF FF FF FF FF FF FF FF FF 00 ");
+  EXPECT_EQ(hexBytes({stored.begin(), stored.begin() + 12}), "00 FF FF FF FF FF FF FF FF FF FF 00");
   std::vector<uint8_t> raw(2352);
   drive().disc()->readSector(kFirstFrame, raw.data());
   EXPECT_TRUE(std::equal(stored.begin() + 12, stored.end(), raw.begin() + 12));
@@ -450,7 +450,7 @@ TEST_F(ControlReadTest, StatusByteInPlaceOfTheFirstSectorFailsByItsHighNibble) {
 
     EXPECT_EQ(got.error, c.error) << "status " << hexBytes({c.status}) << ": " << got;
     EXPECT_EQ(block().sectorsDone, 0) << hexBytes({c.status});
-    EXPECT_EQ(hexBytes(memoryBytes(0x50000, 4)), "EE EE EE EE ") << hexBytes({c.status});
+    EXPECT_EQ(hexBytes(memoryBytes(0x50000, 4)), "EE EE EE EE") << hexBytes({c.status});
     // The status byte was the drive's last word: the next command is heard.
     EXPECT_EQ(callOutcome(svcGetStatus).error, errNone) << hexBytes({c.status});
   }

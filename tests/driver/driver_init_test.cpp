@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "driver/image.h"
-#include "driver/request/request_packets.h"
+#include "protocol/request_packets.h"
 #include "driver_rig.h"
 #include "tests/support/case_names.h"
 
@@ -48,7 +48,7 @@ TEST_P(DriverInit, NoSwitchesGiveTheDefaults) {
   EXPECT_EQ(a.breakAddress.segment, rig.driver().segment());
   EXPECT_EQ(a.breakAddress.offset, rig.keptBreak());
   EXPECT_EQ(a.units, 0);
-  EXPECT_EQ(rig.client().packetByte(offsetof(driver::InitRequest, driveNumber)), 0);
+  EXPECT_EQ(rig.client().packetByte(offsetof(dosdev::InitRequest, driveNumber)), 0);
   EXPECT_EQ(a.status, 0) << "INIT stores no status word";
 }
 
@@ -297,11 +297,11 @@ TEST_P(DriverInit, AnswerOverwritesThePacketAndLeavesTheStatusWord) {
     hostplatform::appendDword(fields, 0xEEEEEEEE);
     hostplatform::appendFar(fields, hostplatform::kDeviceLineAddress);
     fields.push_back(0xFF);
-    uint16_t status = rig.client().request(hostplatform::cmdInit, fields);
+    uint16_t status = rig.client().request(dosdev::cmdInit, fields);
     EXPECT_EQ(status, 0) << "no status word";
-    EXPECT_EQ(rig.client().packetByte(offsetof(driver::InitRequest, units)), 0) << "units, card present " << cardPresent;
-    EXPECT_EQ(rig.client().packetByte(offsetof(driver::InitRequest, driveNumber)), 0) << "drive number, card present " << cardPresent;
-    EXPECT_EQ(rig.client().packetDword(offsetof(driver::InitRequest, breakAddress)),
+    EXPECT_EQ(rig.client().packetByte(offsetof(dosdev::InitRequest, units)), 0) << "units, card present " << cardPresent;
+    EXPECT_EQ(rig.client().packetByte(offsetof(dosdev::InitRequest, driveNumber)), 0) << "drive number, card present " << cardPresent;
+    EXPECT_EQ(rig.client().packetDword(offsetof(dosdev::InitRequest, breakAddress)),
               uint32_t(rig.driver().segment()) << 16 | (cardPresent ? rig.keptBreak() : 0));
   }
 }

@@ -78,7 +78,7 @@ TEST_P(ReadTest, CountZeroIsDoneWithoutAskingTheDrive) {
 TEST_P(ReadTest, BadDataReadModeIsRefusedAndLeavesAPausedPlayResumable) {
   start();
   image().request.audioState = driver::audioPaused;
-  uint16_t status = client().request(hostplatform::cmdReadLong,
+  uint16_t status = client().request(dosdev::cmdReadLong,
                                      {0x00, 0x00, 0x00, 0x00, 0x50, 0x01, 0x00, 16, 0, 0, 0, /*mode*/ 2});
   EXPECT_EQ(hex0x(status), "0x8103");
   EXPECT_EQ(image().request.audioState, driver::audioPaused);

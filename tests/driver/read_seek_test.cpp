@@ -31,7 +31,7 @@ TEST_P(ReadTest, SeekInHsgAndItsRefusals) {
   EXPECT_EQ(hex0x(client().seek(1000)), "0x0100");
   EXPECT_EQ(drive().headFrame(), 1150u);
   // Addressing mode 5 is no mode SEEK knows.
-  EXPECT_EQ(hex0x(client().request(hostplatform::cmdSeek, {5, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0})), "0x8103");
+  EXPECT_EQ(hex0x(client().request(dosdev::cmdSeek, {5, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0})), "0x8103");
   // Seconds and frames that carry the minute past 255 would seek elsewhere.
   EXPECT_EQ(hex0x(client().seek(0x00FFFFFF, Addressing::redBook)), "0x8102");
 }
@@ -44,7 +44,7 @@ TEST_P(ReadTest, SeekEndsAPausedPlayAndNeedsAReadyDrive) {
   machine().removeDisc();
   trace_.clear();
   // Not ready is answered before the addressing mode is looked at.
-  EXPECT_EQ(hex0x(client().request(hostplatform::cmdSeek, {5, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0})), "0x8102");
+  EXPECT_EQ(hex0x(client().request(dosdev::cmdSeek, {5, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0})), "0x8102");
   EXPECT_FALSE(sentCommand(0x71)) << traceText();
 }
 
@@ -99,7 +99,7 @@ TEST_P(ReadTest, PrefetchIsBlockedUntilTheDiscHasBeenRead) {
 TEST_P(ReadTest, PrefetchStatusWords) {
   start();
   EXPECT_EQ(hex0x(client().readLong(16, 1)), "0x0100");
-  EXPECT_EQ(hex0x(client().request(hostplatform::cmdReadLongPrefetch,
+  EXPECT_EQ(hex0x(client().request(dosdev::cmdReadLongPrefetch,
                                    {0, 0, 0, 0, 0, 1, 0, 16, 0, 0, 0, /*mode*/ 2})),
             "0x8103");
   drive().faults().refuseCommand = 0x60;

@@ -194,17 +194,17 @@ TEST_P(ScriptedStatusTest, RefusedStartStillEndsAPausedPlay) {
     const char* status;
   };
   const Case cases[] = {
-      {"READ LONG at an HSG whose minute needs 9 bits", hostplatform::cmdReadLong, 1151850, Addressing::hsg,
+      {"READ LONG at an HSG whose minute needs 9 bits", dosdev::cmdReadLong, 1151850, Addressing::hsg,
        "0x810B"},
-      {"READ LONG at Red Book minute 256", hostplatform::cmdReadLong, 0x01000200, Addressing::redBook, "0x810B"},
-      {"READ LONG at minute 100, refused by the service", hostplatform::cmdReadLong, 0x00640000,
+      {"READ LONG at Red Book minute 256", dosdev::cmdReadLong, 0x01000200, Addressing::redBook, "0x810B"},
+      {"READ LONG at minute 100, refused by the service", dosdev::cmdReadLong, 0x00640000,
        Addressing::redBook, "0x810B"},
-      {"SEEK whose seconds carry the minute past 255", hostplatform::cmdSeek, 0x00FFFFFF, Addressing::redBook,
+      {"SEEK whose seconds carry the minute past 255", dosdev::cmdSeek, 0x00FFFFFF, Addressing::redBook,
        "0x8102"},
   };
   for (const Case& c : cases) {
     driver().image().request.audioState = driver::audioPaused;
-    uint16_t status = c.command == hostplatform::cmdSeek ? client().seek(c.start, c.addressing)
+    uint16_t status = c.command == dosdev::cmdSeek ? client().seek(c.start, c.addressing)
                                                          : client().readLong(c.start, 1, kBuffer, c.addressing);
     EXPECT_EQ(hex0x(status), c.status) << c.what;
     EXPECT_EQ(driver().image().request.audioState, driver::audioStopped) << c.what;

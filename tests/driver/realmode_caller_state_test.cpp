@@ -106,7 +106,7 @@ TEST(RealModeStack, TheDeepestRequestsLeaveRoomOnTheDriversStack) {
 
   pc.client().init(kLine);
   auto ok = [](uint16_t status) { return (status & 0x8000) == 0; };
-  EXPECT_TRUE(ok(pc.client().request(hostplatform::cmdDeviceOpen)));
+  EXPECT_TRUE(ok(pc.client().request(dosdev::cmdDeviceOpen)));
   EXPECT_TRUE(ok(pc.client().ioctlInput({0x0A, 0, 0, 0, 0, 0, 0}).status));        // audio disc information
   EXPECT_TRUE(ok(pc.client().ioctlInput({0x0B, 2, 0, 0, 0, 0, 0}).status));        // track 2
   EXPECT_TRUE(ok(pc.client().ioctlInput({0x0C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).status));  // Q channel
@@ -140,7 +140,7 @@ TEST(RealModeBreak, TheInitialisationPartMayBeOverwrittenAfterInit) {
   for (uint32_t at = start; at < end; ++at) pc.memory().write8(at, 0xCC);
   pc.binary()->cpu().codeChanged(start, end - start);
 
-  EXPECT_EQ(hexDigits(pc.client().request(hostplatform::cmdDeviceOpen)), "0100");
+  EXPECT_EQ(hexDigits(pc.client().request(dosdev::cmdDeviceOpen)), "0100");
   EXPECT_EQ(hexDigits(pc.client().readLong(16, 1, kBuffer)), "0100");
   std::vector<uint8_t> want(2048), got(2048);
   sim::GeneratedDisc::userBytes(16 + 150, want.data());

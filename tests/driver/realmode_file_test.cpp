@@ -60,7 +60,7 @@ TEST(RealModeFile, OneSegmentWithTheBreakBetweenResidentAndInitialisationCode) {
   }
   EXPECT_GE(breakOffset, s["realmode_stack"].offset + s["realmode_stack"].size);
   // Given back: the initialisation code and its texts.
-  for (const char* init : {"_ZN6driver10initialiseEv", "_ZN6driver12scanSwitchesEN8platform6FarPtrE",
+  for (const char* init : {"_ZN6driver10initialiseEv", "_ZN6driver12scanSwitchesEN6dosdev6FarPtrE",
                            "_ZN6driver5printEPKc"}) {
     ASSERT_TRUE(s.count(init)) << init;
     EXPECT_GE(s[init].offset, breakOffset) << init << " lies behind the break";

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "driver/image.h"
-#include "driver/request/request_packets.h"
+#include "protocol/request_packets.h"
 #include "realmode_rig.h"
 #include "sim/pc/clock.h"
 
@@ -40,7 +40,7 @@ TEST_F(RealModeTest, InitPrintsTheHostBuildsReportAndKeepsTheResidentCode) {
   EXPECT_EQ(hexDigits(f.breakAddress.offset), hexDigits(s["realmode_resident_end"].offset)) << "past the resident code";
   EXPECT_GT(f.breakAddress.offset, h.breakAddress.offset) << "the host build keeps only its records";
   EXPECT_EQ(f.units, 0);
-  EXPECT_EQ(file().client().packetByte(offsetof(driver::InitRequest, driveNumber)), 0);
+  EXPECT_EQ(file().client().packetByte(offsetof(dosdev::InitRequest, driveNumber)), 0);
   EXPECT_EQ(f.status, 0) << "INIT stores no status word";
   EXPECT_EQ(file().trace, host().trace) << "the same port accesses in the same order";
 }
@@ -86,7 +86,7 @@ TEST_F(RealModeInitialised, ASecondInitIsRefusedAndChangesNothing) {
 }
 
 TEST_F(RealModeInitialised, OpenAndDeviceStatusAsTheHostBuild) {
-  EXPECT_EQ(hexDigits(file().client().request(hostplatform::cmdDeviceOpen)), "0100");
+  EXPECT_EQ(hexDigits(file().client().request(dosdev::cmdDeviceOpen)), "0100");
   EXPECT_EQ(file().driver().image().request.openCount, 1);
   hostplatform::IoctlAnswer f = file().client().ioctlInput({0x06, 0, 0, 0, 0});
   hostplatform::IoctlAnswer h = host().client().ioctlInput({0x06, 0, 0, 0, 0});

@@ -112,10 +112,10 @@ TEST(ClientMemory, CallThatDoesNotReturnFailsAndLosesTheDriver) {
   ASSERT_EQ(client.failure(), "");
   EXPECT_EQ(a.breakAddress.offset, 0x0200);
 
-  EXPECT_EQ(client.request(hostplatform::cmdDeviceOpen), hostplatform::kStatusNotServed);
+  EXPECT_EQ(client.request(dosdev::cmdDeviceOpen), hostplatform::kStatusNotServed);
   EXPECT_NE(client.failure().find("did not return: unhandled interrupt: int 13h"), std::string::npos)
       << client.failure();
-  EXPECT_EQ(client.request(hostplatform::cmdDeviceOpen), hostplatform::kStatusNotServed);
+  EXPECT_EQ(client.request(dosdev::cmdDeviceOpen), hostplatform::kStatusNotServed);
   EXPECT_NE(client.failure().find("not sent"), std::string::npos) << client.failure();
   EXPECT_EQ(driver.failedCalls().size(), 1u) << "the lost driver is not called again";
 }

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "dos/program_start.h"
-#include "install/app/globals.h"
 #include "install/data/drive_queries.h"
 #include "install/data/install_dat.h"
+#include "install/state/globals.h"
 
 namespace {
 

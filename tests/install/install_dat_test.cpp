@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 
 #include "dos/file_time.h"
-#include "install/app/globals.h"
 #include "install/data/install_dat.h"
+#include "install/state/globals.h"
 #include "tests/support/temp_pc.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <filesystem>
 #include <string>
 
-#include "install/app/globals.h"
 #include "install/data/drive_queries.h"
 #include "install/data/file_transfer.h"
 #include "install/data/install_dat.h"
+#include "install/state/globals.h"
 #include "tests/support/temp_pc.h"
 
 namespace install_test {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "install/app/settings.h"
+#include "install/state/settings.h"
 #include "tv/input_line.h"
 
 namespace {

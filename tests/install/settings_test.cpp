@@ -2,23 +2,33 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
-#include "install/app/settings.h"
+#include "install/state/settings.h"
 
 namespace {
 
-// Runs before anything in this program gives the settings their defaults.
+// The settings as the program got them at load, taken before any test runs
+// (the globals are constant-initialised, so before this too): other tests
+// of this program fill them, in any order.
+struct SettingsAtLoad {
+  std::string baseIOAddr = set_baseIOAddr, driveLetter = set_driveLetter, deviceName = set_deviceName;
+  uint16_t driveSpeed = set_driveSpeed, verbose = set_verbose, interface = set_interface;
+};
+const SettingsAtLoad kAtLoad;
+
 TEST(Settings, AtProgramLoadEverythingIsEmptyAndZero) {
-  EXPECT_STREQ(set_baseIOAddr, "");
-  EXPECT_STREQ(set_driveLetter, "");
-  EXPECT_STREQ(set_deviceName, "");
-  EXPECT_EQ(set_driveSpeed, 0);
-  EXPECT_EQ(set_verbose, 0);
-  EXPECT_EQ(set_interface, 0);
+  EXPECT_EQ(kAtLoad.baseIOAddr, "");
+  EXPECT_EQ(kAtLoad.driveLetter, "");
+  EXPECT_EQ(kAtLoad.deviceName, "");
+  EXPECT_EQ(kAtLoad.driveSpeed, 0);
+  EXPECT_EQ(kAtLoad.verbose, 0);
+  EXPECT_EQ(kAtLoad.interface, 0);
 }
 
 TEST(Settings, DefaultsAreTheDialogsFirstValues) {
   std::memset(&settings, 0x5A, sizeof settings);
+  std::strcpy(set_baseIOAddr, "0340");
   setSettingsDefaults();
   EXPECT_STREQ(settings.data_baseIOAddr, "0300");
   EXPECT_STREQ(settings.data_driveLetter, "D");
@@ -28,7 +38,7 @@ TEST(Settings, DefaultsAreTheDialogsFirstValues) {
   EXPECT_EQ(settings.data_interface, 0);
   // The rest of each input line's buffer is cleared, so no old text shows.
   for (size_t i = 5; i < sizeof settings.data_baseIOAddr; ++i) ASSERT_EQ(settings.data_baseIOAddr[i], 0) << i;
-  EXPECT_STREQ(set_baseIOAddr, "") << "the defaults are the dialog's, not the settings'";
+  EXPECT_STREQ(set_baseIOAddr, "0340") << "the defaults are the dialog's, not the settings'";
 }
 
 TEST(Settings, TheDialogTransfersFiveFieldsBackToBack) {

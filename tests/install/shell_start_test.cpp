@@ -10,6 +10,7 @@
 #include "dos/machine.h"
 #include "install/app/app_startup.h"
 #include "install/data/install_dat.h"
+#include "install/data/program_path.h"
 #include "shell_test_support.h"
 #include "tests/support/scratch_folder.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "install/app/app.h"
-#include "install/app/globals.h"
-#include "install/app/settings.h"
+#include "install/state/globals.h"
+#include "install/state/settings.h"
 
 class ShellTest : public ::testing::Test {
  protected:

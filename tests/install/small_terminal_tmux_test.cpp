@@ -19,11 +19,11 @@ TEST_F(SmallTerminal, BelowEightyByTwentyFiveItWaitsForALargerTerminal) {
   EXPECT_EQ(s.find("This program will install"), std::string::npos) << "no cut-off box\n" << s;
 
   keys("Enter");  // waits: the intro box is still to be answered afterwards
-  install_test::runCommand(tmux_ + "resize-window -t " + session_ + " -x 80 -y 24");
+  tmux("resize-window -t " + session_ + " -x 80 -y 24");
   s = waitFor("80 by 24");
   EXPECT_NE(s.find("This screen is 80 by 24 characters;"), std::string::npos) << s;
 
-  install_test::runCommand(tmux_ + "resize-window -t " + session_ + " -x 80 -y 25");
+  tmux("resize-window -t " + session_ + " -x 80 -y 25");
   s = expectScreen("This program will install the necessary");
   EXPECT_NE(s.find("F10 Menu  Alt-X Exit  Alt-F3 Close"), std::string::npos) << s;
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "install/app/messages.h"
+#include "install/state/result_codes.h"
 #include "install/sysfiles/system_file_writer.h"
 #include "system_files_fixture.h"
 
@@ -77,8 +78,8 @@ const RefusalCase kRefusals[] = {
     {"DriveBeyondLastdrive", "0300", "F", "MYCD", 16},
     {"NoFreeLetterAndNotTheNext", "0300", "E", "MYCD", 17, kNoFreeLetter},
     {"DriveBeforeLength", "0300", "C", std::string(70, 'N'), 14},
-    {"LongDeviceName", "0300", "", std::string(50, 'N'), LINETOOLONG},
-    {"LongTargetPath", "0300", "", "", LINETOOLONG, kDrivesAToC, "\\" + std::string(45, 'T')},
+    {"LongDeviceName", "0300", "", std::string(50, 'N'), kLineTooLong},
+    {"LongTargetPath", "0300", "", "", kLineTooLong, kDrivesAToC, "\\" + std::string(45, 'T')},
 };
 
 class Refusal : public Writer, public ::testing::WithParamInterface<RefusalCase> {};
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refusal, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Writer, ALongLineHasAMessageOfItsOwn) {
-  const char* text = messageForErrorCode(LINETOOLONG);
+  const char* text = messageForErrorCode(kLineTooLong);
   EXPECT_EQ(text, LINETOOLONGmsgError);
   EXPECT_EQ(std::string(text).substr(std::string(text).find('\n') + 1, 44), std::string(43, '_') + "\n");
 }

@@ -14,10 +14,10 @@
 
 #include "dos/critical_error.h"
 #include "dos/delay.h"
-#include "install/app/globals.h"
-#include "install/app/settings.h"
 #include "install/data/drive_queries.h"
 #include "install/data/install_dat.h"
+#include "install/state/globals.h"
+#include "install/state/settings.h"
 #include "install/sysfiles/driver_lines.h"
 #include "install/sysfiles/line_composition.h"
 #include "install/sysfiles/system_file_reader.h"

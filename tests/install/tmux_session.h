@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,27 +13,17 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
 
 namespace install_test {
 
 namespace fs = std::filesystem;
 
-inline std::string runCommand(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n = 0;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
 class TmuxDemoPc : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(system("tmux -V >/dev/null 2>&1"), 0) << "tmux is missing: apt-get install -y tmux";
+    ASSERT_TRUE(test_support::haveProgram("tmux")) << "tmux is missing: apt-get install -y tmux";
     program_ = fs::path(CDROM_BINARY_DIR) / "install/install";
     ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built (target install_program)";
     root_ = scratch_.path();
@@ -53,7 +42,7 @@ class TmuxDemoPc : public ::testing::Test {
     tmux_ = "tmux -L " + session_ + " ";
   }
   void TearDown() override {
-    runCommand(tmux_ + "kill-server 2>/dev/null");
+    tmux("kill-server");
   }
 
   // The installer started as A:\INSTALL.EXE on the demo PC, in an 80 by 25
@@ -62,13 +51,14 @@ class TmuxDemoPc : public ::testing::Test {
   void startInstaller(int width = 80, int height = 25) {
     const std::string command = program_.string() + " --pc " + (root_ / "pc/pc.toml").string() +
                                 "; echo INSTALL-ENDED-$?; sleep 60";
-    ASSERT_EQ(system((tmux_ + "new-session -d -s " + session_ + " -x " + std::to_string(width) + " -y " +
-                      std::to_string(height) + " '" + command + "'")
-                         .c_str()),
-              0);
+    const test_support::ProgramRun started = tmux("new-session -d -s " + session_ + " -x " + std::to_string(width) +
+                                                  " -y " + std::to_string(height) + " " + test_support::quoted(command));
+    ASSERT_EQ(started.exitStatus, 0) << started.err;
   }
 
-  std::string screen() { return runCommand(tmux_ + "capture-pane -p -t " + session_); }
+  // A tmux command on the test's own server.
+  test_support::ProgramRun tmux(const std::string& args) { return test_support::runProgram(tmux_ + args); }
+  std::string screen() { return tmux("capture-pane -p -t " + session_).out; }
   // The screen once it shows `text` and has stopped changing (a box can be
   // caught half painted); what it showed last otherwise.
   std::string waitFor(const std::string& text) {
@@ -89,8 +79,8 @@ class TmuxDemoPc : public ::testing::Test {
     return s;
   }
   // tmux key names: Enter, Escape, Down, PageDown, M-x, or plain text.
-  void keys(const std::string& k) { runCommand(tmux_ + "send-keys -t " + session_ + " " + k); }
-  void type(const std::string& text) { runCommand(tmux_ + "send-keys -l -t " + session_ + " '" + text + "'"); }
+  void keys(const std::string& k) { tmux("send-keys -t " + session_ + " " + k); }
+  void type(const std::string& text) { tmux("send-keys -l -t " + session_ + " " + test_support::quoted(text)); }
 
   fs::path hdd() const { return root_ / "pc/hdd"; }
   fs::path floppy() const { return root_ / "pc/floppy"; }

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "install/app/settings.h"
 #include "install/detect/validation.h"
+#include "install/state/settings.h"
 
 namespace {
 

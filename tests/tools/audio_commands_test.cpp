@@ -14,8 +14,8 @@
 
 #include "sim/disc/generated_disc.h"
 #include "tests/support/scratch_folder.h"
-#include "tools/commands.h"
-#include "tools/session.h"
+#include "tools/cdrom_sim/commands.h"
+#include "tools/common/session.h"
 
 namespace {
 

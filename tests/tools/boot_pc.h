@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "host/binary_driver.h"
+#include "tests/support/genisoimage.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/dos_boot/start_up.h"
 
@@ -28,9 +30,7 @@ inline std::string dosText(const std::vector<std::string>& lines) {
   return out;
 }
 
-inline bool haveProgram(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using test_support::haveProgram;
 
 // The lines an installation with the default settings writes.
 constexpr const char* kDriverLine = "DEVICE=C:\\CDROM\\VEL001.SYS /D:KORVEX /P:0300 /S:2 /V";
@@ -70,8 +70,8 @@ class BootPc {
   std::string disc(const std::vector<std::pair<std::string, std::string>>& files, const std::string& volume = "BOOTTEST") {
     for (const auto& f : files) file("tree/" + f.first, f.second);
     const std::string image = (root_.path() / "disc.iso").string();
-    const std::string make = "genisoimage -quiet -V " + volume + " -o '" + image + "' '" + (root_.path() / "tree").string() + "'";
-    EXPECT_EQ(std::system(make.c_str()), 0) << make;
+    const test_support::ProgramRun made = test_support::genisoimage((root_.path() / "tree").string(), volume, image);
+    EXPECT_EQ(made.exitStatus, 0) << made.err;
     return image;
   }
 

@@ -16,9 +16,9 @@
 namespace {
 
 using toolstest::cdromSim;
-using toolstest::SimRun;
+using toolstest::ProgramRun;
 
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
+using test_support::quoted;
 
 std::string builtDriver() { return std::string(CDROM_BINARY_DIR) + "/driver/VEL001.SYS"; }
 
@@ -45,12 +45,12 @@ class CarelessUse : public ::testing::Test {
 TEST_F(CarelessUse, LargestReadsFromTheDriverFileEqualTheHostBuilds) {
   const std::string iso = quoted(disc(300));
   for (const char* read : {"read 0 224", "read 0 256", "read 0 196 raw", "read 0 222 raw"}) {
-    SimRun file = cdromSim("--binary " + quoted(builtDriver()) + " --disc " + iso + " " + read + " --out " +
+    ProgramRun file = cdromSim("--binary " + quoted(builtDriver()) + " --disc " + iso + " " + read + " --out " +
                            quoted(scratch.file("file.bin")));
-    SimRun host = cdromSim("--disc " + iso + " " + read + " --out " + quoted(scratch.file("host.bin")));
-    EXPECT_EQ(file.exitCode, 0) << read << ": " << file.err;
+    ProgramRun host = cdromSim("--disc " + iso + " " + read + " --out " + quoted(scratch.file("host.bin")));
+    EXPECT_EQ(file.exitStatus, 0) << read << ": " << file.err;
     EXPECT_EQ(file.err, "") << read;
-    EXPECT_EQ(host.exitCode, 0) << read;
+    EXPECT_EQ(host.exitStatus, 0) << read;
     EXPECT_TRUE(test_support::readFile(scratch.file("file.bin")) == test_support::readFile(scratch.file("host.bin")))
         << read;
   }
@@ -59,8 +59,8 @@ TEST_F(CarelessUse, LargestReadsFromTheDriverFileEqualTheHostBuilds) {
 TEST_F(CarelessUse, DriverThatNeverReturnsFailsTheCommandAndTheRun) {
   const std::vector<uint8_t> f = test_support::faultingDriverFile();
   const std::string path = write("faulty.sys", std::string(f.begin(), f.end()));
-  SimRun r = cdromSim("--binary " + quoted(path) + " request 0D request 0D");
-  EXPECT_EQ(r.exitCode, 2);
+  ProgramRun r = cdromSim("--binary " + quoted(path) + " request 0D request 0D");
+  EXPECT_EQ(r.exitStatus, 2);
   EXPECT_EQ(r.out.find("status="), std::string::npos) << "no status for a request never finished\n" << r.out;
   EXPECT_EQ(r.err,
             "cdrom-sim: request 0D: the driver did not return: unhandled interrupt: int 13h with AX=0000 at 0A00:004A\n");
@@ -80,8 +80,8 @@ TEST_F(CarelessUse, BadDriverFilesAreRefusedInOneLine) {
       {scratch.file("none.sys"), "cannot open " + scratch.file("none.sys") + ": No such file or directory"},
   };
   for (const Case& c : cases) {
-    SimRun r = cdromSim("--binary " + quoted(c.file) + " request 0D");
-    EXPECT_EQ(r.exitCode, 2) << c.file;
+    ProgramRun r = cdromSim("--binary " + quoted(c.file) + " request 0D");
+    EXPECT_EQ(r.exitStatus, 2) << c.file;
     EXPECT_EQ(r.err, "cdrom-sim: " + c.says + "\n");
   }
 }
@@ -90,14 +90,14 @@ TEST_F(CarelessUse, BadDriverFilesAreRefusedInOneLine) {
 // very end counts); one character more is refused before INIT.
 TEST_F(CarelessUse, DeviceLinesUpToWhatConfigSysHolds) {
   const std::string longest = write("longest.txt", "X /D:LONG" + std::string(65513, 'y') + " /V");
-  SimRun r = cdromSim("--line \"$(cat " + quoted(longest) + ")\" request 0D");
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ProgramRun r = cdromSim("--line \"$(cat " + quoted(longest) + ")\" request 0D");
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_NE(r.out.find("Device Name        : LONGyyyy"), std::string::npos);
   EXPECT_NE(r.out.find("Transfer Mode"), std::string::npos) << "the /V at the end counted";
 
   const std::string longer = write("longer.txt", std::string(65526, 'y'));
-  SimRun refused = cdromSim("--line \"$(cat " + quoted(longer) + ")\"");
-  EXPECT_EQ(refused.exitCode, 2);
+  ProgramRun refused = cdromSim("--line \"$(cat " + quoted(longer) + ")\"");
+  EXPECT_EQ(refused.exitStatus, 2);
   EXPECT_EQ(refused.err,
             "cdrom-sim: --line: 65526 characters is longer than a CONFIG.SYS line can be (at most 65525 after "
             "DEVICE=)\n");
@@ -106,16 +106,16 @@ TEST_F(CarelessUse, DeviceLinesUpToWhatConfigSysHolds) {
 // Eject, a read with the tray open, close: the drive reports the disc that
 // is there, as ls finds it.
 TEST_F(CarelessUse, StatusAfterAReadWithTheTrayOpenAndClosedAgain) {
-  SimRun r = cdromSim("--disc " + quoted(disc(243)) + " eject read 16 1 --out " + quoted(scratch.file("z.bin")) +
+  ProgramRun r = cdromSim("--disc " + quoted(disc(243)) + " eject read 16 1 --out " + quoted(scratch.file("z.bin")) +
                       " close status");
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_NE(r.out.find("door closed, unlocked, disc present"), std::string::npos) << r.out;
 }
 
 TEST_F(CarelessUse, StatusByteZeroIsRefusedAsAFault) {
-  SimRun r = cdromSim("--disc " + quoted(disc(243)) + " --fault status-byte=00 read 300 1 --out " +
+  ProgramRun r = cdromSim("--disc " + quoted(disc(243)) + " --fault status-byte=00 read 300 1 --out " +
                       quoted(scratch.file("a.bin")));
-  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.exitStatus, 2);
   EXPECT_EQ(r.err,
             "cdrom-sim: --fault status-byte=00 would inject no error (00 means none); give a status byte 01-FF\n");
 }
@@ -139,16 +139,16 @@ TEST_F(CarelessUse, FailuresSayWhatWentWrongOnceInOneLine) {
        "cdrom-sim: cannot open " + scratch.file("gone.iso") + ": No such file or directory\n"},
   };
   for (const Case& c : cases) {
-    SimRun r = cdromSim(c.args);
-    EXPECT_EQ(r.exitCode, 2) << c.args;
+    ProgramRun r = cdromSim(c.args);
+    EXPECT_EQ(r.exitStatus, 2) << c.args;
     EXPECT_EQ(r.err, c.err) << c.args;
   }
 }
 
 // Bytes that are not text never reach the terminal as they are.
 TEST_F(CarelessUse, CommandsOfRandomBytesAreEchoedSafely) {
-  SimRun r = cdromSim("", std::string("\x1b[2J\x01\xff\xfe\n", 8));
-  EXPECT_EQ(r.exitCode, 2);
+  ProgramRun r = cdromSim("", std::string("\x1b[2J\x01\xff\xfe\n", 8));
+  EXPECT_EQ(r.exitStatus, 2);
   EXPECT_EQ(r.err, "cdrom-sim: unknown command '\\x1B[2J\\x01\\xFF\\xFE' (cdrom-sim --help lists the commands)\n");
 }
 

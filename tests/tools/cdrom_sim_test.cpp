@@ -9,7 +9,7 @@
 namespace {
 
 using toolstest::cdromSim;
-using toolstest::SimRun;
+using toolstest::ProgramRun;
 
 std::string afterReport(const std::string& out) {
   size_t at = out.find("\r\n\r\n", 4);
@@ -17,42 +17,42 @@ std::string afterReport(const std::string& out) {
 }
 
 TEST(CdromSim, CommandsAsArgumentsPrintTheirStatusWords) {
-  SimRun r = cdromSim("request 81 request 0D ioctl-in 07 01 0000");
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ProgramRun r = cdromSim("request 81 request 0D ioctl-in 07 01 0000");
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(afterReport(r.out), "status=0x8103\nstatus=0x0100\nstatus=0x0100 block=07 01 30 09\n");
 }
 
 TEST(CdromSim, CommandsOnStandardInputWithComments) {
-  SimRun r = cdromSim("", "# a script\nrequest 86\n\nioctl-in 10\n");
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ProgramRun r = cdromSim("", "# a script\nrequest 86\n\nioctl-in 10\n");
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(afterReport(r.out), "status=0x8103\nstatus=0x8103 block=10\n");
 }
 
 TEST(CdromSim, ReportShowsTheLineGiven) {
-  SimRun r = cdromSim("--port 340 --line 'C:\\CDROM\\VEL001.SYS /D:CDX /P:340 /V'", "");
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ProgramRun r = cdromSim("--port 340 --line 'C:\\CDROM\\VEL001.SYS /D:CDX /P:340 /V'", "");
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_NE(r.out.find("  Device Name        : CDX\r\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  I/O Port           : 0340"), std::string::npos);
 }
 
 TEST(CdromSim, TraceShowsThePortProtocolInEachMode) {
-  SimRun direct = cdromSim("trace on request 89");
+  ProgramRun direct = cdromSim("trace on request 89");
   EXPECT_NE(direct.out.find("out 302 08\nout 300 50\nin 301 "), std::string::npos) << direct.out;
-  SimRun indexed = cdromSim("--mode P1 --line 'X /P:300' trace on request 89");
+  ProgramRun indexed = cdromSim("--mode P1 --line 'X /P:300' trace on request 89");
   EXPECT_NE(indexed.out.find("out 303 01\nout 300 08\nout 303 00\nout 300 50\n"), std::string::npos)
       << indexed.out;
 }
 
 TEST(CdromSim, NoCardMeansTheDriverDoesNotStay) {
-  SimRun r = cdromSim("--no-card request 0D");
-  EXPECT_EQ(r.exitCode, 1);
+  ProgramRun r = cdromSim("--no-card request 0D");
+  EXPECT_EQ(r.exitStatus, 1);
   EXPECT_NE(r.out.find("Drive not ready, aborting installation"), std::string::npos);
   EXPECT_NE(r.err.find("did not stay resident"), std::string::npos);
 }
 
 TEST(CdromSim, FaultsReachTheDrive) {
-  SimRun r = cdromSim("--fault refuse=50 request 89");
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ProgramRun r = cdromSim("--fault refuse=50 request 89");
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(afterReport(r.out), "status=0x810C\n");
 }
 
@@ -76,8 +76,8 @@ TEST(CdromSim, BadInputIsAClearErrorNeverACrash) {
       {"", "request 0D\nnonsense here\nrequest 0D\n", "unknown command 'nonsense'"},
   };
   for (const Case& c : cases) {
-    SimRun r = cdromSim(c.args, c.input);
-    EXPECT_EQ(r.exitCode, 2) << c.args << " / " << c.input;
+    ProgramRun r = cdromSim(c.args, c.input);
+    EXPECT_EQ(r.exitStatus, 2) << c.args << " / " << c.input;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
   }
 }

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "tools/commands.h"
-#include "tools/session.h"
+#include "tools/cdrom_sim/commands.h"
+#include "tools/common/session.h"
 
 namespace toolstest {
 

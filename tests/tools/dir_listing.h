@@ -3,10 +3,11 @@
 // compared.
 #pragma once
 
-#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
+
+#include "tests/support/run_program.h"
 
 namespace dirlisting {
 
@@ -33,12 +34,10 @@ inline Listing dirEntries(const std::string& screen) {
 // The root directory as `isoinfo -l` lists it: "d---------  ... SIZE date [ extent ]  NAME;1".
 inline Listing isoinfoRoot(const std::string& image) {
   Listing out;
-  FILE* p = popen(("isoinfo -l -i '" + image + "'").c_str(), "r");
-  if (!p) return out;
-  char buf[512];
+  std::istringstream lines(test_support::runProgram("isoinfo -l -i " + test_support::quoted(image)).out);
   bool inRoot = false;
-  while (fgets(buf, sizeof buf, p)) {
-    std::string line = buf;
+  for (std::string line; std::getline(lines, line);) {
+    line += '\n';
     if (line.rfind("Directory listing of ", 0) == 0) {
       inRoot = line.find("Directory listing of /\n") == 0 || line == "Directory listing of / \n";
       continue;
@@ -54,7 +53,6 @@ inline Listing isoinfoRoot(const std::string& image) {
     fields >> perms >> links >> uid >> gid >> size;
     out[name] = perms[0] == 'd' ? -1 : std::stol(size);
   }
-  pclose(p);
   return out;
 }
 

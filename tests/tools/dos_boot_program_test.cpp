@@ -10,8 +10,8 @@
 namespace {
 
 using boottest::BootPc;
+using toolstest::ProgramRun;
 
-using ProgramRun = toolstest::SimRun;
 
 ProgramRun dosBoot(const std::string& args, const std::string& input = "") {
   return toolstest::runBuiltProgram("tools/dos-boot", args, input);
@@ -32,7 +32,7 @@ TEST_F(DosBootProgram, CommandsAsArgumentsEachStartAtItsName) {
   if (!boottest::haveProgram("genisoimage")) GTEST_SKIP() << "genisoimage is not installed";
   const std::string image = pc_.disc({{"README.TXT", "Hello.\r\n"}, {"DOCS/A.TXT", "a"}});
   ProgramRun r = dosBoot(pcOption() + " --disc '" + image + "' type README.TXT 'cd docs' dir status");
-  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("        Drive D: = Driver KORVEX unit 0\n\nC:\\>dir D:\\\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nD:\\>type README.TXT\nHello.\r\n\nD:\\>cd docs\n\nD:\\DOCS>dir\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nD:\\DOCS>status\nstatus=0x0100\n"), std::string::npos) << r.out;
@@ -41,7 +41,7 @@ TEST_F(DosBootProgram, CommandsAsArgumentsEachStartAtItsName) {
 
 TEST_F(DosBootProgram, CommandsOnStandardInputAndAFailingOne) {
   ProgramRun r = dosBoot(pcOption(), "help\n\ndir\nexit\ntoc\n");
-  EXPECT_EQ(r.exitCode, 1) << "dir has no disc to read\n" << r.out << r.err;
+  EXPECT_EQ(r.exitStatus, 1) << "dir has no disc to read\n" << r.out << r.err;
   EXPECT_NE(r.out.find("\nD:\\>help\n  dir [PATH]"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nD:\\>dir\nCDR101: Not ready reading drive D\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("D:\\>toc"), std::string::npos) << "nothing after exit\n" << r.out;
@@ -50,7 +50,7 @@ TEST_F(DosBootProgram, CommandsOnStandardInputAndAFailingOne) {
 TEST_F(DosBootProgram, AStartUpThatFailsEndsBeforeThePrompt) {
   pc_.autoexec({"@ECHO OFF", "C:\\CDROM\\MSCDEX.EXE /D:NOSUCH /L:D"});
   ProgramRun r = dosBoot(pcOption(), "dir\n");
-  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.exitStatus, 1);
   EXPECT_NE(r.out.find("Device driver not found: 'NOSUCH'."), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("D:\\>"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("dos-boot: MSCDEX.EXE did not give every CD-ROM driver"), std::string::npos) << r.err;
@@ -58,24 +58,24 @@ TEST_F(DosBootProgram, AStartUpThatFailsEndsBeforeThePrompt) {
 
 TEST_F(DosBootProgram, OptionsAndInputItCannotUse) {
   ProgramRun help = dosBoot("--help");
-  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.exitStatus, 0);
   EXPECT_NE(help.out.find("usage: dos-boot --pc FILE [--disc IMAGE] [--config NAME]"), std::string::npos);
   EXPECT_NE(help.out.find("  eject "), std::string::npos) << "cdrom-sim's commands are listed\n" << help.out;
 
   ProgramRun none = dosBoot("");
-  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_EQ(none.exitStatus, 2);
   EXPECT_NE(none.err.find("no PC to start: give --pc FILE"), std::string::npos) << none.err;
   ProgramRun bad = dosBoot("--pc /nonexistent/pc.toml");
-  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_EQ(bad.exitStatus, 2);
   EXPECT_NE(bad.err.find("dos-boot: "), std::string::npos) << bad.err;
   ProgramRun disc = dosBoot(pcOption() + " --disc /nonexistent/disc.iso");
-  EXPECT_EQ(disc.exitCode, 2);
+  EXPECT_EQ(disc.exitStatus, 2);
   EXPECT_NE(disc.err.find("/nonexistent/disc.iso"), std::string::npos) << disc.err;
   ProgramRun option = dosBoot(pcOption() + " --frob");
-  EXPECT_EQ(option.exitCode, 2);
+  EXPECT_EQ(option.exitStatus, 2);
   EXPECT_NE(option.err.find("unknown option '--frob'"), std::string::npos) << option.err;
   ProgramRun value = dosBoot("--config");
-  EXPECT_EQ(value.exitCode, 2);
+  EXPECT_EQ(value.exitStatus, 2);
   EXPECT_NE(value.err.find("--config needs a value"), std::string::npos) << value.err;
 }
 

@@ -18,31 +18,19 @@
 #include "command_run.h"
 
 #include "sim/disc/disc_image.h"
+#include "tests/support/genisoimage.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
-#include "tools/commands.h"
-#include "tools/session.h"
+#include "tools/cdrom_sim/commands.h"
+#include "tools/common/session.h"
 
 namespace filetest {
 
-inline bool haveProgram(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using test_support::haveProgram;
 
 inline std::vector<uint8_t> slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Standard output of a shell command, as bytes.
-inline std::vector<uint8_t> commandOutput(const std::string& command) {
-  std::vector<uint8_t> out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.insert(out.end(), buf, buf + n);
-  pclose(p);
-  return out;
 }
 
 struct DiscFile {
@@ -82,8 +70,8 @@ class IsoDiscTest : public ::testing::Test {
     files_ = sampleFiles();
     for (const DiscFile& f : files_) folder_.write("tree/" + f.path, f.bytes);
     image_ = folder_.file("disc.iso");
-    std::string make = "genisoimage -quiet -V FILETEST -o '" + image_ + "' '" + folder_.file("tree") + "'";
-    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    const test_support::ProgramRun made = test_support::genisoimage(folder_.file("tree"), "FILETEST", image_);
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
   }
   void TearDown() override { session_.reset(); }
 
@@ -107,7 +95,9 @@ class IsoDiscTest : public ::testing::Test {
 
   // What isoinfo extracts for a path on the disc.
   std::vector<uint8_t> isoinfoExtract(const std::string& path) {
-    return commandOutput("isoinfo -i '" + image_ + "' -x '/" + path + ";1'");
+    const std::string out =
+        test_support::runProgram("isoinfo -i " + test_support::quoted(image_) + " -x " + test_support::quoted("/" + path + ";1")).out;
+    return std::vector<uint8_t>(out.begin(), out.end());
   }
   std::string scratch(const std::string& name) const { return folder_.file(name); }
   uint64_t imageSectors() const {

@@ -11,7 +11,7 @@
 #include "sim/disc/disc_image.h"
 #include "tests/support/iso9660_builder.h"
 #include "tests/support/scratch_folder.h"
-#include "tools/session.h"
+#include "tools/common/session.h"
 
 namespace {
 

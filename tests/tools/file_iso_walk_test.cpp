@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "tools/iso9660_walk.h"
+#include "tools/common/iso9660_walk.h"
 
 namespace {
 

@@ -2,18 +2,12 @@
 // chosen by /X: in the --line text, with the card jumpered to match unless
 // --card-dma says otherwise.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include "cdrom_sim_program.h"
 #include "file_fixture.h"
 
 namespace filetest {
 namespace {
-
-int runSim(const std::string& args) {
-  std::string exe = std::string(CDROM_BINARY_DIR) + "/tools/cdrom-sim";
-  int status = std::system((exe + " " + args + " >/dev/null 2>&1").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST_F(IsoDiscTest, TransferMethodFollowsTheDriverLine) {
   struct Case {
@@ -36,7 +30,8 @@ TEST_F(IsoDiscTest, TransferMethodFollowsTheDriverLine) {
     std::string out = scratch("big.out");
     std::remove(out.c_str());
     std::string args = std::string("--disc '") + image_ + "' --line '" + c.line + "' " + c.extra + " cat BIG.BIN --out '" + out + "'";
-    EXPECT_EQ(runSim(args), c.exitCode) << c.line << " " << c.extra;
+    const toolstest::ProgramRun r = toolstest::cdromSim(args);
+    EXPECT_EQ(r.exitStatus, c.exitCode) << c.line << " " << c.extra << "\n" << r.err;
     if (c.exitCode == 0) {
       EXPECT_EQ(slurp(out), big) << c.line;
     }

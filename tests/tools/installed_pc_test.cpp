@@ -17,6 +17,7 @@
 #include "dos/delay.h"
 #include "dos/machine.h"
 #include "install/app/app_startup.h"
+#include "tests/support/genisoimage.h"
 #include "tests/support/scratch_folder.h"
 #include "tv/headless_back_end.h"
 #include "tv/keys.h"
@@ -85,7 +86,8 @@ TEST_F(InstalledPc, ExpressInstallThenStartUpWithADisc) {
   for (const char* f : {"README.TXT", "SETUP/INSTALL.TXT", "SETUP/DRIVERS/VEL001.SYS"})
     test_support::writeFile(root_.path() / "tree" / f, std::string("on the disc: ") + f + "\r\n");
   const std::string image = (root_.path() / "disc.iso").string();
-  ASSERT_EQ(std::system(("genisoimage -quiet -V INSTALLED -o '" + image + "' '" + (root_.path() / "tree").string() + "'").c_str()), 0);
+  const test_support::ProgramRun made = test_support::genisoimage((root_.path() / "tree").string(), "INSTALLED", image);
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
 
   dosboot::StartUp startUp;
   std::ostringstream screen, errors;

@@ -9,7 +9,7 @@
 namespace {
 
 using toolstest::cdromSim;
-using toolstest::SimRun;
+using toolstest::ProgramRun;
 
 const std::string kDriverFile = std::string(CDROM_BINARY_DIR) + "/driver/VEL001.SYS";
 
@@ -23,21 +23,21 @@ TEST(CdromSimBinary, TheFileAnswersAsTheHostBuild) {
       "trace on\n"
       "request 89\n"
       "request 00\n";
-  SimRun host = cdromSim(options, script);
-  SimRun file = cdromSim("--binary " + kDriverFile + " " + options, script);
-  EXPECT_EQ(host.exitCode, 0) << host.err;
-  EXPECT_EQ(file.exitCode, 0) << file.err;
+  ProgramRun host = cdromSim(options, script);
+  ProgramRun file = cdromSim("--binary " + kDriverFile + " " + options, script);
+  EXPECT_EQ(host.exitStatus, 0) << host.err;
+  EXPECT_EQ(file.exitStatus, 0) << file.err;
   EXPECT_EQ(file.err.find("VEL001.SYS:"), std::string::npos) << "a call into the file failed: " << file.err;
   EXPECT_EQ(file.out, host.out);
   EXPECT_NE(file.out.find("  Device Name        : KORVEX1"), std::string::npos) << file.out;
 }
 
 TEST(CdromSimBinary, AFileThatCannotBeReadIsABadOption) {
-  SimRun r = cdromSim("--binary /nonexistent/VEL001.SYS", "");
-  EXPECT_EQ(r.exitCode, 2);
+  ProgramRun r = cdromSim("--binary /nonexistent/VEL001.SYS", "");
+  EXPECT_EQ(r.exitStatus, 2);
   EXPECT_NE(r.err.find("cannot open /nonexistent/VEL001.SYS"), std::string::npos) << r.err;
-  SimRun none = cdromSim("--binary", "");
-  EXPECT_EQ(none.exitCode, 2);
+  ProgramRun none = cdromSim("--binary", "");
+  EXPECT_EQ(none.exitStatus, 2);
   EXPECT_NE(none.err.find("--binary needs a driver file"), std::string::npos) << none.err;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/request_client.h"
+#include "protocol/request_packets.h"
 #include "sim/pc/memory.h"
 #include "sim/pc/pc.h"
 
@@ -10,8 +11,6 @@ namespace dosboot {
 
 namespace {
 
-constexpr uint16_t kDone = 0x0100;
-constexpr uint16_t kErrorBit = 0x8000;
 // The extension program's words for a data disc it cannot read, in the
 // form of DOS's critical errors.
 constexpr const char* kNotIsoText = "CDR103: CD-ROM disk not High Sierra or ISO-9660 format reading drive ";
@@ -38,7 +37,7 @@ tools::Iso9660Walk CdromFiles::walk() {
   failed_status_ = 0;
   stop_detail_.clear();
   return tools::Iso9660Walk([this](uint32_t first, uint32_t count, uint8_t* dst, std::string& error) {
-    const platform::FarPtr buffer = platform::farPtr(buffer_segment_, 0);
+    const dosdev::FarPtr buffer = dosdev::farPtr(buffer_segment_, 0);
     const size_t failedBefore = driver_.failedCalls().size();
     const uint16_t status = session_.client().readLong(first, static_cast<uint16_t>(count), buffer);
     if (driver_.failedCalls().size() != failedBefore) {
@@ -47,9 +46,9 @@ tools::Iso9660Walk CdromFiles::walk() {
       error = "the driver stopped the processor";
       return false;
     }
-    if (status != kDone) {
+    if (status != dosdev::kStatusDone) {
       // Anything but done is a failure, an error bit or not.
-      failed_status_ = (status & kErrorBit) ? status : static_cast<uint16_t>(0x810C);
+      failed_status_ = (status & dosdev::kStatusErrorBit) ? status : dosdev::kStatusGeneralFailure;
       error = "READ LONG failed";
       return false;
     }

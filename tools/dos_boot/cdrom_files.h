@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "host/binary_driver.h"
-#include "tools/iso9660_walk.h"
-#include "tools/session.h"
+#include "tools/common/iso9660_walk.h"
+#include "tools/common/session.h"
 
 namespace dosboot {
 

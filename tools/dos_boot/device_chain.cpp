@@ -3,21 +3,18 @@
 #include <cctype>
 #include <set>
 
-#include "driver/image.h"
+#include "protocol/device_header.h"
 #include "sim/pc/memory.h"
 
 namespace dosboot {
 
 namespace {
 
-// Every driver's header has our own driver's layout: DOS defines it.
-using driver::DeviceHeader;
+using dosdev::DeviceHeader;
 constexpr uint32_t kLinkField = offsetof(DeviceHeader, nextDriver);
 constexpr uint32_t kAttributeField = offsetof(DeviceHeader, attributes);
 constexpr uint32_t kNameField = offsetof(DeviceHeader, name);
 constexpr size_t kNameBytes = sizeof(DeviceHeader::name);
-constexpr uint16_t kCharacterDevice = 0x8000;
-constexpr uint32_t kEndOfChain = 0xFFFFFFFF;
 
 const std::set<std::string> kDosDevices = {"CON     ", "AUX     ", "PRN     ", "CLOCK$  ", "NUL     ",
                                            "COM1    ", "COM2    ", "COM3    ", "COM4    ", "LPT1    ",
@@ -35,7 +32,7 @@ std::string dosDeviceName(const std::string& typed) {
 }
 
 void DeviceChain::add(sim::Memory& memory, InstalledDriver d) {
-  const uint32_t next = installed_.empty() ? kEndOfChain : static_cast<uint32_t>(installed_.back().driver->segment()) << 16;
+  const uint32_t next = installed_.empty() ? dosdev::kEndOfChain : static_cast<uint32_t>(installed_.back().driver->segment()) << 16;
   memory.write32(headerAt(d) + kLinkField, next);
   installed_.push_back(std::move(d));
 }
@@ -51,7 +48,7 @@ DeviceChain::Found DeviceChain::find(const sim::Memory& memory, const std::strin
   const std::string want = dosDeviceName(typed);
   Found found;
   for (auto it = installed_.rbegin(); it != installed_.rend(); ++it) {
-    const bool character = (memory.read16(headerAt(*it) + kAttributeField) & kCharacterDevice) != 0;
+    const bool character = (memory.read16(headerAt(*it) + kAttributeField) & dosdev::kAttributeCharacterDevice) != 0;
     if (character && headerName(memory, *it) == want) {
       found.driver = &*it;
       return found;

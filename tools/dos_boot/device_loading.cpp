@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "driver/image.h"
 #include "host/request_client.h"
 #include "sim/pc/hex_text.h"
 #include "sim/pc/pc.h"
@@ -46,7 +45,7 @@ DeviceLoad loadDevice(sim::Pc& pc, const std::vector<uint8_t>& file, const std::
   const uint32_t end = static_cast<uint32_t>(endSegment) << 4;
   // The harness's loader lays out the host build's image first; a smaller
   // file must not leave that behind in memory DOS regards as free.
-  const size_t footprint = std::max(image.bytes.size(), sizeof(driver::DriverImage));
+  const size_t footprint = std::max(image.bytes.size(), size_t{hostplatform::kHostImageBytes});
   if (start + footprint > end) {
     load.outcome = DeviceLoad::Outcome::noRoom;
     load.why = "there is not enough free memory for its " + std::to_string(image.bytes.size()) + " bytes";

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/iso9660_walk.h"
+#include "tools/common/iso9660_walk.h"
 
 namespace dosboot {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tools/audio_commands.h"
-#include "tools/commands.h"
+#include "tools/common/audio_commands.h"
+#include "tools/common/command.h"
 #include "tools/dos_boot/dos_dir.h"
 #include "tools/dos_boot/dos_text.h"
 

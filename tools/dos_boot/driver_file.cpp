@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "driver/image.h"
+#include "protocol/device_header.h"
 #include "sim/pc/hex_text.h"
 
 namespace dosboot {
@@ -18,8 +18,10 @@ constexpr size_t kExeRelocationTable = 0x18;
 constexpr size_t kExeHeaderMinimum = 0x1C;
 constexpr uint32_t kPageBytes = 512;
 
-constexpr size_t kStrategyField = offsetof(driver::DeviceHeader, strategy);
-constexpr size_t kInterruptField = offsetof(driver::DeviceHeader, interrupt);
+constexpr size_t kStrategyField = offsetof(dosdev::DeviceHeader, strategy);
+constexpr size_t kInterruptField = offsetof(dosdev::DeviceHeader, interrupt);
+// What DOS reads of a character device's header.
+constexpr size_t kDeviceHeaderBytes = dosdev::kDosDeviceHeaderBytes;
 
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<uint16_t>(b[at] | b[at + 1] << 8);

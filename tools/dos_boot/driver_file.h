@@ -16,11 +16,6 @@
 
 namespace dosboot {
 
-// The character device header as DOS reads it (offsets 0 to 11h).
-constexpr size_t kDeviceHeaderBytes = 0x12;
-constexpr uint16_t kAttributeCharacter = 0x8000;
-constexpr uint16_t kAttributeIoctl = 0x4000;
-
 struct [[nodiscard]] DriverImageFile {
   std::vector<uint8_t> bytes;  // what goes into memory at the load segment
   bool exe = false;

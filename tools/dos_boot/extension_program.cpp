@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstddef>
 
-#include "driver/image.h"
+#include "protocol/device_header.h"
 #include "sim/pc/memory.h"
 #include "tools/dos_boot/dos_text.h"
 
@@ -11,11 +11,12 @@ namespace dosboot {
 
 namespace {
 
-constexpr uint32_t kAttributeField = offsetof(driver::DeviceHeader, attributes);
-constexpr uint32_t kDriveLetterField = offsetof(driver::DeviceHeader, driveLetter);  // 1 is A:
-constexpr uint32_t kUnitCountField = offsetof(driver::DeviceHeader, unitCount);
-constexpr uint16_t kCharacterWithIoctl = 0xC000;
-constexpr size_t kDeviceNameChars = sizeof(driver::DeviceHeader::name);
+using dosdev::DeviceHeader;
+constexpr uint32_t kAttributeField = offsetof(DeviceHeader, attributes);
+constexpr uint32_t kDriveLetterField = offsetof(DeviceHeader, driveLetter);  // 1 is A:
+constexpr uint32_t kUnitCountField = offsetof(DeviceHeader, unitCount);
+constexpr uint16_t kCharacterWithIoctl = dosdev::kAttributeCharacterDevice | dosdev::kAttributeIoctl;
+constexpr size_t kDeviceNameChars = sizeof(DeviceHeader::name);
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '/' || c == '\r' || c == '\n'; }
 

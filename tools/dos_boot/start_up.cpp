@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "dos/file_stream.h"
-#include "install/app/app_startup.h"
-#include "install/app/globals.h"
-#include "install/data/install_dat.h"
+#include "install/data/install_dat_parser.h"
+#include "install/data/program_path.h"
 #include "sim/disc/disc_image.h"
 #include "tools/dos_boot/autoexec_bat.h"
 #include "tools/dos_boot/device_loading.h"
@@ -104,10 +103,10 @@ bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors)
 // The distribution is where the installer was started from: INSTALL.DAT
 // there names the extension program second.
 void StartUp::readExtensionProgramName() {
-  if (splitProgramPath(dos_->description().program_path.c_str(), src_drive, src_dir) && readFileDat() == 1 &&
-      datLineCount >= 2 && datLines[1]->filename[0] != '\0')
-    extension_program_ = datLines[1]->filename;
-  deleteFileDat();
+  char drive[3], dir[66];
+  if (!splitProgramPath(dos_->description().program_path.c_str(), drive, dir)) return;
+  const InstallDatParse dat = readInstallDat(std::string(drive) + dir);
+  if (dat.ok() && !dat.contents.files[1].empty()) extension_program_ = dat.contents.files[1];
 }
 
 // False when the file is there but cannot be read (said on the screen); a

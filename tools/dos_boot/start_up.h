@@ -23,7 +23,7 @@
 #include "tools/dos_boot/config_sys.h"
 #include "tools/dos_boot/device_chain.h"
 #include "tools/dos_boot/extension_program.h"
-#include "tools/session.h"
+#include "tools/common/session.h"
 
 namespace dosboot {
 

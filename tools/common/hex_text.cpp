@@ -1,4 +1,4 @@
-#include "tools/hex_text.h"
+#include "tools/common/hex_text.h"
 
 #include <cctype>
 #include <cstdio>
@@ -56,16 +56,6 @@ std::optional<std::vector<uint8_t>> parseHexBytes(const std::string& text) {
     i += 2;
   }
   return out;
-}
-
-std::string hexBytes(const std::vector<uint8_t>& bytes) {
-  std::string s;
-  char b[4];
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    std::snprintf(b, sizeof b, i ? " %02X" : "%02X", bytes[i]);
-    s += b;
-  }
-  return s;
 }
 
 std::string statusText(uint16_t status) {

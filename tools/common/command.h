@@ -1,5 +1,5 @@
-// The commands cdrom-sim serves, one table for all of them. Each group of
-// commands lives in a file of its own and contributes its entries here.
+// A command of the tools' command lines: its name, usage and summary for
+// --help, the function that serves it, and what it reports back.
 #pragma once
 
 #include <ostream>
@@ -31,12 +31,7 @@ struct Command {
   CommandFn run;
 };
 
-std::vector<Command> coreCommands();
-std::vector<Command> allCommands();
-
-// Runs one command line already split into words; the first word names it.
-CommandResult runCommand(Session& session, const Words& words, std::ostream& out);
+// A line split at blanks.
 Words splitWords(const std::string& line);
-void printCommandHelp(std::ostream& out);
 
 }  // namespace tools

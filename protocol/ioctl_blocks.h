@@ -1,18 +1,20 @@
 // The control blocks of IOCTL INPUT and IOCTL OUTPUT, whose address the
 // IOCTL request packet carries: byte 0 the function code, then each
-// function's fields. The layouts are fixed by the device driver interface,
-// little-endian. Like the request packet, a control block lies in the
-// caller's memory: the driver reaches a field through the platform's far
-// accessors at offsetof(block, field) from the block's address.
+// function's fields. The layouts are those of the CD-ROM extensions of the
+// DOS device driver interface, little-endian. Like a request packet, a
+// control block lies in the caller's memory: the driver reaches a field at
+// offsetof(block, field) from the block's address.
+//
+// Freestanding: the driver's real-mode build includes it.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
-#include "driver/platform/platform.h"
+#include "protocol/far_pointer.h"
 #include "protocol/drive_commands.h"
 
-namespace driver {
+namespace dosdev {
 
 // IOCTL INPUT function codes; 2, 3 and 13 are answered as unknown.
 enum class IoctlInput : uint8_t {
@@ -45,7 +47,7 @@ enum class IoctlOutput : uint8_t {
 
 struct __attribute__((packed)) DeviceHeaderAddressBlock {
   uint8_t code;
-  platform::FarPtr address;  // 01h
+  FarPtr address;  // 01h
 };
 static_assert(offsetof(DeviceHeaderAddressBlock, address) == 1 && sizeof(DeviceHeaderAddressBlock) == 5, "code 0");
 
@@ -179,4 +181,4 @@ struct __attribute__((packed)) WriteControlStringBlock {
 };
 static_assert(offsetof(WriteControlStringBlock, length) == 1, "code 4");
 
-}  // namespace driver
+}  // namespace dosdev

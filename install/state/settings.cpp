@@ -1,4 +1,4 @@
-#include "install/app/settings.h"
+#include "install/state/settings.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tools/session.h"
+#include "tools/common/session.h"
 
 #include "host/binary_driver.h"
 

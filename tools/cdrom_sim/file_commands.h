@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tools/commands.h"
+#include "tools/cdrom_sim/commands.h"
 
 namespace tools {
 

@@ -1,14 +1,15 @@
-#include "tools/file_commands.h"
+#include "tools/cdrom_sim/file_commands.h"
 
 #include <fstream>
 #include <ostream>
 
 #include "host/request_client.h"
 #include "protocol/cd_format.h"
+#include "protocol/request_packets.h"
 #include "sim/pc/memory.h"
-#include "tools/hex_text.h"
-#include "tools/iso9660_walk.h"
-#include "tools/session.h"
+#include "tools/common/hex_text.h"
+#include "tools/common/iso9660_walk.h"
+#include "tools/common/session.h"
 
 namespace tools {
 
@@ -19,7 +20,7 @@ using hostplatform::ReadMode;
 
 // Where the tool's reads land: above the driver, below the client's own
 // packets at 9000:0000.
-constexpr platform::FarPtr kReadBuffer = {0x0000, 0x1000};
+constexpr dosdev::FarPtr kReadBuffer = {0x0000, 0x1000};
 constexpr uint32_t kReadBufferBytes = 0x80000;
 
 struct ReadArgs {
@@ -112,7 +113,7 @@ CommandResult readCommand(Session& s, const Words& args, std::ostream& out) {
   if (!s.client().failure().empty()) return CommandResult::notDone("read: " + s.client().failure());
   out << statusText(status) << "\n";
   // Only a completed read has data to keep.
-  if (status == driver::kStatusDone) {
+  if (status == dosdev::kStatusDone) {
     std::string error;
     if (!writeFile(r.outPath, bufferBytes(s, bytes), error)) return CommandResult::notDone(error);
   }
@@ -143,7 +144,7 @@ Iso9660Walk walkerFor(Session& s) {
       error = s.client().failure();
       return false;
     }
-    if (status != driver::kStatusDone) {
+    if (status != dosdev::kStatusDone) {
       const std::string sectors =
           count == 1 ? "sector " + std::to_string(first)
                      : "sectors " + std::to_string(first) + " to " + std::to_string(first + count - 1);

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "tools/commands.h"
+#include "tools/common/command.h"
 
 namespace tools {
 

@@ -1,4 +1,4 @@
-#include "tools/iso9660_walk.h"
+#include "tools/common/iso9660_walk.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,10 +1,8 @@
-#include "tools/commands.h"
+#include "tools/cdrom_sim/commands.h"
 
-#include <sstream>
-
-#include "tools/audio_commands.h"
-#include "tools/file_commands.h"
-#include "tools/session.h"
+#include "tools/common/audio_commands.h"
+#include "tools/cdrom_sim/file_commands.h"
+#include "tools/common/session.h"
 
 namespace tools {
 
@@ -13,14 +11,6 @@ std::vector<Command> allCommands() {
   for (const Command& c : fileCommands()) all.push_back(c);
   for (const Command& c : audioCommands()) all.push_back(c);
   return all;
-}
-
-Words splitWords(const std::string& line) {
-  Words words;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) words.push_back(w);
-  return words;
 }
 
 CommandResult runCommand(Session& session, const Words& words, std::ostream& out) {

@@ -1,19 +1,56 @@
-// The request packets DOS and the CD-ROM extension program hand the driver:
-// the header every request starts with, and the fields from 0Dh on of each
-// command the driver serves. The layouts are fixed by the device driver
-// interface, little-endian, far pointers offset first.
+// The request packets DOS and the CD-ROM extension program hand a device
+// driver: the header every request starts with, its status words, the
+// command codes, and the fields from 0Dh on of each command this driver
+// serves. The layouts are those of the DOS device driver interface with its
+// CD-ROM extensions: little-endian, far pointers offset first.
 //
-// The packet lies in the caller's memory: the driver never dereferences it,
-// it reads and writes a field through the platform's far accessors at
-// offsetof(packet, field) from the request's address (dispatch.h).
+// A packet lies in the caller's memory. The driver never dereferences one:
+// it reaches a field at offsetof(packet, field) from the request's address.
+// The simulated DOS builds packets from the same structs.
+//
+// Freestanding: the driver's real-mode build includes it.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
-#include "driver/platform/platform.h"
+#include "protocol/far_pointer.h"
 
-namespace driver {
+namespace dosdev {
+
+// Command codes: DOS's 00h-10h and the CD-ROM extensions' 80h-89h.
+enum Command : uint8_t {
+  cmdInit = 0x00,
+  cmdMediaCheck = 0x01,
+  cmdBuildBpb = 0x02,
+  cmdIoctlInput = 0x03,
+  cmdInput = 0x04,
+  cmdNondestructiveInput = 0x05,
+  cmdInputStatus = 0x06,
+  cmdInputFlush = 0x07,
+  cmdOutput = 0x08,
+  cmdOutputWithVerify = 0x09,
+  cmdOutputStatus = 0x0A,
+  cmdOutputFlush = 0x0B,
+  cmdIoctlOutput = 0x0C,
+  cmdDeviceOpen = 0x0D,
+  cmdDeviceClose = 0x0E,
+  cmdRemovableMedia = 0x0F,
+  cmdOutputUntilBusy = 0x10,
+  cmdReadLong = 0x80,
+  cmdReadLongPrefetch = 0x82,
+  cmdSeek = 0x83,
+  cmdPlayAudio = 0x84,
+  cmdStopAudio = 0x85,
+  cmdWriteLong = 0x86,
+  cmdWriteLongVerify = 0x87,
+  cmdResumeAudio = 0x88,
+  cmdDriveSpecific = 0x89,
+};
+// The last code of each range.
+constexpr uint8_t kLastDosCommand = cmdOutputUntilBusy;
+constexpr uint8_t kFirstCdromCommand = cmdReadLong;
+constexpr uint8_t kLastCdromCommand = cmdDriveSpecific;
 
 struct __attribute__((packed)) RequestHeader {
   uint8_t length;       // 00h bytes in the whole packet; not read
@@ -45,8 +82,8 @@ constexpr uint16_t kStatusBusyRefused = 0x830C;
 struct __attribute__((packed)) InitRequest {
   RequestHeader header;
   uint8_t units;                 // 0Dh answered: 0
-  platform::FarPtr breakAddress; // 0Eh answered: the first byte DOS may take back
-  platform::FarPtr commandLine;  // 12h the text after DEVICE=, ended by CR or LF
+  FarPtr breakAddress; // 0Eh answered: the first byte DOS may take back
+  FarPtr commandLine;  // 12h the text after DEVICE=, ended by CR or LF
   uint8_t driveNumber;           // 16h answered: 0
 };
 static_assert(offsetof(InitRequest, units) == 0x0D, "units at 0Dh");
@@ -59,10 +96,10 @@ static_assert(sizeof(InitRequest) == 0x17, "INIT packet");
 struct __attribute__((packed)) IoctlRequest {
   RequestHeader header;
   uint8_t mediaDescriptor;          // 0Dh not read
-  platform::FarPtr transferAddress; // 0Eh the control block
+  FarPtr transferAddress; // 0Eh the control block
   uint16_t transferCount;           // 12h the control block's size; not read
   uint16_t startSector;             // 14h not read
-  platform::FarPtr volumeId;        // 16h not read
+  FarPtr volumeId;        // 16h not read
 };
 static_assert(offsetof(IoctlRequest, transferAddress) == 0x0E, "control block at 0Eh");
 static_assert(offsetof(IoctlRequest, transferCount) == 0x12, "transfer count at 12h");
@@ -79,7 +116,7 @@ enum class ReadMode : uint8_t { cooked = 0, raw = 1 };
 struct __attribute__((packed)) ReadLongRequest {
   RequestHeader header;
   uint8_t addressing;               // 0Dh Addressing
-  platform::FarPtr transferAddress; // 0Eh the caller's buffer
+  FarPtr transferAddress; // 0Eh the caller's buffer
   uint16_t sectorCount;             // 12h
   uint32_t startSector;             // 14h HSG sector or Red Book address
   uint8_t readMode;                 // 18h ReadMode
@@ -105,4 +142,4 @@ static_assert(offsetof(PlayAudioRequest, startSector) == 0x0E, "starting sector 
 static_assert(offsetof(PlayAudioRequest, sectorCount) == 0x12, "sector count at 12h");
 static_assert(sizeof(PlayAudioRequest) == 0x16, "PLAY AUDIO packet");
 
-}  // namespace driver
+}  // namespace dosdev

@@ -14,10 +14,10 @@
 #include "host/binary_driver.h"
 #include "host/client_memory.h"
 #include "sim/disc/disc_image.h"
-#include "tools/commands.h"
-#include "tools/fault_options.h"
-#include "tools/hex_text.h"
-#include "tools/session.h"
+#include "tools/cdrom_sim/commands.h"
+#include "tools/cdrom_sim/fault_options.h"
+#include "tools/common/hex_text.h"
+#include "tools/common/session.h"
 
 namespace {
 

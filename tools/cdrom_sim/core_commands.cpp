@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <ostream>
 
-#include "tools/commands.h"
-#include "tools/hex_text.h"
-#include "tools/session.h"
+#include "tools/cdrom_sim/commands.h"
+#include "tools/common/hex_text.h"
+#include "tools/common/session.h"
 
 namespace tools {
 

@@ -1,4 +1,4 @@
-#include "install/app/globals.h"
+#include "install/state/globals.h"
 
 char src_drive[3] = "";
 char src_dir[66] = "";

@@ -1,6 +1,6 @@
-#include "tools/fault_options.h"
+#include "tools/cdrom_sim/fault_options.h"
 
-#include "tools/hex_text.h"
+#include "tools/common/hex_text.h"
 
 namespace tools {
 

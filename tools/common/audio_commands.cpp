@@ -1,4 +1,4 @@
-#include "tools/audio_commands.h"
+#include "tools/common/audio_commands.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,13 +6,14 @@
 #include <ostream>
 #include <string>
 
-#include "driver/request/ioctl_blocks.h"
 #include "host/request_client.h"
 #include "protocol/cd_format.h"
+#include "protocol/ioctl_blocks.h"
+#include "protocol/request_packets.h"
 #include "sim/disc/disc_image.h"
 #include "sim/pc/clock.h"
-#include "tools/hex_text.h"
-#include "tools/session.h"
+#include "tools/common/hex_text.h"
+#include "tools/common/session.h"
 
 namespace tools {
 
@@ -27,7 +28,7 @@ using sim::kNsPerSecond;
 
 constexpr double kMaxWaitSeconds = 24 * 3600;
 
-bool failed(uint16_t status) { return (status & driver::kStatusErrorBit) != 0; }
+bool failed(uint16_t status) { return (status & dosdev::kStatusErrorBit) != 0; }
 
 std::string msf(uint32_t minute, uint32_t second, uint32_t frame) {
   char text[16];
@@ -64,11 +65,11 @@ Ioctl<Block> ioctlCall(Session& s, bool input, uint8_t code, Block block) {
   return result;
 }
 template <typename Block>
-Ioctl<Block> ioctlIn(Session& s, driver::IoctlInput code, Block block = {}) {
+Ioctl<Block> ioctlIn(Session& s, dosdev::IoctlInput code, Block block = {}) {
   return ioctlCall(s, true, static_cast<uint8_t>(code), block);
 }
 template <typename Block>
-Ioctl<Block> ioctlOut(Session& s, driver::IoctlOutput code, Block block = {}) {
+Ioctl<Block> ioctlOut(Session& s, dosdev::IoctlOutput code, Block block = {}) {
   return ioctlCall(s, false, static_cast<uint8_t>(code), block);
 }
 
@@ -79,7 +80,7 @@ struct DiskInfo {
   uint32_t leadOut = 0;  // Red Book
 };
 DiskInfo diskInfo(Session& s) {
-  auto a = ioctlIn<driver::AudioDiskInfoBlock>(s, driver::IoctlInput::audioDiskInfo);
+  auto a = ioctlIn<dosdev::AudioDiskInfoBlock>(s, dosdev::IoctlInput::audioDiskInfo);
   return DiskInfo{a.status, a.block.firstTrack, a.block.lastTrack, a.block.leadOut};
 }
 
@@ -90,16 +91,16 @@ struct TrackInfo {
   bool audio() const { return (control & 0x40) == 0; }
 };
 TrackInfo trackInfo(Session& s, int track) {
-  driver::AudioTrackInfoBlock ask = {};
+  dosdev::AudioTrackInfoBlock ask = {};
   ask.track = static_cast<uint8_t>(track);
-  auto a = ioctlIn(s, driver::IoctlInput::audioTrackInfo, ask);
+  auto a = ioctlIn(s, dosdev::IoctlInput::audioTrackInfo, ask);
   return TrackInfo{a.status, a.block.start, a.block.controlAdr};
 }
 
 // Where the head is, from the Q sub-channel as the driver hands it over:
 // CONTROL/ADR, track, index, time in the track, zero, absolute time.
 std::string headText(Session& s) {
-  auto q = ioctlIn<driver::QFrameBlock>(s, driver::IoctlInput::audioQChannelInfo);
+  auto q = ioctlIn<dosdev::QFrameBlock>(s, dosdev::IoctlInput::audioQChannelInfo);
   if (failed(q.status)) return "head position unknown (" + statusText(q.status) + ")";
   const uint8_t* f = q.block.frame;
   if ((f[0] & 0x0F) != 1) return "head position not reported";
@@ -113,14 +114,14 @@ std::string headText(Session& s) {
 // The audio status as the driver reports it, with the head's position; the
 // status word of the query heads it unless the command printed its own.
 void printAudio(Session& s, std::ostream& out, bool withStatus) {
-  auto a = ioctlIn<driver::AudioStatusInfoBlock>(s, driver::IoctlInput::audioStatusInfo);
-  const driver::AudioStatusInfoBlock& b = a.block;
+  auto a = ioctlIn<dosdev::AudioStatusInfoBlock>(s, dosdev::IoctlInput::audioStatusInfo);
+  const dosdev::AudioStatusInfoBlock& b = a.block;
   if (withStatus) out << statusText(a.status) << "\n";
   const bool anything = b.status != 0 || b.start != 0 || b.end != 0;
   if (!anything) {
     out << "audio stopped";
   } else {
-    bool paused = (b.status & driver::kAudioStatusPaused) != 0;
+    bool paused = (b.status & dosdev::kAudioStatusPaused) != 0;
     out << "audio " << (paused ? "paused" : "playing") << ", play " << redBookText(b.start) << " to "
         << redBookText(b.end);
   }
@@ -132,11 +133,11 @@ CommandResult tocCommand(Session& s, const Words& args, std::ostream& out) {
   DiskInfo d = diskInfo(s);
   out << statusText(d.status) << "\n";
   if (failed(d.status)) {
-    const bool scanFailed = d.status == driver::kStatusGeneralFailure;
+    const bool scanFailed = d.status == dosdev::kStatusGeneralFailure;
     out << "no table of contents" << (scanFailed ? " (the last scan failed; change the disc)" : "") << "\n";
     return CommandResult::success();
   }
-  auto volume = ioctlIn<driver::VolumeSizeBlock>(s, driver::IoctlInput::volumeSize);
+  auto volume = ioctlIn<dosdev::VolumeSizeBlock>(s, dosdev::IoctlInput::volumeSize);
   out << "tracks " << d.first << "-" << d.last << ", lead-out " << redBookText(d.leadOut);
   if (!failed(volume.status)) {
     out << ", volume size " << volume.block.size << " (the last sector before the lead-out)";
@@ -233,7 +234,7 @@ CommandResult resumeCommand(Session& s, const Words& args, std::ostream& out) {
   if (!args.empty()) return CommandResult::failure("resume takes no arguments");
   uint16_t status = s.client().resumeAudio();
   out << statusText(status) << "\n";
-  if (status == driver::kStatusGeneralFailure) {
+  if (status == dosdev::kStatusGeneralFailure) {
     out << "nothing paused to resume\n";
     return CommandResult::success();
   }
@@ -245,8 +246,8 @@ CommandResult resumeCommand(Session& s, const Words& args, std::ostream& out) {
 CommandResult stopCommand(Session& s, const Words& args, std::ostream& out) {
   if (!args.empty()) return CommandResult::failure("stop takes no arguments");
   uint16_t status = s.client().stopAudio();
-  auto a = ioctlIn<driver::AudioStatusInfoBlock>(s, driver::IoctlInput::audioStatusInfo);
-  if (!failed(status) && (a.block.status & driver::kAudioStatusPaused)) status = s.client().stopAudio();
+  auto a = ioctlIn<dosdev::AudioStatusInfoBlock>(s, dosdev::IoctlInput::audioStatusInfo);
+  if (!failed(status) && (a.block.status & dosdev::kAudioStatusPaused)) status = s.client().stopAudio();
   out << statusText(status) << "\n";
   out << (failed(status) ? "the drive did not stop" : "stopped; nothing left to resume") << "\n";
   return CommandResult::success();
@@ -255,27 +256,27 @@ CommandResult stopCommand(Session& s, const Words& args, std::ostream& out) {
 CommandResult statusCommand(Session& s, const Words& args, std::ostream& out) {
   if (!args.empty()) return CommandResult::failure("status takes no arguments");
   printAudio(s, out, true);
-  auto d = ioctlIn<driver::DeviceStatusBlock>(s, driver::IoctlInput::deviceStatus);
+  auto d = ioctlIn<dosdev::DeviceStatusBlock>(s, dosdev::IoctlInput::deviceStatus);
   if (failed(d.status)) {
     out << "device status unknown (" << statusText(d.status) << ")\n";
   } else {
     const uint32_t w = d.block.status;
-    out << "door " << ((w & driver::kDeviceDoorOpen) ? "open" : "closed") << ", "
-        << ((w & driver::kDeviceDoorUnlocked) ? "unlocked" : "locked") << ", "
-        << ((w & driver::kDeviceNoDisc) ? "no disc" : "disc present");
+    out << "door " << ((w & dosdev::kDeviceDoorOpen) ? "open" : "closed") << ", "
+        << ((w & dosdev::kDeviceDoorUnlocked) ? "unlocked" : "locked") << ", "
+        << ((w & dosdev::kDeviceNoDisc) ? "no disc" : "disc present");
   }
-  auto m = ioctlIn<driver::MediaChangedBlock>(s, driver::IoctlInput::mediaChanged);
+  auto m = ioctlIn<dosdev::MediaChangedBlock>(s, dosdev::IoctlInput::mediaChanged);
   const uint8_t media = m.block.media;
-  const char* changed = media == driver::kMediaChanged ? "yes" : media == driver::kMediaNotChanged ? "no" : "don't know";
+  const char* changed = media == dosdev::kMediaChanged ? "yes" : media == dosdev::kMediaNotChanged ? "no" : "don't know";
   out << "; media changed: " << changed << "\n";
   return CommandResult::success();
 }
 
 CommandResult upcCommand(Session& s, const Words& args, std::ostream& out) {
   if (!args.empty()) return CommandResult::failure("upc takes no arguments");
-  auto a = ioctlIn<driver::QFrameBlock>(s, driver::IoctlInput::upcCode);
+  auto a = ioctlIn<dosdev::QFrameBlock>(s, dosdev::IoctlInput::upcCode);
   out << statusText(a.status) << "\n";
-  if (a.status == driver::kStatusSectorNotFound) {
+  if (a.status == dosdev::kStatusSectorNotFound) {
     out << "no catalogue number on this disc\n";
   } else if (failed(a.status)) {
     out << "the catalogue number could not be read\n";
@@ -293,11 +294,11 @@ CommandResult upcCommand(Session& s, const Words& args, std::ostream& out) {
 
 template <typename Block>
 CommandResult simpleOutput(Session& s, const Words& args, std::ostream& out, const char* name,
-                           driver::IoctlOutput code, Block block, const char* done) {
+                           dosdev::IoctlOutput code, Block block, const char* done) {
   if (!args.empty()) return CommandResult::failure(std::string(name) + " takes no arguments");
   auto a = ioctlOut(s, code, block);
   out << statusText(a.status) << "\n";
-  if (a.status == driver::kStatusInvalidDiskChange) {
+  if (a.status == dosdev::kStatusInvalidDiskChange) {
     out << "the door stays locked\n";
   } else if (failed(a.status)) {
     out << "the drive did not do it\n";
@@ -308,15 +309,15 @@ CommandResult simpleOutput(Session& s, const Words& args, std::ostream& out, con
 }
 
 CommandResult ejectCommand(Session& s, const Words& args, std::ostream& out) {
-  return simpleOutput(s, args, out, "eject", driver::IoctlOutput::ejectDisk, driver::CodeOnlyBlock{}, "tray opening");
+  return simpleOutput(s, args, out, "eject", dosdev::IoctlOutput::ejectDisk, dosdev::CodeOnlyBlock{}, "tray opening");
 }
 CommandResult closeCommand(Session& s, const Words& args, std::ostream& out) {
-  return simpleOutput(s, args, out, "close", driver::IoctlOutput::closeTray, driver::CodeOnlyBlock{}, "tray closing");
+  return simpleOutput(s, args, out, "close", dosdev::IoctlOutput::closeTray, dosdev::CodeOnlyBlock{}, "tray closing");
 }
 CommandResult lockDoor(Session& s, const Words& args, std::ostream& out, bool lock) {
-  driver::LockDoorBlock block = {};
+  dosdev::LockDoorBlock block = {};
   block.lock = lock ? 1 : 0;
-  return simpleOutput(s, args, out, lock ? "lock" : "unlock", driver::IoctlOutput::lockDoor, block,
+  return simpleOutput(s, args, out, lock ? "lock" : "unlock", dosdev::IoctlOutput::lockDoor, block,
                       lock ? "door locked" : "door unlocked");
 }
 CommandResult lockCommand(Session& s, const Words& args, std::ostream& out) { return lockDoor(s, args, out, true); }
@@ -328,12 +329,12 @@ CommandResult volumeCommand(Session& s, const Words& args, std::ostream& out) {
   auto right = parseDecimal(args[1], 255);
   if (!left || !right) return CommandResult::failure("a volume is a number from 0 to 255");
   // Each output from its own input channel.
-  driver::AudioChannelControlBlock channels = {};
+  dosdev::AudioChannelControlBlock channels = {};
   channels.channels = {0, static_cast<uint8_t>(*left), 1, static_cast<uint8_t>(*right), 2, 0, 3, 0};
-  auto a = ioctlOut(s, driver::IoctlOutput::audioChannelControl, channels);
+  auto a = ioctlOut(s, dosdev::IoctlOutput::audioChannelControl, channels);
   out << statusText(a.status) << "\n";
   // Read back: the driver keeps each output on or muted.
-  auto info = ioctlIn<driver::AudioChannelInfoBlock>(s, driver::IoctlInput::audioChannelInfo);
+  auto info = ioctlIn<dosdev::AudioChannelInfoBlock>(s, dosdev::IoctlInput::audioChannelInfo);
   out << "left " << (info.block.channels.volume0 ? "on" : "muted") << ", right "
       << (info.block.channels.volume1 ? "on" : "muted")
       << (failed(a.status) ? " (the drive did not take it)" : "") << "\n";
@@ -365,7 +366,7 @@ CommandResult swapCommand(Session& s, const Words& args, std::ostream& out) {
   if (!s.machine().swapDisc(std::shared_ptr<sim::Disc>(std::move(d.disc))))
     return CommandResult::notDone("the door is locked: unlock it first");
   s.machine().clock().advance(2 * kNsPerSecond);  // the tray's travel out and back in
-  auto status = ioctlIn<driver::DeviceStatusBlock>(s, driver::IoctlInput::deviceStatus);
+  auto status = ioctlIn<dosdev::DeviceStatusBlock>(s, dosdev::IoctlInput::deviceStatus);
   out << statusText(status.status) << "\n";
   out << "new disc in the drive" << (description.empty() ? "" : ": " + description) << "\n";
   return CommandResult::success();
