@@ -9,12 +9,11 @@
 // or one per line on standard input. Exit code 0 when the CD-ROM drive came
 // up and every command worked, 1 when not, 2 for options or input files it
 // cannot use.
-#include <unistd.h>
-
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "tools/common/command_line.h"
 #include "tools/dos_boot/dos_prompt.h"
 #include "tools/dos_boot/start_up.h"
 
@@ -68,42 +67,27 @@ int main(int argc, char** argv) {
 
   dosboot::DosPrompt prompt(startUp.cdromDrives(), startUp.dosDriveLetters(), std::cout, std::cerr);
   bool allOk = result == dosboot::StartResult::ready;
-  auto runLine = [&](const std::string& line, bool echo) {
-    std::cout << "\n" << prompt.prompt();
-    if (echo) std::cout << line << "\n";
-    std::cout << std::flush;
+  tools::InputLoop loop;
+  loop.prompt = [&] { std::cout << "\n" << prompt.prompt() << std::flush; };
+  loop.echo = [&](const std::string& line) { std::cout << "\n" << prompt.prompt() << line << "\n" << std::flush; };
+  loop.run = [&](const std::string& line) {
     if (!prompt.run(line)) allOk = false;
     std::cout << std::flush;
+    return !prompt.exitRequested();
   };
 
   if (!commandWords.empty()) {
-    // Several commands on one command line: each word that names a command
-    // starts the next one.
-    std::vector<std::string> lines;
-    for (const std::string& w : commandWords) {
-      std::string first = w.substr(0, w.find(' '));
-      if (lines.empty() || dosboot::DosPrompt::isCommandName(first)) lines.emplace_back();
-      lines.back() += (lines.back().empty() ? "" : " ") + w;
-    }
-    for (const std::string& l : lines) {
-      runLine(l, true);
-      if (prompt.exitRequested()) break;
+    auto isName = [](const std::string& w) { return dosboot::DosPrompt::isCommandName(w.substr(0, w.find(' '))); };
+    for (const tools::Words& words : tools::groupCommands(commandWords, isName)) {
+      std::string line;
+      for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
+      loop.echo(line);
+      if (!loop.run(line)) break;
     }
     return allOk ? 0 : kFailed;
   }
 
-  const bool interactive = isatty(STDIN_FILENO);
-  std::string line;
-  while (!prompt.exitRequested()) {
-    if (interactive) {
-      std::cout << "\n" << prompt.prompt() << std::flush;
-      if (!std::getline(std::cin, line)) break;
-      if (!prompt.run(line)) allOk = false;
-      continue;
-    }
-    if (!std::getline(std::cin, line)) break;
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    runLine(line, true);
-  }
+  loop.interactive = tools::standardInputIsTerminal();
+  tools::runInputLoop(std::cin, loop);
   return allOk ? 0 : kFailed;
 }
