@@ -20,8 +20,8 @@
 
 #include "bench/baseline_reporter.h"
 #include "bench/scratch_dir.h"
+#include "dos/described_pc.h"
 #include "dos/file_stream.h"
-#include "dos/machine.h"
 #include "install/app/meter.h"
 #include "install/data/file_transfer.h"
 #include "install/data/install_dat.h"
@@ -39,7 +39,7 @@ constexpr size_t kFileBytes = 1u << 20;
 struct Pc {
   fs::path root, floppy, hdd;
   std::vector<std::string> names;
-  std::unique_ptr<dos::Machine> machine;
+  std::unique_ptr<dos::DescribedPc> machine;
 };
 
 // The PC, made once per run by main in its scratch folder: the files,
@@ -73,8 +73,8 @@ std::unique_ptr<Pc> makePc(const fs::path& root) {
   dos::DescriptionResult d = dos::parsePcDescription(
       "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n", made.root.string());
   if (!d.ok()) std::fprintf(stderr, "copy bench: %s\n", d.error.c_str());
-  made.machine = std::make_unique<dos::Machine>(std::move(*d.description));
-  dos::boot(made.machine.get());
+  made.machine = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+  dos::boot(&made.machine->dos());
   std::strcpy(src_drive, "A:");
   std::strcpy(src_dir, "\\");
   if (readFileDat() != 1) std::fprintf(stderr, "copy bench: INSTALL.DAT not read\n");

@@ -78,8 +78,8 @@ enum class CpuMode : uint8_t { driverCalls, boot };
 
 // Limits of one run in boot mode; 0 is none.
 struct BootRunLimits {
-  uint64_t virtual_ns = 0;  // virtual time the run may use
-  uint32_t real_ms = 0;     // wall-clock time it may take
+  uint64_t virtualNs = 0;  // virtual time the run may use
+  uint32_t realMs = 0;     // wall-clock time it may take
 };
 
 class RealModeCpu {
@@ -189,7 +189,7 @@ class RealModeCpu {
     bool active = false;
     uint16_t port = 0;
     uint8_t value = 0;
-    uint32_t block_end = 0;
+    uint32_t blockEnd = 0;
     uint16_t es = 0;
     uint16_t di = 0;
     uint16_t cx = 0;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/pc/pc.h"
 #include "tools/common/command_line.h"
 #include "tools/dos_boot/dos_prompt.h"
 #include "tools/dos_boot/start_up.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
 
   dosboot::StartUp startUp;
   dosboot::StartResult result = startUp.run(options, std::cout, std::cerr);
+  if (result != dosboot::StartResult::badInput) sim::Pc::requireOnlyOne("dos-boot");
   std::cout << std::flush;
   if (result == dosboot::StartResult::badInput) return kBadUsage;
   if (startUp.cdromDrives().empty()) return kFailed;
