@@ -73,7 +73,7 @@ RealDos::RealDos(sim::Pc& pc, const dos::PcDescription& description, std::string
   cpu_ = std::make_unique<sim::RealModeCpu>(pc_, sim::CpuMode::boot);
   sim::BiosEquipment equipment;
   equipment.floppies = 1;
-  equipment.hard_disks = usesDrive(description_, kDriveC) ? 1 : 0;
+  equipment.hardDisks = usesDrive(description_, kDriveC) ? 1 : 0;
   bios_ = std::make_unique<sim::PcBios>(pc_, *cpu_, equipment);
   bios_->keyboard().setLineWanted([this] {
     const std::vector<std::string> lines = bios_->screen().lines();
