@@ -167,6 +167,16 @@ TEST_F(Upgrade, YesTwiceWritesBothAndBacksUpOnce) {
   EXPECT_EQ(filesOnC(), (std::vector<std::string>{"AUTOEXEC.BAT", "CONFIG.SYS", "~ONFIG.SY~"}));
 }
 
+TEST_F(Upgrade, BytesAfterACtrlZStayBehindTheLines) {
+  const std::string with_tail = original + "\x1A" + "notes after the mark\r\n";
+  start(PcFiles{with_tail, ""});
+  EXPECT_EQ(run({true, false}), std::vector<int>{1});
+  const std::string now = onC("CONFIG.SYS");
+  ASSERT_NE(now.find('\x1A'), std::string::npos) << now;
+  EXPECT_EQ(now.substr(now.find('\x1A')), "\x1A" "notes after the mark\r\n");
+  EXPECT_EQ(onC("~ONFIG.SY~"), with_tail);
+}
+
 TEST_F(Upgrade, AnOlderBackupGivesWayToTheFileAsItWas) {
   pc.writeHostFile(pc.root() / "c" / "~ONFIG.SY~", "from an earlier run\r\n");
   start(PcFiles{original, ""});

@@ -262,3 +262,20 @@ TEST_F(Writer, AfterAFailedWriteTheInstallCanBeRunAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// What DOS never reads (after a Ctrl-Z) is still the user's: it stays,
+// byte for byte, behind the new lines.
+TEST_F(Writer, BytesAfterACtrlZStayBehindTheNewLines) {
+  const std::string config = "FILES=30\r\n\x1AREM kept\r\nold notes\n";
+  const std::string autoexec = "PROMPT $P$G\r\n\x1A\x1A";
+  start(PcFiles{config, autoexec}, "", kDrivesAToC);
+  settle("0300", "", "");
+  EXPECT_EQ(writeSystemFiles(), 1);
+  EXPECT_EQ(onC("CONFIG.SYS"), "FILES=30\r\nDEVICE=C:\\CDROM\\VEL002.SYS /D:KORVEX /P:0300 /S:2 /V\x1AREM kept\r\nold notes\n");
+  EXPECT_EQ(onC("AUTOEXEC.BAT"), "PROMPT $P$G\r\nC:\\CDROM\\MSCDEX.EXE /D:KORVEX /L:D /V") << "only marks: nothing kept";
+  EXPECT_EQ(onC("~ONFIG.SY~"), config);
+}
+
+}  // namespace
