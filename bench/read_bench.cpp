@@ -25,7 +25,7 @@ namespace {
 
 constexpr uint32_t kImageSectors = 64u * 1024 * 1024 / cd::kCookedSectorBytes;
 constexpr uint16_t kSectorsPerRequest = 32;
-constexpr platform::FarPtr kBuffer = {0x0000, 0x1000};
+constexpr dosdev::FarPtr kBuffer = {0x0000, 0x1000};
 
 // The image, written once per run.
 const std::string& imagePath() {

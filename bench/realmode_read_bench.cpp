@@ -37,7 +37,7 @@ uint32_t g_sectors = 30000;
 std::string g_driver_path = hostplatform::builtDriverFilePath(CDROM_BENCH_BINARY_DIR);
 bool g_fast_forward = true;
 constexpr uint16_t kSectorsPerRequest = 32;
-constexpr platform::FarPtr kBuffer = {0x0000, 0x1000};
+constexpr dosdev::FarPtr kBuffer = {0x0000, 0x1000};
 constexpr int kTocTracks = 99;
 constexpr uint32_t kTocTrackFrames = 2000;
 

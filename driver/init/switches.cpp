@@ -3,6 +3,7 @@
 #include "driver/control/dma_setup.h"
 #include "driver/image.h"
 #include "driver/init/console.h"
+#include "driver/init/switch_scan.h"
 #include "protocol/card_registers.h"
 
 namespace driver {
@@ -29,64 +30,35 @@ class LineCursor {
   FarPtr at_;
 };
 
-bool hexValue(char c, uint16_t& digit) {
-  if (c >= '0' && c <= '9') digit = static_cast<uint16_t>(c - '0');
-  else if (c >= 'A' && c <= 'F') digit = static_cast<uint16_t>(c - 'A' + 10);
-  else if (c >= 'a' && c <= 'f') digit = static_cast<uint16_t>(c - 'a' + 10);
-  else return false;
-  return true;
-}
-
-void deviceNameSwitch(LineCursor& cur) {
-  DeviceHeader& h = image().header;
-  uint16_t copied = 0;
-  while (copied < 8) {
-    char c = cur.peek();
-    if (c == ' ' || c == CR || c == LF || c == '\t') break;
-    h.name[copied++] = c;
-    if (copied < 8) cur.skip();  // after the eighth, scanning resumes at it
+// What the driver does with each switch: the device header's name and the
+// drive control layer's settings directly, the rest into the
+// initialisation record; a bad /P: or /X: value is reported as it is met.
+struct DriverSwitches {
+  void nameChar(uint16_t index, char c) { image().header.name[index] = c; }
+  void nameEnd(uint16_t copied) {
+    for (uint16_t i = copied; i < 8; ++i) image().header.name[i] = ' ';
+    initState().nameLength = copied ? copied : 8;
   }
-  for (uint16_t i = copied; i < 8; ++i) h.name[i] = ' ';
-  initState().nameLength = copied ? copied : 8;
-}
-
-void portSwitch(LineCursor& cur) {
-  uint16_t value = 0;
-  uint16_t digit = 0;
-  if (!hexValue(cur.peek(), digit)) {
-    cur.skip();
-    return;
+  void port(uint16_t value) {
+    if (value % 4 != 0) {
+      print("\r\n  Invalid /p switch  : ");
+      value = kDefaultBasePort;
+    }
+    setBasePort(value);
   }
-  while (hexValue(cur.peek(), digit)) {
-    value = static_cast<uint16_t>((value << 4) | digit);
-    cur.skip();
+  void speed(uint8_t digit) { initState().speed = digit; }
+  void transfer(TransferChoice choice) {
+    if (choice.kind == TransferChoice::programmedIo) {
+      controlBlock().dmaEnabled = 0;
+    } else if (choice.kind == TransferChoice::dma) {
+      (void)configureDma(choice.channel);
+    } else {
+      print("\r\n  Invalid /x option, default to DMA ch. 3");
+      (void)configureDma(kDefaultDmaChannel);
+    }
   }
-  if (value % 4 != 0) {
-    print("\r\n  Invalid /p switch  : ");
-    value = kDefaultBasePort;
-  }
-  setBasePort(value);
-}
-
-void speedSwitch(LineCursor& cur) {
-  char c = cur.peek();
-  if (c >= '1' && c <= '3') initState().speed = static_cast<uint8_t>(c - '0');
-  cur.skip();
-}
-
-void transferSwitch(LineCursor& cur) {
-  char c = cur.peek();
-  DriveControlBlock& cb = controlBlock();
-  if (c == 'S' || c == 's') {
-    cb.dmaEnabled = 0;
-  } else if ((c >= '0' && c <= '3') || (c >= '5' && c <= '7')) {
-    (void)configureDma(static_cast<uint8_t>(c - '0'));
-  } else {
-    print("\r\n  Invalid /x option, default to DMA ch. 3");
-    (void)configureDma(kDefaultDmaChannel);
-  }
-  cur.skip();
-}
+  void verbose() { initState().verbose = 1; }
+};
 
 }  // namespace
 
@@ -103,28 +75,8 @@ void setBasePort(uint16_t base) {
 
 void scanSwitches(FarPtr line) {
   LineCursor cur(line);
-  while (!cur.atEnd()) {
-    if (cur.peek() != '/') {
-      cur.skip();
-      continue;
-    }
-    cur.skip();
-    if (cur.atEnd()) break;
-    char letter = static_cast<char>(cur.peek() | 0x20);
-    cur.skip();
-    if (letter == 'v') {
-      initState().verbose = 1;
-      continue;
-    }
-    if (letter != 'd' && letter != 'p' && letter != 's' && letter != 'x') continue;
-    cur.skip();  // the colon, whatever it is
-    switch (letter) {
-      case 'd': deviceNameSwitch(cur); break;
-      case 'p': portSwitch(cur); break;
-      case 's': speedSwitch(cur); break;
-      case 'x': transferSwitch(cur); break;
-    }
-  }
+  DriverSwitches on;
+  scanSwitchText(cur, on);
 }
 
 }  // namespace driver

@@ -62,6 +62,8 @@ const char* cpuStopName(CpuStop stop) {
     case CpuStop::halted: return "halted";
     case CpuStop::watchdog: return "watchdog";
     case CpuStop::emulatorError: return "emulator error";
+    case CpuStop::serverStopped: return "stopped by the host";
+    case CpuStop::timeLimit: return "virtual time limit";
   }
   return "?";
 }
@@ -137,6 +139,14 @@ struct RealModeCpu::Hooks {
     cpu.stopWith(uc, CpuStop::unhandledInterrupt, "int " + hexDigits(number, 2) + "h with AX=" + hexDigits(eax & 0xFFFF, 4));
   }
 
+  static void bootBlock(uc_engine*, uint64_t address, uint32_t size, void* user) {
+    static_cast<RealModeCpu*>(user)->bootBlock(static_cast<uint32_t>(address), size);
+  }
+
+  static void bootInterrupt(uc_engine*, uint32_t number, void* user) {
+    static_cast<RealModeCpu*>(user)->bootInterrupt(number);
+  }
+
   static bool invalidInstruction(uc_engine* uc, void* user) {
     static_cast<RealModeCpu*>(user)->stopWith(uc, CpuStop::invalidInstruction, "");
     return false;
@@ -161,7 +171,7 @@ void RealModeCpu::stopWith(void* uc, CpuStop stop, const std::string& detail) {
   uc_emu_stop(engine(uc));
 }
 
-RealModeCpu::RealModeCpu(Pc& pc) : pc_(pc) {
+RealModeCpu::RealModeCpu(Pc& pc, CpuMode mode) : pc_(pc), mode_(mode) {
   uc_engine* uc = nullptr;
   uc_err err = uc_open(UC_ARCH_X86, UC_MODE_16, &uc);
   if (err != UC_ERR_OK) {
@@ -171,7 +181,15 @@ RealModeCpu::RealModeCpu(Pc& pc) : pc_(pc) {
   uc_ = uc;
   // The megabyte, and once more above it: with A20 off, FFFF:0010 and up
   // wrap to the bottom of memory, as sim::linearAddress has it.
+  const bool boot = mode == CpuMode::boot;
   for (uint32_t base : {0u, kMemoryBytes}) {
+    if (boot) {
+      // In boot mode the first page is RAM like the rest: the tick count
+      // is kept current from the clock as code runs.
+      const uint32_t bytes = base == 0 ? kMemoryBytes : kHighMemoryBytes;
+      if (err == UC_ERR_OK) err = uc_mem_map_ptr(uc, base, bytes, UC_PROT_ALL, pc_.memory().data());
+      continue;
+    }
     if (err == UC_ERR_OK)
       err = uc_mmio_map(uc, base, kBiosPageBytes, &Hooks::biosPageRead, this, &Hooks::biosPageWrite, this);
     const uint32_t rest = (base == 0 ? kMemoryBytes : kHighMemoryBytes) - kBiosPageBytes;
@@ -186,8 +204,10 @@ RealModeCpu::RealModeCpu(Pc& pc) : pc_(pc) {
   const uc_err hooks[] = {
       uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::portIn), this, 1, 0, UC_X86_INS_IN),
       uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::portOut), this, 1, 0, UC_X86_INS_OUT),
-      uc_hook_add(uc, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Hooks::block), this, 1, 0),
-      uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Hooks::interrupt), this, 1, 0),
+      boot ? uc_hook_add(uc, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Hooks::bootBlock), this, 1, 0)
+           : uc_hook_add(uc, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Hooks::block), this, 1, 0),
+      boot ? uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Hooks::bootInterrupt), this, 1, 0)
+           : uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Hooks::interrupt), this, 1, 0),
       uc_hook_add(uc, &h, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(&Hooks::invalidInstruction), this, 1, 0),
       uc_hook_add(uc, &h, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(&Hooks::invalidMemory), this, 1, 0),
   };
@@ -248,6 +268,11 @@ void RealModeCpu::codeChanged(uint32_t linear, uint32_t bytes) {
 
 FarCallResult RealModeCpu::farCall(uint16_t segment, uint16_t offset, RealModeRegisters& registers) {
   FarCallResult result;
+  if (mode_ != CpuMode::driverCalls) {
+    result.stop = CpuStop::emulatorError;
+    result.detail = "a far call needs the processor in driver-call mode";
+    return result;
+  }
   if (!open_error_.empty()) {
     result.stop = CpuStop::emulatorError;
     result.detail = open_error_;

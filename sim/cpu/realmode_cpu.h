@@ -8,6 +8,11 @@
 //
 // Used to run a DOS program's code as DOS would call it, one far call at a
 // time; the device driver file VEL001.SYS is what it is for.
+//
+// In boot mode (realmode_boot.cpp) it is a whole PC's processor instead: the
+// first page is plain RAM, every interrupt goes through the vector table,
+// an INT executed inside the BIOS segment's stub range is served by the host
+// (an InterruptServer), and virtual time moves with the code that runs.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +42,8 @@ enum class CpuStop : uint8_t {
   halted,               // HLT somewhere else than the return address
   watchdog,             // still running after the watchdog's wall-clock limit
   emulatorError,
+  serverStopped,        // boot mode: the host's interrupt service ended the run
+  timeLimit,            // boot mode: the virtual time limit was reached
 };
 const char* cpuStopName(CpuStop stop);
 
@@ -47,6 +54,34 @@ struct [[nodiscard]] FarCallResult {
 };
 std::ostream& operator<<(std::ostream& out, const FarCallResult& r);
 
+// Boot mode: the interrupt services the host gives in place of a BIOS ROM.
+class InterruptServer {
+ public:
+  enum class Outcome : uint8_t {
+    served,       // registers and flags as the service leaves them
+    unsupported,  // no such service: carry set, AH = 86h, as a BIOS answers
+    stop,         // end the run here; a later run calls the service again
+  };
+  virtual ~InterruptServer() = default;
+  // `flags` holds the caller's FLAGS (as its INT pushed them) and is what it
+  // gets back.
+  virtual Outcome serve(uint8_t vector, RealModeRegisters& registers, uint16_t& flags) = 0;
+};
+
+// Where boot mode's BIOS entry stubs lie: vector n points at
+// F000:kBiosStubOffset + 4n, which holds `INT n; IRET`.
+constexpr uint16_t kBiosSegment = 0xF000;
+constexpr uint16_t kBiosStubOffset = 0xE000;
+constexpr uint32_t kBiosStubBytes = 4;
+
+enum class CpuMode : uint8_t { driverCalls, boot };
+
+// Limits of one run in boot mode; 0 is none.
+struct BootRunLimits {
+  uint64_t virtualNs = 0;  // virtual time the run may use
+  uint32_t realMs = 0;     // wall-clock time it may take
+};
+
 class RealModeCpu {
  public:
   // Where a far call returns to: the processor's reset entry, ROM on a PC,
@@ -54,7 +89,7 @@ class RealModeCpu {
   static constexpr uint16_t kReturnSegment = 0xF000;
   static constexpr uint16_t kReturnOffset = 0xFFF0;
 
-  explicit RealModeCpu(Pc& pc);
+  explicit RealModeCpu(Pc& pc, CpuMode mode = CpuMode::driverCalls);
   ~RealModeCpu();
   RealModeCpu(const RealModeCpu&) = delete;
   RealModeCpu& operator=(const RealModeCpu&) = delete;
@@ -63,6 +98,32 @@ class RealModeCpu {
   // what the callee left. The return address goes on the caller's stack at
   // SS:SP, as a CALL FAR pushes it.
   FarCallResult farCall(uint16_t segment, uint16_t offset, RealModeRegisters& registers);
+
+  // Boot mode: run from segment:offset with these registers until the
+  // server stops it, a limit is reached, or it faults; on return the
+  // registers, cs and ip are where it stopped, so a second run goes on.
+  FarCallResult run(uint16_t& cs, uint16_t& ip, RealModeRegisters& registers, const BootRunLimits& limits);
+  // Boot mode: who serves the interrupts the stubs execute, and the vector
+  // table pointing every vector at its stub.
+  void setInterruptServer(InterruptServer* server) { server_ = server; }
+  void installBiosStubs();
+  // Boot mode: virtual time one translated block costs to run: a jump's
+  // worth for the block, and some per byte of its code (an instruction is
+  // some three bytes), about a 386's pace.
+  void setBlockCost(uint32_t ns_per_block, uint32_t ns_per_byte) {
+    block_ns_ = ns_per_block;
+    block_ns_per_byte_ = ns_per_byte;
+  }
+  // Blocks run since the processor was made.
+  uint64_t blocksRun() const { return blocks_run_; }
+  // Boot mode: a digest of the interrupts taken (vector, where from, AX)
+  // since the last call, so that a service can tell a program going round
+  // the same loop from one at work.
+  uint64_t takeInterruptTrail() {
+    const uint64_t trail = interrupt_trail_;
+    interrupt_trail_ = 0;
+    return trail;
+  }
 
   // The processor keeps its translations of code it has run; memory written
   // by the host (not by the emulated code) is not watched, so whoever puts
@@ -93,7 +154,21 @@ class RealModeCpu {
   bool continuesPendingRead(uint16_t es, uint16_t di, uint16_t cx) const;
   void dropCodeUnder(uint16_t segment, uint16_t offset, uint32_t bytes);
 
+  // Boot mode (realmode_boot.cpp).
+  void bootBlock(uint32_t address, uint32_t size);
+  void bootInterrupt(uint32_t number);
+  void serveStub(uint8_t vector, uint16_t cs, uint16_t ip);
+
   Pc& pc_;
+  CpuMode mode_ = CpuMode::driverCalls;
+  InterruptServer* server_ = nullptr;
+  uint32_t block_ns_ = 100;
+  uint32_t block_ns_per_byte_ = 25;
+  uint64_t blocks_run_ = 0;
+  uint64_t interrupt_trail_ = 0;
+  uint64_t next_tick_ns_ = 0;
+  uint64_t time_limit_ns_ = 0;  // absolute virtual time; 0 none
+  bool server_stopped_ = false;
   void* uc_ = nullptr;  // uc_engine
   std::string fault_;
   CpuStop fault_stop_ = CpuStop::returned;
@@ -119,7 +194,7 @@ class RealModeCpu {
     bool active = false;
     uint16_t port = 0;
     uint8_t value = 0;
-    uint32_t block_end = 0;
+    uint32_t blockEnd = 0;
     uint16_t es = 0;
     uint16_t di = 0;
     uint16_t cx = 0;

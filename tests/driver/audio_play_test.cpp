@@ -30,7 +30,7 @@ class AudioPlay : public OnEachBuild<AudioPlayFixture> {};
 
 TEST_P(AudioPlay, SevenHundredFiftySectorsFromZeroPlayTenSeconds) {
   EXPECT_EQ(client().playAudio(0, 750), 0x0300);
-  EXPECT_EQ(hexBytes(playBlock()), "00 02 00 00 0C 00 ") << "00:02:00 to 00:12:00";
+  EXPECT_EQ(hexBytes(playBlock()), "00 02 00 00 0C 00") << "00:02:00 to 00:12:00";
   EXPECT_EQ(state().audioState, 1) << describeAudio();
   EXPECT_EQ(drive().headMode(), sim::HeadMode::playing);
   EXPECT_EQ(drive().playEndFrame(), 900u);
@@ -108,7 +108,7 @@ TEST_P(AudioPlay, StopAfterThePlayEndedByItselfAsksOnlyWhetherItPlays) {
   waitSeconds(3);
   resetCommandCount();
   EXPECT_EQ(client().stopAudio(), 0x0100);
-  EXPECT_EQ(hexBytes(commandBytes()), "20 ") << "one status query, no stop";
+  EXPECT_EQ(hexBytes(commandBytes()), "20") << "one status query, no stop";
   EXPECT_EQ(state().audioState, 0);
 }
 
@@ -116,7 +116,7 @@ TEST_P(AudioPlay, PlayThatDoesNotStartIsStoppedAndFails) {
   drive().faults().playDoesNotStart = true;
   resetCommandCount();
   EXPECT_EQ(client().playAudio(0, 750), 0x810C);
-  EXPECT_EQ(hexBytes(commandBytes()), "A0 20 80 ") << "play, status, stop";
+  EXPECT_EQ(hexBytes(commandBytes()), "A0 20 80") << "play, status, stop";
   EXPECT_EQ(state().audioState, 0);
   EXPECT_EQ(state().audioStart, 0u);
   EXPECT_EQ(state().audioEnd, 0u);
@@ -126,7 +126,7 @@ TEST_P(AudioPlay, DriveSpecificRequestGoesToTheDriveWhilePlaying) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   resetCommandCount();
   EXPECT_EQ(client().request(dosdev::cmdDriveSpecific), 0x0100);
-  EXPECT_EQ(hexBytes(commandBytes()), "50 ");
+  EXPECT_EQ(hexBytes(commandBytes()), "50");
   drive().faults().failCommand = 0x50;
   EXPECT_EQ(client().request(dosdev::cmdDriveSpecific), 0x810C);
 }
@@ -214,7 +214,7 @@ TEST_P(AudioPlay, PlayWhoseStatusCannotBeReadIsNotReadyAndStopped) {
   refuseAfter(0xA0, 0x20);
   resetCommandCount();
   EXPECT_EQ(hex0x(client().playAudio(0, 750)), "0x8102");
-  EXPECT_EQ(hexBytes(commandBytes()), "A0 20 ") << "no stop after a failed status query";
+  EXPECT_EQ(hexBytes(commandBytes()), "A0 20") << "no stop after a failed status query";
   EXPECT_EQ(state().audioState, 0) << describeAudio();
   EXPECT_EQ(state().audioStart, 0u);
   EXPECT_EQ(state().audioEnd, 0u);
@@ -226,7 +226,7 @@ TEST_P(AudioPlay, StopWithTheDriveNotReadyAfterThePositionIsNotReady) {
   refuseAfter(0xB0, 0x20);
   resetCommandCount();
   EXPECT_EQ(hex0x(client().stopAudio()), "0x8102");
-  EXPECT_EQ(hexBytes(commandBytes()), "20 20 B0 20 ") << "busy check, position, readiness; no stop";
+  EXPECT_EQ(hexBytes(commandBytes()), "20 20 B0 20") << "busy check, position, readiness; no stop";
   EXPECT_EQ(state().audioState, 0) << describeAudio();
   EXPECT_NEAR(static_cast<double>(state().audioStart), 150.0, 2.0) << "the position was read";
   EXPECT_EQ(state().audioEnd, 750u);
@@ -238,7 +238,7 @@ TEST_P(AudioPlay, StopWithAnUnreadablePositionStillStopsTheDrive) {
   drive().faults().failCommand = 0xB0;
   resetCommandCount();
   EXPECT_EQ(hex0x(client().stopAudio()), "0x0100");
-  EXPECT_EQ(hexBytes(commandBytes()), "20 20 B0 20 80 20 ") << "busy check, position, readiness, stop and its check";
+  EXPECT_EQ(hexBytes(commandBytes()), "20 20 B0 20 80 20") << "busy check, position, readiness, stop and its check";
   EXPECT_EQ(state().audioState, 0) << describeAudio();
   EXPECT_EQ(state().audioStart, 0u);
   EXPECT_EQ(state().audioEnd, 0u);
@@ -280,7 +280,7 @@ TEST_P(PlayAfterASwap, TheChangeIsStillReportedAndTheNewTableRead) {
   waitSeconds(2);  // the tray's travel
   resetCommandCount();
   EXPECT_EQ(hex0x(client().playAudio(0, 750)), "0x0300");
-  ASSERT_EQ(hexBytes(commandBytes()), "A0 20 ") << "the play's own status query is the first to see the new disc";
+  ASSERT_EQ(hexBytes(commandBytes()), "A0 20") << "the play's own status query is the first to see the new disc";
 
   EXPECT_EQ(state().tocState, 0xFF) << "the table of contents is of the old disc";
   EXPECT_EQ(state().tocUnread, 1);

@@ -58,12 +58,12 @@ TEST_F(ControlCommandTest, AddressesAndTracksGoOutInPackedBcd) {
   tracks.minute = 5;
   tracks.second = 12;
   const Case cases[] = {
-      {"seek", svcSeek, seek, {}, "71 12 34 56 ", {errNone, 0}},
-      {"prefetch", svcPrefetch, last, {}, "60 99 59 74 ", {errNone, 0}},
-      {"prefetch raw", svcPrefetchRaw, seek, {}, "60 12 34 56 ", {errNone, 0}},
-      {"play", svcPlayMsf, withBuffer(), {0, 2, 0, 10, 30, 74}, "A0 00 02 00 10 30 74 ", {errNone, 1}},
-      {"play with mode", svcPlayMsfMode, withBuffer(3), {1, 2, 3, 4, 5, 6}, "A0 01 02 03 04 05 06 ", {errNone, 1}},
-      {"tracks", svcPlayTracks, tracks, {}, "A2 05 12 ", {errNone, 1}},
+      {"seek", svcSeek, seek, {}, "71 12 34 56", {errNone, 0}},
+      {"prefetch", svcPrefetch, last, {}, "60 99 59 74", {errNone, 0}},
+      {"prefetch raw", svcPrefetchRaw, seek, {}, "60 12 34 56", {errNone, 0}},
+      {"play", svcPlayMsf, withBuffer(), {0, 2, 0, 10, 30, 74}, "A0 00 02 00 10 30 74", {errNone, 1}},
+      {"play with mode", svcPlayMsfMode, withBuffer(3), {1, 2, 3, 4, 5, 6}, "A0 01 02 03 04 05 06", {errNone, 1}},
+      {"tracks", svcPlayTracks, tracks, {}, "A2 05 12", {errNone, 1}},
   };
   for (const Case& c : cases) {
     start(withAudioDisc());
@@ -138,7 +138,7 @@ TEST_F(ControlCommandTest, CloseTrayCountsNoDiscAsSuccess) {
     }
 
     EXPECT_EQ(callOutcome(svcCloseTray), c.expected) << c.name;
-    EXPECT_EQ(sent(), "91 ") << c.name;
+    EXPECT_EQ(sent(), "91") << c.name;
   }
 }
 
@@ -149,8 +149,8 @@ TEST_F(ControlCommandTest, AudioChannelBytesComeFromTheRequestLayersTableInPlace
     std::string sent;
   };
   const Case cases[] = {
-      {"as loaded", {}, "C0 10 32 7F 7F 00 00 "},
-      {"changed", {0x01, 0x80, 0x00, 0x41, 0x03, 0xFF, 0x02, 0xFE}, "C0 01 23 40 20 FF FE "},
+      {"as loaded", {}, "C0 10 32 7F 7F 00 00"},
+      {"changed", {0x01, 0x80, 0x00, 0x41, 0x03, 0xFF, 0x02, 0xFE}, "C0 01 23 40 20 FF FE"},
   };
   for (const Case& c : cases) {
     start();
@@ -217,7 +217,7 @@ TEST_F(ControlCommandTest, EmptyControlStringSendsOnlyTheCount) {
   Outcome got = callOutcome(svcWriteControlString, withBuffer());
 
   EXPECT_EQ(got.error, errNone) << got;
-  EXPECT_EQ(sent(), "D0 00 00 ");
+  EXPECT_EQ(sent(), "D0 00 00");
   // The drive took the count as the whole string and listens for commands.
   EXPECT_EQ(callOutcome(svcGetStatus).error, errNone);
 }
@@ -271,8 +271,8 @@ TEST_F(ControlCommandTest, QChannelFrameLandsInTheCallersBuffer) {
   const std::array<uint8_t, 10> frame = drive().currentQFrame();
   const std::vector<uint8_t> buffer = memoryBytes(kBuffer, 12);
   EXPECT_EQ(hexBytes({buffer.begin(), buffer.begin() + 10}), hexBytes({frame.begin(), frame.end()}));
-  EXPECT_EQ(hexBytes({buffer.begin() + 10, buffer.end()}), "EE EE ");
-  EXPECT_EQ(sent(), "B0 ");
+  EXPECT_EQ(hexBytes({buffer.begin() + 10, buffer.end()}), "EE EE");
+  EXPECT_EQ(sent(), "B0");
 }
 
 TEST_F(ControlCommandTest, SimpleCommandsSendTheirOneByte) {

@@ -121,7 +121,7 @@ TEST_F(HandshakeDeadlineTest, ParameterAcknowledgementIsAwaitedAgainstTheCommand
   EXPECT_EQ(got, (Outcome{errNoResponse, 0}));
   EXPECT_EQ(elapsedTicks() - tickOf("out 300 71"), 90u);
   // The parameters went out after the command's acknowledgement.
-  EXPECT_EQ(hexBytes(writesTo(0x300)), "71 00 03 00 ");
+  EXPECT_EQ(hexBytes(writesTo(0x300)), "71 00 03 00");
 }
 
 TEST_F(HandshakeDeadlineTest, IdentificationLengthByteGets364TicksAndItsBytes90) {

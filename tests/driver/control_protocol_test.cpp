@@ -132,7 +132,7 @@ TEST_F(ControlProtocolTest, RefusedParametersEndTheCommand) {
     EXPECT_EQ(protocolTrace().back(), "in 300 06") << formatTrace(trace());
     // The control register was set to 08h before the command and 04h after
     // it, and to nothing else: a refused read has no data phase.
-    EXPECT_EQ(hexBytes(writesTo(0x302)), "08 04 ") << formatTrace(trace());
+    EXPECT_EQ(hexBytes(writesTo(0x302)), "08 04") << formatTrace(trace());
   }
 }
 
@@ -205,7 +205,7 @@ TEST_F(ControlProtocolTest, ReplyCutAfterFiveBytesKeepsThemAndFailsNinetyTicksAf
   EXPECT_EQ(elapsedTicks() - dataReads[1]->tick, 90u);
   const std::vector<uint8_t> stored = memoryBytes(buffer, 10);
   EXPECT_EQ(hexBytes({stored.begin(), stored.begin() + 5}), hexBytes({frame.begin(), frame.begin() + 5}));
-  EXPECT_EQ(hexBytes({stored.begin() + 5, stored.end()}), "EE EE EE EE EE ");
+  EXPECT_EQ(hexBytes({stored.begin() + 5, stored.end()}), "EE EE EE EE EE");
 }
 
 TEST_F(ControlProtocolTest, CompletionCodeZeroIsSuccessAndAnyOtherIsADriveError) {

@@ -50,7 +50,7 @@ TEST_P(IoctlInput, DeviceStatusWithADeadDriveIsNotReadyAndWritesNothing) {
   drive().faults().deadDrive = true;
   hostplatform::IoctlAnswer a = in(6, 5, {0xAA, 0xAA, 0xAA, 0xAA});
   EXPECT_EQ(a.status, 0x8102);
-  EXPECT_EQ(hexBytes(a.block), "06 AA AA AA AA ");
+  EXPECT_EQ(hexBytes(a.block), "06 AA AA AA AA");
 }
 
 TEST_P(IoctlInput, MediaChangedIsReportedOncePerChange) {
@@ -70,7 +70,7 @@ TEST_P(IoctlInput, SectorSizeByReadMode) {
   const struct {
     uint8_t mode;
     const char* size;
-  } cases[] = {{0, "00 08 "}, {1, "30 09 "}, {7, "00 00 "}};
+  } cases[] = {{0, "00 08"}, {1, "30 09"}, {7, "00 00"}};
   for (const auto& c : cases) {
     hostplatform::IoctlAnswer a = in(7, 4, {c.mode, 0xEE, 0xEE});
     EXPECT_EQ(a.status, 0x0100) << "mode " << int(c.mode);
@@ -93,7 +93,7 @@ TEST_P(IoctlInput, QChannelInfoConvertsPositionTimesToBinary) {
   for (uint32_t length : {10000u, 12510u, 3000u}) {
     sim::TrackLayout t;
     t.audio = true;
-    t.length_frames = length;
+    t.lengthFrames = length;
     layout.tracks.push_back(t);
   }
   boot(std::make_shared<sim::GeneratedDisc>(layout));
@@ -102,7 +102,7 @@ TEST_P(IoctlInput, QChannelInfoConvertsPositionTimesToBinary) {
   waitSeconds(1);
   hostplatform::IoctlAnswer a = qChannel();
   EXPECT_EQ(a.status, 0x0100);
-  EXPECT_EQ(hexBytes(a.block), "0C 01 03 01 00 0A 14 00 05 0C 1E ");
+  EXPECT_EQ(hexBytes(a.block), "0C 01 03 01 00 0A 14 00 05 0C 1E");
 }
 
 // The frame's bytes reach the driver's Q buffer in groups (the DOS file
@@ -126,7 +126,7 @@ TEST_P(IoctlInput, QChannelInfoPassesIsrcFramesOnUnconverted) {
   sim::DiscLayout layout;
   sim::TrackLayout t;
   t.audio = true;
-  t.length_frames = 60 * 75;
+  t.lengthFrames = 60 * 75;
   t.isrc = "USRC17607839";
   layout.tracks.push_back(t);
   boot(std::make_shared<sim::GeneratedDisc>(layout));
@@ -168,7 +168,7 @@ TEST_P(IoctlInput, UpcIsNotFoundAfter300FramesWithoutACatalogue) {
   EXPECT_EQ(a.status, 0x8108);
   EXPECT_EQ(driveCommands(), 302u) << "status, start-TOC-read and 300 Q reads";
   EXPECT_FALSE(sent(0x80)) << "no stop after a failed search";
-  EXPECT_EQ(hexBytes(a.block), "0E 00 00 00 00 00 00 00 00 00 00 ");
+  EXPECT_EQ(hexBytes(a.block), "0E 00 00 00 00 00 00 00 00 00 00");
 }
 
 TEST_P(IoctlInput, UpcIsTheCatalogueFrameAsRead) {
@@ -177,7 +177,7 @@ TEST_P(IoctlInput, UpcIsTheCatalogueFrameAsRead) {
   hostplatform::IoctlAnswer a = upc();
   ASSERT_EQ(a.status, 0x0100);
   EXPECT_EQ(a.block[1] & 0x0F, 2);
-  EXPECT_EQ(hexBytes({a.block.begin() + 2, a.block.begin() + 10}), "40 06 38 13 33 93 10 00 ");
+  EXPECT_EQ(hexBytes({a.block.begin() + 2, a.block.begin() + 10}), "40 06 38 13 33 93 10 00");
   EXPECT_EQ(commandBytes().back(), 0x80) << "the lead-in read is stopped";
 }
 
@@ -195,7 +195,7 @@ TEST_P(IoctlInput, LocationOfHeadInTheLeadInIsSectorZero) {
   EXPECT_EQ(redBookText(le32(rb.block, 2)), "00:02:00");
   hostplatform::IoctlAnswer bad = in(1, 6, {2, 0xAA, 0xAA, 0xAA, 0xAA});
   EXPECT_EQ(bad.status, 0x8103);
-  EXPECT_EQ(hexBytes(bad.block), "01 02 AA AA AA AA ");
+  EXPECT_EQ(hexBytes(bad.block), "01 02 AA AA AA AA");
 }
 
 TEST_P(IoctlInput, LocationOfHeadWhilePlaying) {
@@ -207,18 +207,18 @@ TEST_P(IoctlInput, LocationOfHeadWhilePlaying) {
 }
 
 TEST_P(IoctlInput, AudioChannelInfoReadsVolumesBackFromTheMuteMask) {
-  EXPECT_EQ(hexBytes(in(4, 9).block), "04 00 FF 01 FF 02 00 03 00 ");
+  EXPECT_EQ(hexBytes(in(4, 9).block), "04 00 FF 01 FF 02 00 03 00");
   ASSERT_EQ(out(3, {0, 0x80, 1, 0x00, 2, 0, 3, 0}).status, 0x0100);
-  EXPECT_EQ(hexBytes(in(4, 9).block), "04 00 FF 01 00 02 00 03 00 ");
+  EXPECT_EQ(hexBytes(in(4, 9).block), "04 00 FF 01 00 02 00 03 00");
   ASSERT_EQ(out(3, {0, 0x40, 1, 0x40, 2, 0, 3, 0}).status, 0x0100);
-  EXPECT_EQ(hexBytes(in(4, 9).block), "04 00 FF 01 FF 02 00 03 00 ") << "a volume of 40h reads back as FFh";
+  EXPECT_EQ(hexBytes(in(4, 9).block), "04 00 FF 01 FF 02 00 03 00") << "a volume of 40h reads back as FFh";
 }
 
 TEST_P(IoctlInput, ReadDriveBytesGivesTheIdentification) {
   drive().setIdentification({'V', 'E', 'L', 'M', 'O', 'R', 'A', ' '});
   hostplatform::IoctlAnswer a = in(5, 130);
   EXPECT_EQ(a.status, 0x0100);
-  EXPECT_EQ(hexBytes({a.block.begin(), a.block.begin() + 10}), "05 08 56 45 4C 4D 4F 52 41 20 ");
+  EXPECT_EQ(hexBytes({a.block.begin(), a.block.begin() + 10}), "05 08 56 45 4C 4D 4F 52 41 20");
 }
 
 TEST_P(IoctlInput, ReadDriveBytesNeverWritesPastTheControlBlock) {
@@ -243,12 +243,12 @@ TEST_P(IoctlInput, AudioStatusWhilePausedGivesThePausedRange) {
   ASSERT_EQ(client().playAudio(0, 750), 0x0300);
   hostplatform::IoctlAnswer playing = audioStatus();
   EXPECT_EQ(playing.status, 0x0300);
-  EXPECT_EQ(hexBytes({playing.block.begin() + 1, playing.block.begin() + 3}), "00 00 ");
+  EXPECT_EQ(hexBytes({playing.block.begin() + 1, playing.block.begin() + 3}), "00 00");
   waitSeconds(2);
   ASSERT_EQ(client().stopAudio(), 0x0100);
   hostplatform::IoctlAnswer paused = audioStatus();
   EXPECT_EQ(paused.status, 0x0100);
-  EXPECT_EQ(hexBytes({paused.block.begin() + 1, paused.block.begin() + 3}), "01 00 ");
+  EXPECT_EQ(hexBytes({paused.block.begin() + 1, paused.block.begin() + 3}), "01 00");
   EXPECT_EQ(redBookText(le32(paused.block, 3)), redBookText(redBookOfFrame(state().audioStart + 150)));
   EXPECT_EQ(redBookText(le32(paused.block, 7)), "00:12:00");
 }
@@ -261,14 +261,14 @@ TEST_P(IoctlInput, AudioStatusAfterTheSecondStopReportsNoPause) {
   ASSERT_EQ(drive().headMode(), sim::HeadMode::paused) << "the drive still holds its position";
   hostplatform::IoctlAnswer a = audioStatus();
   EXPECT_EQ(a.status, 0x0100);
-  EXPECT_EQ(hexBytes(a.block), "0F 00 00 00 00 00 00 00 00 00 00 ") << "nothing a RESUME could continue";
+  EXPECT_EQ(hexBytes(a.block), "0F 00 00 00 00 00 00 00 00 00 00") << "nothing a RESUME could continue";
   EXPECT_EQ(client().resumeAudio(), 0x810C);
 }
 
 TEST_P(IoctlInput, AudioStatusWithNothingPlayedIsTenZeroBytes) {
   hostplatform::IoctlAnswer a = in(15, 11, std::vector<uint8_t>(10, 0xAA));
   EXPECT_EQ(a.status, 0x0100);
-  EXPECT_EQ(hexBytes(a.block), "0F 00 00 00 00 00 00 00 00 00 00 ");
+  EXPECT_EQ(hexBytes(a.block), "0F 00 00 00 00 00 00 00 00 00 00");
 }
 
 TEST_P(IoctlInput, DiskQueriesWithTheDoorOpen) {
@@ -276,19 +276,19 @@ TEST_P(IoctlInput, DiskQueriesWithTheDoorOpen) {
   waitSeconds(2);
   hostplatform::IoctlAnswer disk = in(10, 7, {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA});
   EXPECT_EQ(hex0x(disk.status), "0x8102");
-  EXPECT_EQ(hexBytes(disk.block), "0A AA AA AA AA AA AA ");
+  EXPECT_EQ(hexBytes(disk.block), "0A AA AA AA AA AA AA");
   hostplatform::IoctlAnswer volume = in(8, 5, {0xAA, 0xAA, 0xAA, 0xAA});
   EXPECT_EQ(hex0x(volume.status), "0x8102");
-  EXPECT_EQ(hexBytes(volume.block), "08 00 00 00 00 ");
+  EXPECT_EQ(hexBytes(volume.block), "08 00 00 00 00");
   hostplatform::IoctlAnswer track = in(11, 7, {1, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA});
   EXPECT_EQ(hex0x(track.status), "0x810C");
-  EXPECT_EQ(hexBytes(track.block), "0B 01 AA AA AA AA AA ");
+  EXPECT_EQ(hexBytes(track.block), "0B 01 AA AA AA AA AA");
   hostplatform::IoctlAnswer q = in(12, 11, std::vector<uint8_t>(10, 0xAA));
   EXPECT_EQ(hex0x(q.status), "0x8102");
   EXPECT_EQ(q.block[1], 0xAA);
   hostplatform::IoctlAnswer head = in(1, 6, {0, 0xAA, 0xAA, 0xAA, 0xAA});
   EXPECT_EQ(hex0x(head.status), "0x8102");
-  EXPECT_EQ(hexBytes(head.block), "01 00 AA AA AA AA ");
+  EXPECT_EQ(hexBytes(head.block), "01 00 AA AA AA AA");
 }
 
 TEST_P(IoctlInput, DeviceStatusWithAnotherErrorPendingReadsTheStatusByte) {
@@ -309,11 +309,11 @@ TEST_P(IoctlInput, DeviceStatusWhoseErrorOrLockQueryFailsWritesNothing) {
   drive().faults().refuseCommand = 0x21;
   hostplatform::IoctlAnswer e = in(6, 5, {0xAA, 0xAA, 0xAA, 0xAA});
   EXPECT_EQ(hex0x(e.status), "0x8102");
-  EXPECT_EQ(hexBytes(e.block), "06 AA AA AA AA ");
+  EXPECT_EQ(hexBytes(e.block), "06 AA AA AA AA");
   drive().faults().refuseCommand = 0x32;
   hostplatform::IoctlAnswer l = in(6, 5, {0xAA, 0xAA, 0xAA, 0xAA});
   EXPECT_EQ(hex0x(l.status), "0x8102");
-  EXPECT_EQ(hexBytes(l.block), "06 AA AA AA AA ");
+  EXPECT_EQ(hexBytes(l.block), "06 AA AA AA AA");
   hostplatform::IoctlAnswer m = mediaChanged();
   EXPECT_EQ(hex0x(m.status), "0x0100");
   EXPECT_EQ(m.block[1], 0) << "don't know";

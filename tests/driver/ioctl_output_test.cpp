@@ -47,15 +47,15 @@ TEST_P(AudioChannelControl, StoresVolumesAndTheMuteMask) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AudioChannelControl,
     eachOnBothBuilds(::testing::Values(
-        ChannelCase{"as loaded", {0, 0xFF, 1, 0xFF, 2, 0, 3, 0}, 0xFF, 0xFF, 0, "10 32 7F 7F 00 00 "},
-        ChannelCase{"output 1 silent", {0, 0xFF, 1, 0x00, 2, 0, 3, 0}, 0xFF, 0x00, 1, "10 32 7F 00 00 00 "},
-        ChannelCase{"output 0 silent", {0, 0x00, 1, 0x80, 2, 0, 3, 0}, 0x00, 0x80, 2, "10 32 00 40 00 00 "},
-        ChannelCase{"both silent", {0, 0, 1, 0, 2, 0, 3, 0}, 0x00, 0x00, 3, "10 32 00 00 00 00 "},
-        ChannelCase{"both on input 0", {0, 0xFF, 0, 0xFF, 2, 0, 3, 0}, 0x00, 0xFF, 2, "10 32 00 7F 00 00 "},
-        ChannelCase{"both on input 1", {1, 0xFF, 1, 0xFF, 2, 0, 3, 0}, 0xFF, 0x00, 1, "10 32 7F 00 00 00 "},
-        ChannelCase{"both on input 2", {2, 0xFF, 2, 0xFF, 2, 0, 3, 0}, 0xFF, 0xFF, 0, "10 32 7F 7F 00 00 "},
+        ChannelCase{"as loaded", {0, 0xFF, 1, 0xFF, 2, 0, 3, 0}, 0xFF, 0xFF, 0, "10 32 7F 7F 00 00"},
+        ChannelCase{"output 1 silent", {0, 0xFF, 1, 0x00, 2, 0, 3, 0}, 0xFF, 0x00, 1, "10 32 7F 00 00 00"},
+        ChannelCase{"output 0 silent", {0, 0x00, 1, 0x80, 2, 0, 3, 0}, 0x00, 0x80, 2, "10 32 00 40 00 00"},
+        ChannelCase{"both silent", {0, 0, 1, 0, 2, 0, 3, 0}, 0x00, 0x00, 3, "10 32 00 00 00 00"},
+        ChannelCase{"both on input 0", {0, 0xFF, 0, 0xFF, 2, 0, 3, 0}, 0x00, 0xFF, 2, "10 32 00 7F 00 00"},
+        ChannelCase{"both on input 1", {1, 0xFF, 1, 0xFF, 2, 0, 3, 0}, 0xFF, 0x00, 1, "10 32 7F 00 00 00"},
+        ChannelCase{"both on input 2", {2, 0xFF, 2, 0xFF, 2, 0, 3, 0}, 0xFF, 0xFF, 0, "10 32 7F 7F 00 00"},
         ChannelCase{"outputs 2 and 3 are not read", {1, 0x40, 0, 0x40, 0, 0xFF, 1, 0xFF}, 0x40, 0x40, 0,
-                    "10 32 20 20 00 00 "})),
+                    "10 32 20 20 00 00"})),
     namedByOnBuild(&ChannelCase::what));
 
 TEST_P(IoctlOutput, AudioChannelFailureKeepsTheNewTable) {
@@ -83,7 +83,7 @@ TEST_P(IoctlOutput, EjectUnlocksAndOpensTheTray) {
   EXPECT_EQ(out(0).status, 0x0100);
   // The software eject takes the lock off first; only a drive that stays
   // locked after that refuses it.
-  EXPECT_EQ(hexBytes(commandBytes()), "20 30 90 ");
+  EXPECT_EQ(hexBytes(commandBytes()), "20 30 90");
   EXPECT_FALSE(drive().locked());
   waitSeconds(2);
   EXPECT_EQ(drive().trayState(), sim::TrayState::open);
@@ -94,7 +94,7 @@ TEST_P(IoctlOutput, EjectOfADoorThatStaysLockedIsAnInvalidDiskChange) {
   drive().faults().lockJammed = true;
   resetCommandCount();
   EXPECT_EQ(out(0).status, 0x810F);
-  EXPECT_EQ(hexBytes(commandBytes()), "20 30 ") << "the tray is not asked to open";
+  EXPECT_EQ(hexBytes(commandBytes()), "20 30") << "the tray is not asked to open";
   EXPECT_EQ(drive().trayState(), sim::TrayState::closed);
 }
 
@@ -141,7 +141,7 @@ TEST_P(IoctlOutput, ResetWhilePlayingDoesNothing) {
 
 TEST_P(IoctlOutput, WriteDeviceControlStringSendsTheBytesAsTheyAre) {
   EXPECT_EQ(out(4, {5, 0, 'H', 'E', 'L', 'L', 'O'}).status, 0x0100);
-  EXPECT_EQ(hexBytes(drive().controlString()), "48 45 4C 4C 4F ");
+  EXPECT_EQ(hexBytes(drive().controlString()), "48 45 4C 4C 4F");
   drive().faults().controlStringSecondCode = 0x10;
   EXPECT_EQ(out(4, {1, 0, 'X'}).status, 0x8102);
 }

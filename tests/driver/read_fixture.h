@@ -21,7 +21,7 @@ namespace readtest {
 
 using hostplatform::Addressing;
 using hostplatform::ReadMode;
-using platform::FarPtr;
+using dosdev::FarPtr;
 using test_support::hex0x;
 
 // User data in which every sector and every byte position differ.

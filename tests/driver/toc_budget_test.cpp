@@ -162,8 +162,8 @@ TEST_P(TocDriveFailure, CatalogueTriesTheTableReadThreeTimes) {
   resetCommandCount();
   hostplatform::IoctlAnswer a = upc();
   EXPECT_EQ(hex0x(a.status), "0x8102");
-  EXPECT_EQ(hexBytes(commandBytes()), "20 70 70 70 ");
-  EXPECT_EQ(hexBytes(a.block), "0E 00 00 00 00 00 00 00 00 00 00 ");
+  EXPECT_EQ(hexBytes(commandBytes()), "20 70 70 70");
+  EXPECT_EQ(hexBytes(a.block), "0E 00 00 00 00 00 00 00 00 00 00");
 }
 
 TEST_P(TocDriveFailure, CatalogueWithAFailedFrameReadIsNotReady) {
@@ -171,14 +171,14 @@ TEST_P(TocDriveFailure, CatalogueWithAFailedFrameReadIsNotReady) {
   drive().faults().failCommand = 0xB0;
   resetCommandCount();
   EXPECT_EQ(hex0x(upc().status), "0x8102");
-  EXPECT_EQ(hexBytes(commandBytes()), "20 70 B0 ") << "no stop";
+  EXPECT_EQ(hexBytes(commandBytes()), "20 70 B0") << "no stop";
 }
 
 TEST_P(TocDriveFailure, ScanEndsAtOnceOnAFailedFrameRead) {
   drive().faults().failCommand = 0xB0;
   resetCommandCount();
   EXPECT_EQ(hex0x(diskInfo().status), "0x8102");
-  EXPECT_EQ(hexBytes(commandBytes()), "20 20 70 B0 ") << "no second attempt";
+  EXPECT_EQ(hexBytes(commandBytes()), "20 20 70 B0") << "no second attempt";
   EXPECT_EQ(state().tocState, 0xFF);
 }
 
@@ -186,7 +186,7 @@ TEST_P(TocDriveFailure, ScanWhoseTableReadNeverStartsFailsAfterThreeAttempts) {
   drive().faults().failCommand = 0x70;
   resetCommandCount();
   EXPECT_EQ(hex0x(diskInfo().status), "0x8102");
-  EXPECT_EQ(hexBytes(commandBytes()), "20 20 70 70 70 ");
+  EXPECT_EQ(hexBytes(commandBytes()), "20 20 70 70 70");
 }
 
 TEST_P(TocDriveFailure, CompleteScanWhoseStopFailsLeavesTheTableInvalid) {

@@ -3,24 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "sim/pc/hex_text.h"
 
 namespace test_support {
 
-// "0A 0B FF " (each byte followed by a blank).
-inline std::string hexBytes(const std::vector<uint8_t>& bytes) {
-  std::string out;
-  char text[4];
-  for (uint8_t b : bytes) {
-    std::snprintf(text, sizeof text, "%02X ", b);
-    out += text;
-  }
-  return out;
-}
+// "0A 0B FF", as cdrom-sim prints a control block.
+using sim::hexBytes;
 
 // A number in so many upper-case hex digits, without prefix: "0100".
 using sim::hexDigits;

@@ -20,6 +20,10 @@ TEST_F(IsoDiscTest, TransferMethodFollowsTheDriverLine) {
       {"C:\\CDROM\\VEL001.SYS /X:1", "", 0},
       {"C:\\CDROM\\VEL001.SYS /X:7", "", 0},
       {"C:\\CDROM\\VEL001.SYS /x:2 /X:5", "", 0},
+      // A value the driver does not take sends it to its default channel.
+      {"C:\\CDROM\\VEL001.SYS /X:5 /X:Z", "", 0},
+      // Text the device name swallows is no switch.
+      {"C:\\CDROM\\VEL001.SYS /X:1 /D:CD/X:5", "", 0},
       // A card jumpered elsewhere than the driver programs: no data arrives.
       {"C:\\CDROM\\VEL001.SYS /X:1", "--card-dma 3", 2},
   };

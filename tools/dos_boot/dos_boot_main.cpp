@@ -2,6 +2,7 @@
 // CD-ROM drive.
 //
 //   dos-boot --pc FILE [--disc IMAGE] [--config NAME] [command ...]
+//   dos-boot --dos FLOPPY.IMG --pc FILE [--disc IMAGE] [--transcript] [line ...]
 //
 // Prints what DOS shows while it starts (CONFIG.SYS's drivers with their
 // reports, AUTOEXEC.BAT's CD-ROM extension program with the drive letter it
@@ -15,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "sim/pc/pc.h"
+#include "tools/common/command_line.h"
 #include "tools/dos_boot/dos_prompt.h"
+#include "tools/dos_boot/real_dos_run.h"
 #include "tools/dos_boot/start_up.h"
 
 namespace {
@@ -28,6 +32,12 @@ void usage(std::ostream& out) {
          "  --pc FILE        the PC's description (TOML), e.g. install/demo/pc.toml\n"
          "  --disc IMAGE     a disc in the CD-ROM drive (.iso, or .cue with its BIN files)\n"
          "  --config NAME    the CONFIG.SYS startup menu's choice (default: its menudefault)\n"
+         "  --dos FLOPPY.IMG start the PC under the real DOS kernel and shell of that boot floppy\n"
+         "                   instead (its lines are typed at the DOS prompt; see below)\n"
+         "  --transcript     with --dos: print everything written to the screen, not the last screen\n"
+         "With --dos, each argument after the options is a line typed at the prompt (none: standard\n"
+         "input's lines, or at a terminal the person types); the run ends when the shell waits with\n"
+         "nothing left to type. Exit code 0 when the kernel reached the shell's prompt.\n"
          "After start-up, commands as arguments or one per line on standard input:\n";
   dosboot::DosPrompt::printHelp(out);
 }
@@ -41,6 +51,7 @@ int fail(const std::string& why) {
 
 int main(int argc, char** argv) {
   dosboot::StartOptions options;
+  dosboot::RealDosOptions realDos;
   std::vector<std::string> commandWords;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -52,6 +63,12 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (!v) return fail(a + " needs a value (--help lists the options)");
       (a == "--pc" ? options.pcFile : a == "--disc" ? options.discPath : options.configBlock) = v;
+    } else if (a == "--dos") {
+      const char* v = value();
+      if (!v) return fail(a + " needs a value (--help lists the options)");
+      realDos.bootFloppy = v;
+    } else if (a == "--transcript") {
+      realDos.transcript = true;
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-' && commandWords.empty()) {
       return fail("unknown option '" + a + "' (--help lists them)");
     } else {
@@ -59,51 +76,47 @@ int main(int argc, char** argv) {
     }
   }
   if (options.pcFile.empty()) return fail("no PC to start: give --pc FILE (install/demo/pc.toml is one)");
+  if (realDos.transcript && realDos.bootFloppy.empty()) return fail("--transcript goes with --dos FLOPPY.IMG");
+  if (!realDos.bootFloppy.empty()) {
+    if (!options.configBlock.empty()) return fail("--config goes without --dos: the real DOS shows its own menu");
+    realDos.pcFile = options.pcFile;
+    realDos.discPath = options.discPath;
+    realDos.lines = commandWords;
+    realDos.fromTerminal = isatty(STDIN_FILENO);
+    realDos.fromInput = !realDos.fromTerminal;
+    return dosboot::runRealDos(realDos, std::cout, std::cerr);
+  }
 
   dosboot::StartUp startUp;
   dosboot::StartResult result = startUp.run(options, std::cout, std::cerr);
+  if (result != dosboot::StartResult::badInput) sim::Pc::requireOnlyOne("dos-boot");
   std::cout << std::flush;
   if (result == dosboot::StartResult::badInput) return kBadUsage;
   if (startUp.cdromDrives().empty()) return kFailed;
 
   dosboot::DosPrompt prompt(startUp.cdromDrives(), startUp.dosDriveLetters(), std::cout, std::cerr);
   bool allOk = result == dosboot::StartResult::ready;
-  auto runLine = [&](const std::string& line, bool echo) {
-    std::cout << "\n" << prompt.prompt();
-    if (echo) std::cout << line << "\n";
-    std::cout << std::flush;
+  tools::InputLoop loop;
+  loop.prompt = [&] { std::cout << "\n" << prompt.prompt() << std::flush; };
+  loop.echo = [&](const std::string& line) { std::cout << "\n" << prompt.prompt() << line << "\n" << std::flush; };
+  loop.run = [&](const std::string& line) {
     if (!prompt.run(line)) allOk = false;
     std::cout << std::flush;
+    return !prompt.exitRequested();
   };
 
   if (!commandWords.empty()) {
-    // Several commands on one command line: each word that names a command
-    // starts the next one.
-    std::vector<std::string> lines;
-    for (const std::string& w : commandWords) {
-      std::string first = w.substr(0, w.find(' '));
-      if (lines.empty() || dosboot::DosPrompt::isCommandName(first)) lines.emplace_back();
-      lines.back() += (lines.back().empty() ? "" : " ") + w;
-    }
-    for (const std::string& l : lines) {
-      runLine(l, true);
-      if (prompt.exitRequested()) break;
+    auto isName = [](const std::string& w) { return dosboot::DosPrompt::isCommandName(w.substr(0, w.find(' '))); };
+    for (const tools::Words& words : tools::groupCommands(commandWords, isName)) {
+      std::string line;
+      for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
+      loop.echo(line);
+      if (!loop.run(line)) break;
     }
     return allOk ? 0 : kFailed;
   }
 
-  const bool interactive = isatty(STDIN_FILENO);
-  std::string line;
-  while (!prompt.exitRequested()) {
-    if (interactive) {
-      std::cout << "\n" << prompt.prompt() << std::flush;
-      if (!std::getline(std::cin, line)) break;
-      if (!prompt.run(line)) allOk = false;
-      continue;
-    }
-    if (!std::getline(std::cin, line)) break;
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    runLine(line, true);
-  }
+  loop.interactive = tools::standardInputIsTerminal();
+  tools::runInputLoop(std::cin, loop);
   return allOk ? 0 : kFailed;
 }

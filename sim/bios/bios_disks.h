@@ -1,0 +1,68 @@
+// The disks of INT 13h: a floppy at drive 00h and a hard disk at 80h, each
+// an image held in memory, read and written by CHS and (the hard disk) by
+// the extended LBA calls. Reads tell the processor that code may have
+// changed under them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/cpu/realmode_cpu.h"
+
+namespace sim {
+
+class Memory;
+
+struct DiskGeometry {
+  uint32_t cylinders = 80;
+  uint32_t heads = 2;
+  uint32_t sectors = 18;  // per track
+  uint64_t totalSectors() const { return static_cast<uint64_t>(cylinders) * heads * sectors; }
+};
+
+constexpr uint32_t kDiskSectorBytes = 512;
+// A 1.44 MB floppy; a hard disk of `bytes` with 16 heads and 63 sectors a track.
+DiskGeometry floppyGeometry();
+DiskGeometry hardDiskGeometry(uint64_t bytes);
+
+struct DiskImage {
+  DiskGeometry geometry;
+  std::vector<uint8_t> bytes;  // geometry.totalSectors() * 512
+  bool written = false;        // whether a write reached it
+};
+
+class BiosDisks {
+ public:
+  using CodeChanged = std::function<void(uint32_t linear, uint32_t bytes)>;
+  BiosDisks(Memory& memory, CodeChanged code_changed) : memory_(memory), code_changed_(std::move(code_changed)) {}
+
+  // Drive 00h and 80h; an empty optional takes the drive out.
+  void setFloppy(std::optional<DiskImage> image) { floppy_ = std::move(image); }
+  void setHardDisk(std::optional<DiskImage> image) { hard_disk_ = std::move(image); }
+  const std::optional<DiskImage>& floppy() const { return floppy_; }
+  const std::optional<DiskImage>& hardDisk() const { return hard_disk_; }
+
+  // Where the diskette parameter table is (INT 1Eh's vector points there).
+  static constexpr uint16_t kParameterTableOffset = 0xEFC7;
+  void writeParameterTable();
+
+  InterruptServer::Outcome serve(RealModeRegisters& registers, uint16_t& flags);
+  uint64_t accesses() const { return accesses_; }
+
+ private:
+  DiskImage* drive(uint8_t number);
+  // Sectors between the image and memory; false past the end of the disk.
+  bool transfer(DiskImage& disk, uint64_t lba, uint32_t count, uint32_t linear, bool write);
+  void setStatus(uint8_t drive, uint8_t status);
+
+  Memory& memory_;
+  CodeChanged code_changed_;
+  std::optional<DiskImage> floppy_;
+  std::optional<DiskImage> hard_disk_;
+  uint64_t accesses_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,213 @@
+// Boot mode: the processor of a whole PC rather than a driver's caller.
+//
+// Unicorn's interrupt hook takes the place of real-mode vectoring, so the
+// hook does what the processor would: push FLAGS, CS and IP, clear IF and
+// TF, and go on at the vector table's address. Every vector starts out at
+// its own stub in the BIOS segment, `INT n; IRET`; the INT executed there is
+// the host's to serve, and the IRET returns with the flags the service left
+// in the caller's frame. A program that hooks a vector and chains to the old
+// one arrives at the same stub.
+//
+// Nothing reads a timer here, so virtual time moves with execution: each
+// translated block that runs costs time by its size, and the clock keeps the
+// tick count at 0040:006C current as it passes.
+#include <unicorn/unicorn.h>
+
+#include <chrono>
+
+#include "sim/cpu/realmode_cpu.h"
+#include "sim/pc/hex_text.h"
+#include "sim/pc/pc.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint32_t kVectors = 256;
+constexpr uint8_t kIntOpcode = 0xCD;
+constexpr uint8_t kIret = 0xCF;
+constexpr uint8_t kHlt = 0xF4;
+constexpr uint8_t kNop = 0x90;
+constexpr uint32_t kInterruptFlag = 0x200;
+constexpr uint32_t kTrapFlag = 0x100;
+constexpr uint16_t kCarryFlag = 0x1;
+constexpr uint32_t kIntInstructionBytes = 2;
+constexpr uint8_t kUnsupportedFunction = 0x86;
+
+uc_engine* engine(void* p) { return static_cast<uc_engine*>(p); }
+
+uint32_t reg(uc_engine* uc, int id) {
+  uint32_t v = 0;
+  uc_reg_read(uc, id, &v);
+  return v;
+}
+
+}  // namespace
+
+void RealModeCpu::installBiosStubs() {
+  Memory& memory = pc_.memory();
+  for (uint32_t n = 0; n < kVectors; ++n) {
+    const uint16_t offset = static_cast<uint16_t>(kBiosStubOffset + n * kBiosStubBytes);
+    const uint32_t stub = linearAddress(kBiosSegment, offset);
+    memory.write8(stub, kIntOpcode);
+    memory.write8(stub + 1, static_cast<uint8_t>(n));
+    memory.write8(stub + 2, kIret);
+    memory.write8(stub + 3, kNop);
+    memory.write16(n * 4, offset);
+    memory.write16(n * 4 + 2, kBiosSegment);
+  }
+  codeChanged(linearAddress(kBiosSegment, kBiosStubOffset), kVectors * kBiosStubBytes);
+  codeChanged(0, kVectors * 4);
+}
+
+void RealModeCpu::bootBlock(uint32_t address, uint32_t size) {
+  ++blocks_run_;
+  pc_.clock().advance(block_ns_ + static_cast<uint64_t>(size) * block_ns_per_byte_);
+  if (time_limit_ns_ != 0 && pc_.clock().nowNs() >= time_limit_ns_) {
+    stopWith(uc_, CpuStop::timeLimit, "");
+    return;
+  }
+  enterBlock(address, size);
+}
+
+void RealModeCpu::bootInterrupt(uint32_t number) {
+  uc_engine* uc = engine(uc_);
+  flushPendingRead();
+  const uint16_t cs = static_cast<uint16_t>(reg(uc, UC_X86_REG_CS));
+  const uint16_t ip = static_cast<uint16_t>(reg(uc, UC_X86_REG_EIP));
+  const uint32_t stubs_end = kBiosStubOffset + kVectors * kBiosStubBytes;
+  if (cs == kBiosSegment && ip >= kBiosStubOffset + kIntInstructionBytes && ip <= stubs_end &&
+      (ip - kBiosStubOffset - kIntInstructionBytes) % kBiosStubBytes == 0 &&
+      (ip - kBiosStubOffset - kIntInstructionBytes) / kBiosStubBytes == number) {
+    serveStub(static_cast<uint8_t>(number), cs, ip);
+    return;
+  }
+  // What the processor does on an interrupt in real mode.
+  Memory& memory = pc_.memory();
+  const uint32_t eflags = reg(uc, UC_X86_REG_EFLAGS);
+  const uint64_t taken = static_cast<uint64_t>(number) << 48 | static_cast<uint64_t>(cs) << 32 | static_cast<uint64_t>(ip) << 16 |
+                         (reg(uc, UC_X86_REG_EAX) & 0xFFFF);
+  interrupt_trail_ = (interrupt_trail_ ^ taken) * 0x100000001B3ull;
+  const uint16_t ss = static_cast<uint16_t>(reg(uc, UC_X86_REG_SS));
+  uint16_t sp = static_cast<uint16_t>(reg(uc, UC_X86_REG_ESP));
+  sp = static_cast<uint16_t>(sp - 2);
+  memory.write16(linearAddress(ss, sp), static_cast<uint16_t>(eflags));
+  sp = static_cast<uint16_t>(sp - 2);
+  memory.write16(linearAddress(ss, sp), cs);
+  sp = static_cast<uint16_t>(sp - 2);
+  memory.write16(linearAddress(ss, sp), ip);
+  const uint32_t new_sp = (reg(uc, UC_X86_REG_ESP) & 0xFFFF0000u) | sp;
+  const uint32_t new_flags = eflags & ~(kInterruptFlag | kTrapFlag);
+  const uint32_t new_ip = memory.read16((number & 0xFF) * 4);
+  const uint32_t new_cs = memory.read16((number & 0xFF) * 4 + 2);
+  uc_reg_write(uc, UC_X86_REG_ESP, &new_sp);
+  uc_reg_write(uc, UC_X86_REG_EFLAGS, &new_flags);
+  uc_reg_write(uc, UC_X86_REG_CS, &new_cs);
+  uc_reg_write(uc, UC_X86_REG_EIP, &new_ip);
+}
+
+void RealModeCpu::serveStub(uint8_t vector, uint16_t cs, uint16_t ip) {
+  uc_engine* uc = engine(uc_);
+  if (server_ == nullptr) {
+    stopWith(uc_, CpuStop::unhandledInterrupt, "int " + hexDigits(vector, 2) + "h with no BIOS");
+    return;
+  }
+  uint16_t cs_now = 0, ip_now = 0;
+  RealModeRegisters r = storeRegisters(&cs_now, &ip_now);
+  Memory& memory = pc_.memory();
+  const uint32_t frame_flags = linearAddress(r.ss, static_cast<uint16_t>(r.esp + 4));
+  uint16_t flags = memory.read16(frame_flags);
+  const InterruptServer::Outcome outcome = server_->serve(vector, r, flags);
+  if (outcome == InterruptServer::Outcome::stop) {
+    server_stopped_ = true;
+    const uint32_t again = static_cast<uint16_t>(ip - kIntInstructionBytes);
+    uc_reg_write(uc, UC_X86_REG_EIP, &again);
+    uc_emu_stop(uc);
+    return;
+  }
+  if (outcome == InterruptServer::Outcome::unsupported) {
+    flags |= kCarryFlag;
+    r.eax = (r.eax & 0xFFFF00FFu) | (kUnsupportedFunction << 8);
+  }
+  memory.write16(frame_flags, flags);
+  loadRegisters(r, cs, ip);
+}
+
+FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& registers, const BootRunLimits& limits) {
+  FarCallResult result;
+  if (mode_ != CpuMode::boot) {
+    result.stop = CpuStop::emulatorError;
+    result.detail = "a run needs the processor in boot mode";
+    return result;
+  }
+  if (!open_error_.empty()) {
+    result.stop = CpuStop::emulatorError;
+    result.detail = open_error_;
+    return result;
+  }
+  uc_engine* uc = engine(uc_);
+  Clock& clock = pc_.clock();
+  time_limit_ns_ = limits.virtualNs ? clock.nowNs() + limits.virtualNs : 0;
+  const auto started = std::chrono::steady_clock::now();
+  loadRegisters(registers, cs, ip);
+  fault_.clear();
+  fault_stop_ = CpuStop::returned;
+  server_stopped_ = false;
+  pending_.active = false;
+  block_is_rep_insb_ = block_may_end_in_rep_insb_ = false;
+  block_scanned_ = true;
+  constexpr uint64_t kNoEndAddress = 0xFFFFFFFF;
+  for (;;) {
+    uint64_t timeout_us = 0;
+    if (limits.realMs) {
+      const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+      const int64_t left = static_cast<int64_t>(limits.realMs) * 1000 - spent;
+      if (left <= 0) {
+        result.stop = CpuStop::watchdog;
+        break;
+      }
+      timeout_us = static_cast<uint64_t>(left);
+    }
+    const uint32_t from = linearAddress(static_cast<uint16_t>(reg(uc, UC_X86_REG_CS)), static_cast<uint16_t>(reg(uc, UC_X86_REG_EIP)));
+    const uc_err err = uc_emu_start(uc, from, kNoEndAddress, timeout_us, 0);
+    flushPendingRead();
+    const uint16_t at_cs = static_cast<uint16_t>(reg(uc, UC_X86_REG_CS));
+    const uint16_t at_ip = static_cast<uint16_t>(reg(uc, UC_X86_REG_EIP));
+    if (fault_stop_ != CpuStop::returned) {
+      result.stop = fault_stop_;
+      result.detail = fault_;
+      break;
+    }
+    if (server_stopped_) {
+      result.stop = CpuStop::serverStopped;
+      result.detail = "at " + farAddress(at_cs, at_ip);
+      break;
+    }
+    if (err != UC_ERR_OK) {
+      result.stop = CpuStop::emulatorError;
+      result.detail = std::string(uc_strerror(err)) + " at " + farAddress(at_cs, at_ip);
+      break;
+    }
+    // Back by itself: a HLT or the wall clock.
+    const bool halted = pc_.memory().read8(linearAddress(at_cs, static_cast<uint16_t>(at_ip - 1))) == kHlt;
+    if (!halted) continue;  // the time-out: the loop's head decides
+    if ((reg(uc, UC_X86_REG_EFLAGS) & kInterruptFlag) == 0) {
+      result.stop = CpuStop::halted;
+      result.detail = "with interrupts off at " + farAddress(at_cs, at_ip);
+      break;
+    }
+    // Waiting for an interrupt: the next one is the timer's.
+    clock.advance(Clock::nsForTicks(clock.elapsedTicks() + 1) - clock.nowNs());
+    if (time_limit_ns_ != 0 && clock.nowNs() >= time_limit_ns_) {
+      result.stop = CpuStop::timeLimit;
+      result.detail = "halted at " + farAddress(at_cs, at_ip);
+      break;
+    }
+  }
+  registers = storeRegisters(&cs, &ip);
+  if (result.stop == CpuStop::watchdog) result.detail = "after " + std::to_string(limits.realMs) + " ms at " + farAddress(cs, ip);
+  time_limit_ns_ = 0;
+  return result;
+}
+
+}  // namespace sim

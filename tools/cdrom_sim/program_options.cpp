@@ -1,0 +1,151 @@
+#include "tools/cdrom_sim/program_options.h"
+
+#include "host/binary_driver.h"
+#include "host/client_memory.h"
+#include "sim/disc/disc_image.h"
+#include "tools/cdrom_sim/commands.h"
+#include "tools/cdrom_sim/fault_options.h"
+#include "tools/cdrom_sim/line_dma_channel.h"
+#include "tools/common/hex_text.h"
+
+namespace tools {
+
+namespace {
+
+// Each option's handler gets the word after it (nullptr at the end of the
+// command line) and returns why it cannot use it, or nothing.
+using OptionFn = std::string (*)(ProgramOptions& o, const char* value);
+
+std::string portOption(ProgramOptions& o, const char* v) {
+  auto port = v ? parseHex(v, 0xFFFC) : std::nullopt;
+  if (!port || *port % 4 != 0) return "--port needs a hex base port that is a multiple of 4, e.g. 300";
+  o.session.machine.basePort = static_cast<uint16_t>(*port);
+  return "";
+}
+
+std::string modeOption(ProgramOptions& o, const char* v) {
+  const std::string m = v ? v : "";
+  if (m == "S" || m == "s") o.session.machine.accessMode = sim::AccessMode::direct;
+  else if (m == "P1" || m == "p1") o.session.machine.accessMode = sim::AccessMode::indexedFirst;
+  else if (m == "P2" || m == "p2") o.session.machine.accessMode = sim::AccessMode::indexedSecond;
+  else return "--mode takes S, P1 or P2";
+  return "";
+}
+
+std::string lineOption(ProgramOptions& o, const char* v) {
+  if (!v) return "--line needs the text after DEVICE=";
+  o.session.deviceLine = v;
+  const size_t chars = o.session.deviceLine.size();
+  if (chars > hostplatform::kMaxDeviceLineChars)
+    return "--line: " + std::to_string(chars) + " characters is longer than a CONFIG.SYS line can be (at most " +
+           std::to_string(hostplatform::kMaxDeviceLineChars) + " after DEVICE=)";
+  return "";
+}
+
+std::string cardDmaOption(ProgramOptions& o, const char* v) {
+  auto ch = v ? parseDecimal(v, 7) : std::nullopt;
+  if (!ch || *ch == 4) return "--card-dma takes a channel 0-3 or 5-7";
+  o.session.machine.dmaChannel = static_cast<uint8_t>(*ch);
+  o.cardDmaGiven = true;
+  return "";
+}
+
+std::string discOption(ProgramOptions& o, const char* v) {
+  if (!v) return "--disc needs an image file";
+  o.discPath = v;
+  return "";
+}
+
+std::string binaryOption(ProgramOptions& o, const char* v) {
+  if (!v) return "--binary needs a driver file";
+  hostplatform::DriverFile file = hostplatform::readDriverFile(v);
+  if (!file.ok()) return file.error;
+  o.session.driverFile = std::move(file.bytes);
+  return "";
+}
+
+std::string faultOption(ProgramOptions& o, const char* v) {
+  if (!v) return "--fault needs a fault name";
+  std::string error;
+  return applyFault(v, o.session.faults, error) ? "" : error;
+}
+
+std::string noCardOption(ProgramOptions& o, const char*) {
+  o.session.machine.cardPresent = false;
+  return "";
+}
+std::string echoOption(ProgramOptions& o, const char*) {
+  o.echo = true;
+  return "";
+}
+std::string helpOption(ProgramOptions& o, const char*) {
+  o.help = true;
+  return "";
+}
+
+struct Option {
+  const char* name;
+  bool takesValue;
+  OptionFn apply;
+};
+
+const Option kOptions[] = {
+    {"--port", true, portOption},     {"--mode", true, modeOption},     {"--line", true, lineOption},
+    {"--card-dma", true, cardDmaOption}, {"--disc", true, discOption},  {"--binary", true, binaryOption},
+    {"--fault", true, faultOption},   {"--no-card", false, noCardOption}, {"--echo", false, echoOption},
+    {"--help", false, helpOption},    {"-h", false, helpOption},
+};
+
+const Option* findOption(const std::string& word) {
+  for (const Option& o : kOptions)
+    if (word == o.name) return &o;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string parseProgramOptions(int argc, char** argv, ProgramOptions& options) {
+  for (int i = 1; i < argc && !options.help; ++i) {
+    const std::string a = argv[i];
+    if (const Option* o = findOption(a)) {
+      const char* value = o->takesValue ? (i + 1 < argc ? argv[++i] : nullptr) : nullptr;
+      std::string error = o->apply(options, value);
+      if (!error.empty()) return error;
+    } else if (!a.empty() && a[0] == '-' && options.commandWords.empty()) {
+      return "unknown option '" + a + "' (--help lists them)";
+    } else {
+      options.commandWords.push_back(a);
+    }
+  }
+  return "";
+}
+
+std::string prepareMachine(ProgramOptions& options) {
+  if (!options.cardDmaGiven)
+    if (auto channel = lineDmaChannel(options.session.deviceLine)) options.session.machine.dmaChannel = *channel;
+  if (options.discPath.empty()) return "";
+  sim::DiscOpenResult d = sim::openDiscImage(options.discPath);
+  if (!d.ok()) return d.error;
+  options.session.machine.disc = std::move(d.disc);
+  return "";
+}
+
+void printProgramUsage(std::ostream& out) {
+  out << "usage: cdrom-sim [options] [command [args...]]\n"
+         "  --port HEX        base port of the interface card (default 300)\n"
+         "  --mode S|P1|P2    the card's register access: direct, or indexed in the first or second layout\n"
+         "  --line TEXT       the text after DEVICE= (default C:\\CDROM\\VEL001.SYS)\n"
+         "  --no-card         no interface card in the machine\n"
+         "  --card-dma N      the DMA channel the card is jumpered to (0-3, 5-7; default: the\n"
+         "                    channel of /X: in the --line text, else 3)\n"
+         "  --disc IMAGE      a disc in the drive (.iso, or .cue with its BIN files)\n"
+         "  --binary FILE     run this driver file (VEL001.SYS) on an emulated real-mode processor\n"
+         "                    instead of the host build of the driver\n"
+         "  --echo            print each command (after \"> \") before its answer\n"
+         "  --fault F         inject a drive fault; F is one of:\n";
+  printFaultHelp(out);
+  out << "Commands (as arguments, or one per line on standard input):\n";
+  printCommandHelp(out);
+}
+
+}  // namespace tools

@@ -1,0 +1,32 @@
+// cdrom-sim's command line: the options that build the PC and load the
+// driver, and the words after them, which are commands.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "tools/common/command.h"
+#include "tools/common/session.h"
+
+namespace tools {
+
+struct ProgramOptions {
+  SessionOptions session;
+  std::string discPath;
+  bool echo = false;       // print each command before its answer
+  bool cardDmaGiven = false;
+  bool help = false;
+  Words commandWords;
+};
+
+// Empty when every option was understood; otherwise why not.
+std::string parseProgramOptions(int argc, char** argv, ProgramOptions& options);
+
+// Jumpers the card to the DMA channel the driver will take from the
+// DEVICE= line (unless --card-dma chose) and puts the disc in the drive;
+// empty, or why the PC cannot be built.
+std::string prepareMachine(ProgramOptions& options);
+
+void printProgramUsage(std::ostream& out);
+
+}  // namespace tools
