@@ -10,10 +10,7 @@ namespace {
 
 using install_test::TmuxDemoPc;
 
-const char* const kDemoConfig =
-    "DEVICE=C:\\DOS\\HIMEM.SYS\r\nDEVICE=C:\\DOS\\EMM386.EXE NOEMS\r\nDOS=HIGH,UMB\r\nFILES=30\r\nBUFFERS=20\r\n"
-    "DEVICEHIGH=C:\\DOS\\SETVER.EXE\r\nSHELL=C:\\DOS\\COMMAND.COM C:\\DOS\\ /E:512 /P\r\nSTACKS=9,256\r\n"
-    "LASTDRIVE=E\r\n";
+const char* const kDemoConfig = "FILES=30\r\nBUFFERS=20\r\nSTACKS=9,256\r\nLASTDRIVE=E\r\n";
 
 class InstallInTmux : public TmuxDemoPc {
  protected:

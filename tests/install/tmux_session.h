@@ -48,8 +48,9 @@ class TmuxDemoPc : public ::testing::Test {
   // The installer started as A:\INSTALL.EXE on the demo PC, in an 80 by 25
   // terminal (or one of the size given); when it ends the shell says so
   // with its exit status.
-  void startInstaller(int width = 80, int height = 25) {
-    const std::string command = program_.string() + " --pc " + (root_ / "pc/pc.toml").string() +
+  // `redirect` follows the program on its command line (" 2>&1 | cat").
+  void startInstaller(int width = 80, int height = 25, const std::string& redirect = "") {
+    const std::string command = program_.string() + " --pc " + (root_ / "pc/pc.toml").string() + redirect +
                                 "; echo INSTALL-ENDED-$?; sleep 60";
     const test_support::ProgramRun started = tmux("new-session -d -s " + session_ + " -x " + std::to_string(width) +
                                                   " -y " + std::to_string(height) + " " + test_support::quoted(command));
