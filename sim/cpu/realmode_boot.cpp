@@ -62,7 +62,7 @@ void RealModeCpu::installBiosStubs() {
 
 void RealModeCpu::bootBlock(uint32_t address, uint32_t size) {
   ++blocks_run_;
-  pc_.clock().advance(static_cast<uint64_t>(size) * block_ns_per_byte_);
+  pc_.clock().advance(block_ns_ + static_cast<uint64_t>(size) * block_ns_per_byte_);
   if (time_limit_ns_ != 0 && pc_.clock().nowNs() >= time_limit_ns_) {
     stopWith(uc_, CpuStop::timeLimit, "");
     return;
