@@ -50,6 +50,7 @@ class SystemFilesTest : public ::testing::Test {
     resetDefaultDeviceName();
     resetDriveQueries();
     clearSettings();
+    isProblem_disk = 0;  // the writer takes a raised flag for the handler's word on a failure
     dos::setDelaySleeps(false);
   }
   ~SystemFilesTest() override {
