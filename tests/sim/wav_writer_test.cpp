@@ -4,11 +4,11 @@
 // the format's size limit, says so.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "sim/audio/wav_writer.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sound.h"
 
@@ -32,14 +32,9 @@ Sound read(const std::string& path) {
 
 // What sox makes of the file: its samples as raw little-endian 16-bit bytes.
 std::string soxSamples(const std::string& path) {
-  const std::string command = "sox '" + path + "' -t raw -e signed-integer -b 16 -L - 2>&1";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "popen failed";
-  char buffer[65536];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  return pclose(pipe) == 0 ? out : "sox failed: " + out;
+  const test_support::ProgramRun sox =
+      test_support::runProgram("sox " + test_support::quoted(path) + " -t raw -e signed-integer -b 16 -L -");
+  return sox.exitStatus == 0 ? sox.out : "sox failed: " + sox.err;
 }
 
 std::string bytesOf(const std::vector<int16_t>& samples) {
