@@ -113,10 +113,9 @@ CommandResult readCommand(Session& s, const Words& args, std::ostream& out) {
   if (!s.client().failure().empty()) return CommandResult::notDone("read: " + s.client().failure());
   out << statusText(status) << "\n";
   // Only a completed read has data to keep.
-  if (status == dosdev::kStatusDone) {
-    std::string error;
-    if (!writeFile(r.outPath, bufferBytes(s, bytes), error)) return CommandResult::notDone(error);
-  }
+  if (status != dosdev::kStatusDone) return CommandResult::refused("read: nothing written to " + r.outPath, status);
+  std::string error;
+  if (!writeFile(r.outPath, bufferBytes(s, bytes), error)) return CommandResult::notDone(error);
   return CommandResult::success();
 }
 

@@ -303,7 +303,9 @@ bool DosPrompt::audio(const std::vector<std::string>& words) {
   tools::Words args(words.begin() + 1, words.end());
   tools::CommandResult r = c->run(drives_[current_]->session(), args, out_);
   if (!r.ok) {
-    errors_ << "dos-boot: " << r.error << " (usage: " << c->name << " " << c->usage << ")\n";
+    errors_ << "dos-boot: " << r.error;
+    if (r.showUsage) errors_ << " (usage: " << c->name << " " << c->usage << ")";
+    errors_ << "\n";
     return false;
   }
   return true;
