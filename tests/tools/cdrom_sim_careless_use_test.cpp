@@ -165,6 +165,19 @@ TEST_F(CarelessUse, RefusedDataCommandsFailWithTheStatusInWords) {
   }
 }
 
+// A name on the disc holding terminal controls is listed escaped, as
+// errors show such text.
+TEST_F(CarelessUse, ControlBytesInNamesAreListedEscaped) {
+  const std::vector<uint8_t> iso = isotest::buildIsoImage({{"A\x1b[2J\x1b[31mB.TXT", {'a'}, {}}});
+  const std::string path = write("names.iso", std::string(iso.begin(), iso.end()));
+  for (const char* listed : {"/", "/A\x1b[2J\x1b[31mB.TXT"}) {
+    ProgramRun r = cdromSim("--disc " + quoted(path) + " ls " + quoted(listed));
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  A\\x1B[2J\\x1B[31mB.TXT\n"), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(CarelessUse, StatusByteZeroIsRefusedAsAFault) {
   ProgramRun r = cdromSim("--disc " + quoted(disc(243)) + " --fault status-byte=00 read 300 1 --out " +
                       quoted(scratch.file("a.bin")));

@@ -159,7 +159,8 @@ Iso9660Walk walkerFor(Session& s) {
 void printEntry(const IsoEntry& e, std::ostream& out) {
   std::string size = e.directory ? "<DIR>" : std::to_string(e.sizeBytes);
   if (size.size() < 10) size.insert(0, 10 - size.size(), ' ');
-  out << size << "  " << formatIsoDate(e.recorded) << "  " << e.name << "\n";
+  // A name on a disc may hold any byte; the terminal gets none of its controls.
+  out << size << "  " << formatIsoDate(e.recorded) << "  " << terminalSafe(e.name) << "\n";
 }
 
 CommandResult lsCommand(Session& s, const Words& args, std::ostream& out) {

@@ -214,16 +214,19 @@ bool DosPrompt::dir(const std::vector<std::string>& args) {
     return true;
   }
   view.directory = dosPath(p);
+  auto add = [&](const tools::IsoEntry& e) {
+    if (pattern.empty() || matchesWildcard(pattern, e.name)) view.entries.push_back(e);
+  };
   if (!p.names.empty()) {
-    // A subdirectory lists itself and its parent first, as on a DOS disk.
+    // A subdirectory holds itself and its parent first, as on a DOS disk;
+    // a pattern shows them only when they match it, as DOS does.
     tools::IsoEntry self = l.self, parent = l.self;
     self.name = ".";
     parent.name = "..";
-    view.entries.push_back(self);
-    view.entries.push_back(parent);
+    add(self);
+    add(parent);
   }
-  for (const tools::IsoEntry& e : l.entries)
-    if (pattern.empty() || matchesWildcard(pattern, e.name)) view.entries.push_back(e);
+  for (const tools::IsoEntry& e : l.entries) add(e);
   out_ << formatDir(view);
   return !view.entries.empty();
 }
