@@ -53,10 +53,10 @@ constexpr uint8_t kFirstCdromCommand = cmdReadLong;
 constexpr uint8_t kLastCdromCommand = cmdDriveSpecific;
 
 struct __attribute__((packed)) RequestHeader {
-  uint8_t length;       // 00h bytes in the whole packet; not read
-  uint8_t unit;         // 01h sub-unit; not read (the driver has one unit)
-  uint8_t command;      // 02h command code
-  uint16_t status;      // 03h status word, written once at completion
+  uint8_t length;       // 00h bytes in the whole packet
+  uint8_t unit;         // 01h sub-unit
+  uint8_t command;      // 02h Command
+  uint16_t status;      // 03h status word, written by the driver at completion
   uint8_t reserved[8];  // 05h
 };
 static_assert(offsetof(RequestHeader, command) == 0x02, "command code at 02h");
@@ -66,17 +66,39 @@ static_assert(sizeof(RequestHeader) == 0x0D, "command fields from 0Dh");
 // Status words: bit 15 error, bit 9 busy, bit 8 done, and with bit 15 the
 // error code in bits 0-7.
 constexpr uint16_t kStatusErrorBit = 0x8000;
-constexpr uint16_t kStatusDone = 0x0100;
-constexpr uint16_t kStatusDoneBusy = 0x0300;
-constexpr uint16_t kStatusNotReady = 0x8102;
-constexpr uint16_t kStatusUnknownCommand = 0x8103;
-constexpr uint16_t kStatusCrcError = 0x8104;
-constexpr uint16_t kStatusSeekError = 0x8106;
-constexpr uint16_t kStatusSectorNotFound = 0x8108;
-constexpr uint16_t kStatusReadFault = 0x810B;
-constexpr uint16_t kStatusGeneralFailure = 0x810C;
-constexpr uint16_t kStatusInvalidDiskChange = 0x810F;
-constexpr uint16_t kStatusBusyRefused = 0x830C;
+constexpr uint16_t kStatusBusyBit = 0x0200;
+constexpr uint16_t kStatusDoneBit = 0x0100;
+constexpr uint16_t kStatusErrorCodeMask = 0x00FF;
+
+// Error codes.
+enum DeviceError : uint8_t {
+  errorNotReady = 0x02,
+  errorUnknownCommand = 0x03,
+  errorCrc = 0x04,
+  errorSeek = 0x06,
+  errorUnknownMedia = 0x07,
+  errorSectorNotFound = 0x08,
+  errorReadFault = 0x0B,
+  errorGeneralFailure = 0x0C,
+  errorInvalidDiskChange = 0x0F,
+};
+constexpr uint16_t errorStatus(DeviceError code) { return kStatusErrorBit | kStatusDoneBit | code; }
+constexpr uint8_t errorCode(uint16_t status) { return static_cast<uint8_t>(status & kStatusErrorCodeMask); }
+
+// The status words a request ends with.
+constexpr uint16_t kStatusDone = kStatusDoneBit;
+constexpr uint16_t kStatusDoneBusy = kStatusDoneBit | kStatusBusyBit;
+constexpr uint16_t kStatusNotReady = errorStatus(errorNotReady);
+constexpr uint16_t kStatusUnknownCommand = errorStatus(errorUnknownCommand);
+constexpr uint16_t kStatusCrcError = errorStatus(errorCrc);
+constexpr uint16_t kStatusSeekError = errorStatus(errorSeek);
+constexpr uint16_t kStatusSectorNotFound = errorStatus(errorSectorNotFound);
+constexpr uint16_t kStatusReadFault = errorStatus(errorReadFault);
+constexpr uint16_t kStatusGeneralFailure = errorStatus(errorGeneralFailure);
+constexpr uint16_t kStatusInvalidDiskChange = errorStatus(errorInvalidDiskChange);
+// General failure, busy: a request refused while an audio play runs.
+constexpr uint16_t kStatusBusyRefused = kStatusGeneralFailure | kStatusBusyBit;
+static_assert(kStatusNotReady == 0x8102 && kStatusBusyRefused == 0x830C, "status words as DOS reads them");
 
 // INIT (00h).
 struct __attribute__((packed)) InitRequest {

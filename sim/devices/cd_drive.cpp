@@ -65,6 +65,7 @@ void CdDrive::sync() {
   }
   if (mode_ == HeadMode::playing) playPositionUpdate(t);
   if (mode_ == HeadMode::reading) advanceRead();
+  if (line_out_.connected()) line_out_.advanceTo(t);
 }
 
 uint64_t CdDrive::lastQueuedNs() const { return out_.empty() ? now() : std::max(now(), out_.back().ready_ns); }

@@ -16,7 +16,9 @@
 // speed; 82h with no held play fails with 10h; a play may not start inside a
 // data track and stops at the lead-out; after a table-of-contents read the
 // pickup parks at the first track; the spindle goes to standby after three
-// idle minutes.
+// idle minutes; at power-on the two audio outputs carry their own channels
+// at full level, and each frame of a play sounds at the line output in the
+// 1/75 s after the head has passed it (line_output.h).
 #pragma once
 
 #include <array>
@@ -27,6 +29,7 @@
 
 #include "protocol/drive_commands.h"
 #include "sim/devices/cd_drive_faults.h"
+#include "sim/devices/line_output.h"
 #include "sim/disc/disc.h"
 
 namespace sim {
@@ -116,6 +119,11 @@ class CdDrive {
   DriveTiming& timing() { return timing_; }
   void setTimingInstant(bool on) { timing_.instant = on; }
   void setIdentification(std::vector<uint8_t> bytes) { identification_ = std::move(bytes); }
+  // Something plugged into the audio line output (null: unplugged); it
+  // hears the output from now on, as virtual time passes.
+  void connectLineOutput(AudioSink* sink);
+  // Brings the line output up to now, as when the session that listens ends.
+  void updateLineOutput() { sync(); }
 
   // --- inspection, for tests and cdrom-sim ---------------------------------
   TrayState trayState();
@@ -128,7 +136,7 @@ class CdDrive {
   HeadMode headMode();
   uint32_t headFrame();  // absolute frame under the head
   uint32_t playEndFrame() const { return play_end_frame_; }
-  const std::array<uint8_t, 6>& audioChannels() const { return audio_channels_; }
+  const AudioChannelSettings& audioChannels() const { return audio_channels_; }
   const std::vector<uint8_t>& controlString() const { return control_string_; }
   uint8_t statusByte();  // what 20h would answer, without reporting anything
   const std::vector<uint8_t>& identification() const { return identification_; }
@@ -212,6 +220,7 @@ class CdDrive {
   uint64_t moveHead(uint32_t target, AfterSeek after);  // returns when the head arrives
   uint64_t seekTimeNs(uint32_t from, uint32_t to) const;
   void playPositionUpdate(uint64_t t);
+  void passFramesToLineOutput(uint32_t to_frame);
   DriveError startPlay(uint32_t start, uint32_t end, uint64_t& ready_ns);
   DriveError playTracks(uint8_t first_bcd, uint8_t last_bcd, uint64_t& ready_ns);
 
@@ -282,7 +291,9 @@ class CdDrive {
   uint32_t params_got_ = 0;
   uint32_t string_count_ = 0;
   uint32_t string_count_bytes_ = 0;
-  std::array<uint8_t, 6> audio_channels_{};
+  AudioChannelSettings audio_channels_ = kPowerOnChannelSettings;
+  LineOutput line_out_;
+  std::array<uint8_t, kRawSectorBytes> line_frame_{};
   std::vector<uint8_t> control_string_;
   std::vector<uint8_t> identification_;
 };

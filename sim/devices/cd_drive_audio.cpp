@@ -1,7 +1,7 @@
 // Head movement and audio play: seek times that grow with the distance the
 // sled travels, spin-up of a stopped spindle, and a play that runs at the
 // audio rate of 75 frames a second whatever the data speed, ending by itself
-// at its end address.
+// at its end address, its frames going to the line output as they pass.
 #include <algorithm>
 
 #include "sim/devices/cd_drive.h"
@@ -48,12 +48,38 @@ void CdDrive::playPositionUpdate(uint64_t t) {
   // A resumed play may start a little after the command that resumed it.
   const uint64_t frames = t > play_start_ns_ ? (t - play_start_ns_) * kFramesPerSecond / kNsPerSecond : 0;
   if (play_start_frame_ + frames >= play_end_frame_) {
+    passFramesToLineOutput(play_end_frame_);
     head_frame_ = play_end_frame_;
     mode_ = HeadMode::idle;
     idle_since_ns_ = play_start_ns_ + (play_end_frame_ - play_start_frame_) * kNsPerSecond / kFramesPerSecond;
     return;
   }
+  passFramesToLineOutput(play_start_frame_ + static_cast<uint32_t>(frames));
   head_frame_ = play_start_frame_ + static_cast<uint32_t>(frames);
+}
+
+void CdDrive::connectLineOutput(AudioSink* sink) {
+  sync();
+  line_out_.connect(sink, now());
+}
+
+// The frames from the head up to to_frame have passed whole while playing:
+// frame k of the play passes (k + 1) / 75 s after it started, and sounds in
+// the slot that follows.
+void CdDrive::passFramesToLineOutput(uint32_t to_frame) {
+  if (!line_out_.connected()) return;
+  const uint64_t first_slot = LineOutput::slotAt(play_start_ns_);
+  for (uint32_t f = head_frame_; f < to_frame; ++f) {
+    const uint64_t slot = first_slot + (f - play_start_frame_) + 1;
+    // Data sectors and the lead-out are muted: only audio tracks sound.
+    const Track* track = disc_ ? disc_->trackAt(f) : nullptr;
+    if (!track || !track->audio()) {
+      line_out_.frame(slot, nullptr, audio_channels_);
+      continue;
+    }
+    disc_->readSector(f, line_frame_.data());
+    line_out_.frame(slot, line_frame_.data(), audio_channels_);
+  }
 }
 
 DriveError CdDrive::startPlay(uint32_t start, uint32_t end, uint64_t& ready_ns) {

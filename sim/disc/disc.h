@@ -25,6 +25,10 @@ using cd::kRawSectorBytes;
 // Frames from 00:00:00 to the last address, 99:59:74.
 constexpr uint32_t kAddressableFrames = cd::kMinutesLimit * kFramesPerMinute;
 
+// An audio sector is 1/75 s of CD-DA: 588 stereo pairs of 16-bit samples at
+// 44.1 kHz, little-endian, the left sample of each pair first.
+constexpr uint32_t kSamplesPerFrame = kRawSectorBytes / 4;
+
 struct Track {
   uint8_t number = 1;          // 1..99
   uint8_t controlAdr = 0x41;   // Q-channel CONTROL (high nibble) and ADR 1; 0x4x = data track

@@ -8,8 +8,8 @@
 namespace sim {
 
 namespace {
-constexpr uint32_t kSamplesPerFrame = kRawSectorBytes / 4;  // 588 stereo 16-bit samples
 constexpr double kSampleRate = 44100.0;
+constexpr double kToneAmplitude = 4096.0;
 }  // namespace
 
 GeneratedDisc::GeneratedDisc(DiscLayout layout) : catalog_(std::move(layout.catalog)), disc_type_(layout.discType) {
@@ -25,6 +25,7 @@ GeneratedDisc::GeneratedDisc(DiscLayout layout) : catalog_(std::move(layout.cata
     t.index1Frame = at + pregap;
     t.isrc = l.isrc;
     tracks_.push_back(t);
+    tone_hz_.push_back(l.tone_hz > 0 ? l.tone_hz : 220.0 * t.number);
     at = t.index1Frame + l.length_frames;
   }
   lead_out_ = at;
@@ -81,19 +82,22 @@ SectorKind GeneratedDisc::readSector(uint32_t frame, uint8_t* raw2352) const {
     std::memset(raw2352, 0, kRawSectorBytes);
     return SectorKind::pregap;
   }
-  // A quiet tone whose pitch tells the tracks apart: 220 Hz times the track
-  // number, both channels.
-  const double hz = 220.0 * track->number;
+  // A quiet tone whose pitch tells the tracks apart, both channels.
+  const uint64_t first = static_cast<uint64_t>(frame - track->index1Frame) * kSamplesPerFrame;
   for (uint32_t i = 0; i < kSamplesPerFrame; ++i) {
-    const double t = (static_cast<double>(frame - track->index1Frame) * kSamplesPerFrame + i) / kSampleRate;
-    const auto sample = static_cast<int16_t>(std::lround(4096.0 * std::sin(2.0 * M_PI * hz * t)));
-    const auto u = static_cast<uint16_t>(sample);
+    const auto u = static_cast<uint16_t>(toneSample(static_cast<size_t>(track - tracks_.data()), first + i));
     for (int ch = 0; ch < 2; ++ch) {
       raw2352[4 * i + 2 * ch] = static_cast<uint8_t>(u);
       raw2352[4 * i + 2 * ch + 1] = static_cast<uint8_t>(u >> 8);
     }
   }
   return SectorKind::audio;
+}
+
+int16_t GeneratedDisc::toneSample(size_t track_index, uint64_t sample) const {
+  const double hz = tone_hz_.at(track_index);
+  const double t = static_cast<double>(sample) / kSampleRate;
+  return static_cast<int16_t>(std::lround(kToneAmplitude * std::sin(2.0 * M_PI * hz * t)));
 }
 
 SectorKind GeneratedDisc::readUserData(uint32_t frame, uint8_t* user2048) const {

@@ -18,6 +18,7 @@ struct TrackLayout {
   uint32_t length_frames = 0;   // from INDEX 01 to the next track (or the lead-out)
   uint32_t pregap_frames = 0;   // INDEX 00 before it; track 1 always has the 2-second one
   std::string isrc;
+  double tone_hz = 0;           // an audio track's pitch; 0: 220 Hz times the track number
 };
 
 struct DiscLayout {
@@ -45,6 +46,11 @@ class GeneratedDisc final : public Disc {
   static uint8_t userByte(uint32_t frame, uint32_t offset);
   static void userBytes(uint32_t frame, uint8_t* out2048);
 
+  // The sample both channels of an audio track (by its place in tracks())
+  // hold, counted from the track's INDEX 01: a sine of amplitude 4096 at the
+  // track's pitch, starting at 0.
+  int16_t toneSample(size_t track_index, uint64_t sample) const;
+
   const std::vector<Track>& tracks() const override { return tracks_; }
   uint32_t leadOutFrame() const override { return lead_out_; }
   std::string catalog() const override { return catalog_; }
@@ -55,6 +61,7 @@ class GeneratedDisc final : public Disc {
 
  private:
   std::vector<Track> tracks_;
+  std::vector<double> tone_hz_;  // per track, as tracks_
   uint32_t lead_out_ = kProgramStartFrame;
   std::string catalog_;
   uint8_t disc_type_ = 0;

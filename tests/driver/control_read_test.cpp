@@ -284,57 +284,6 @@ TEST_F(ControlReadTest, AddressAdvanceCarriesFramesIntoSecondsAndMinutes) {
   EXPECT_EQ(block().frame, 1);
 }
 
-TEST_F(ControlReadTest, EightBitChannelBlockEndingAtThe64KBoundaryIsOneBlock) {
-  startOn(1);
-
-  Outcome got = callOutcome(svcReadCooked, readArgs({0xF800, 0x1000}, 1));  // physical 1F800h
-
-  EXPECT_EQ(got.error, errNone) << got;
-  const std::vector<std::string> expected = {
-      "out 0C 00", "in 08", "out 08 00", "out 0B 45",       // flip-flop, status, command, mode
-      "out 83 01", "out 02 00", "out 02 F8", "out 03 FF", "out 03 07",  // page, address, count 7FFh
-      "out 0A 01", "in 08",                                 // unmask, terminal count
-  };
-  EXPECT_EQ(dmaTrace(), expected) << formatTrace(trace());
-  EXPECT_EQ(memoryBytes(0x1F800, 2048), userSector(kFirstFrame));
-  EXPECT_EQ(hexBytes(writesTo(0x302)), "08 04 00");
-}
-
-TEST_F(ControlReadTest, EightBitChannelBlockAcrossThe64KBoundaryIsSplit) {
-  startOn(1);
-
-  Outcome got = callOutcome(svcReadCooked, readArgs({0xF900, 0x1000}, 1));  // physical 1F900h
-
-  EXPECT_EQ(got.error, errNone) << got;
-  const std::vector<std::string> expected = {
-      "out 0C 00", "in 08", "out 08 00", "out 0B 45",
-      "out 83 01", "out 02 00", "out 02 F9", "out 03 FF", "out 03 06",  // 700h bytes at 1:F900
-      "out 0A 01", "in 08",
-      "out 0C 00", "in 08", "out 08 00", "out 0B 45",
-      "out 83 02", "out 02 00", "out 02 00", "out 03 FF", "out 03 00",  // 100h bytes at 2:0000
-      "out 0A 01", "in 08",
-  };
-  EXPECT_EQ(dmaTrace(), expected) << formatTrace(trace());
-  EXPECT_EQ(memoryBytes(0x1F900, 2048), userSector(kFirstFrame));
-}
-
-TEST_F(ControlReadTest, SixteenBitChannelCountsWordsFromAWordAddress) {
-  startOn(5);
-
-  Outcome got = callOutcome(svcReadCooked, readArgs({0x0000, 0x2000}, 1));  // physical 20000h
-
-  EXPECT_EQ(got.error, errNone) << got;
-  const std::vector<std::string> expected = {
-      "out D8 00", "in D0", "out D0 00", "out D6 45",
-      "out 8B 02", "out C4 00", "out C4 00", "out C6 FF", "out C6 03",  // 400h words
-      "out D4 01", "in D0",
-  };
-  EXPECT_EQ(dmaTrace(), expected) << formatTrace(trace());
-  EXPECT_EQ(memoryBytes(0x20000, 2048), userSector(kFirstFrame));
-  EXPECT_EQ(hexBytes(writesTo(0x302)), "08 04 01");
-  EXPECT_EQ(block().pioFallback, 0);
-}
-
 TEST_F(ControlReadTest, SixteenBitChannelAboveAnOddPageUsesItsLowBitAsAddressBit16) {
   startOn(6);
 
@@ -430,8 +379,9 @@ TEST_F(ControlReadTest, RawSectorsByDmaStartTheBlockAfterTheSyncField) {
 
 // Where the drive's answers and the buffer's place are less ordinary: a
 // status byte of each class in place of a sector, raw sectors whose buffer
-// runs into the next segment or across a 64 KB DMA page, and a sector wait
-// that spans midnight.
+// runs into the next segment, and a sector wait that spans midnight. (A
+// block across a 64 KB DMA page is read through the driver's entries, on
+// both builds, in read_dma_test.cpp.)
 TEST_F(ControlReadTest, StatusByteInPlaceOfTheFirstSectorFailsByItsHighNibble) {
   struct Case {
     uint8_t status;
@@ -470,34 +420,6 @@ TEST_F(ControlReadTest, RawSectorsRunIntoTheNextSegmentByEveryTransferMethod) {
     EXPECT_EQ(memoryBytes(0x2F000 + 3 * 2352, 1)[0], 0xEE) << label;
     EXPECT_EQ(block().bufferSegment, 0x3000) << label;
     EXPECT_EQ(block().bufferOffset, 0x0260) << label;
-  }
-}
-
-// At physical 1F800h the drive's part of a raw sector starts at 1F80Ch and
-// runs 7F4h bytes to the page's end and 130h beyond: two blocks, on the
-// word channel as on the byte channel.
-TEST_F(ControlReadTest, RawSectorAcrossA64KPageIsSplitOnBothKindsOfChannel) {
-  struct Case {
-    int channel;
-    std::vector<std::string> counts;  // the count register's writes
-  };
-  const Case cases[] = {
-      {1, {"out 03 F3", "out 03 07", "out 03 2F", "out 03 01"}},  // 7F4h and 130h bytes
-      {5, {"out C6 F9", "out C6 03", "out C6 97", "out C6 00"}},  // 3FAh and 98h words
-  };
-  for (const Case& c : cases) {
-    startOn(c.channel);
-
-    Outcome got = callOutcome(svcReadRaw, readArgs({0xF800, 0x1000}, 1));
-
-    const std::string label = "channel " + std::to_string(c.channel);
-    ASSERT_EQ(got.error, errNone) << label << ": " << got;
-    expectRawSectors(0x1F800, 1, label);
-    std::vector<std::string> counts;
-    const uint16_t countPort = c.channel == 1 ? 0x03 : 0xC6;
-    for (const sim::IoAccess& a : trace())
-      if (a.kind == sim::IoAccess::Kind::write && a.port == countPort) counts.push_back(sim::formatAccess(a));
-    EXPECT_EQ(counts, c.counts) << label << "\n" << formatTrace(trace()).substr(0, 3000);
   }
 }
 

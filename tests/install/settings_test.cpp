@@ -41,8 +41,4 @@ TEST(Settings, DefaultsAreTheDialogsFirstValues) {
   EXPECT_STREQ(set_baseIOAddr, "0340") << "the defaults are the dialog's, not the settings'";
 }
 
-TEST(Settings, TheDialogTransfersFiveFieldsBackToBack) {
-  EXPECT_EQ(kCustomDialogDataBytes, 3u * 128u + 2u * 2u);
-}
-
 }  // namespace

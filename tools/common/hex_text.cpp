@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "protocol/request_packets.h"
+
 namespace tools {
 
 namespace {
@@ -105,17 +107,19 @@ std::string terminalSafe(const std::string& text, size_t maxChars) {
 }
 
 std::string statusMeaning(uint16_t status) {
-  if (!(status & 0x8000)) return status & 0x0200 ? "done, busy" : status & 0x0100 ? "done" : "not done";
-  switch (status & 0xFF) {
-    case 0x02: return "drive not ready";
-    case 0x03: return "unknown command";
-    case 0x04: return "CRC error";
-    case 0x06: return "seek error";
-    case 0x08: return "sector not found";
-    case 0x0B: return "read fault";
-    case 0x0C: return status & 0x0200 ? "refused while audio plays" : "general failure";
-    case 0x0F: return "invalid disk change";
-    default: return "error " + std::to_string(status & 0xFF);
+  using namespace dosdev;
+  const bool busy = (status & kStatusBusyBit) != 0;
+  if (!(status & kStatusErrorBit)) return busy ? "done, busy" : status & kStatusDoneBit ? "done" : "not done";
+  switch (errorCode(status)) {
+    case errorNotReady: return "drive not ready";
+    case errorUnknownCommand: return "unknown command";
+    case errorCrc: return "CRC error";
+    case errorSeek: return "seek error";
+    case errorSectorNotFound: return "sector not found";
+    case errorReadFault: return "read fault";
+    case errorGeneralFailure: return busy ? "refused while audio plays" : "general failure";
+    case errorInvalidDiskChange: return "invalid disk change";
+    default: return "error " + std::to_string(errorCode(status));
   }
 }
 

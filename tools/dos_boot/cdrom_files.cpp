@@ -21,14 +21,14 @@ bool contains(const std::string& s, const char* part) { return s.find(part) != s
 
 std::string readFailureText(char letter, uint16_t status) {
   const std::string drive(1, letter);
-  switch (status & 0xFF) {
-    case 0x02: return "CDR101: Not ready reading drive " + drive;
-    case 0x04: return "Data error reading drive " + drive;
-    case 0x06: return "Seek error reading drive " + drive;
-    case 0x07: return "Unknown media type reading drive " + drive;
-    case 0x08: return "Sector not found reading drive " + drive;
-    case 0x0B: return "Read fault error reading drive " + drive;
-    case 0x0F: return "Invalid disk change reading drive " + drive;
+  switch (dosdev::errorCode(status)) {
+    case dosdev::errorNotReady: return "CDR101: Not ready reading drive " + drive;
+    case dosdev::errorCrc: return "Data error reading drive " + drive;
+    case dosdev::errorSeek: return "Seek error reading drive " + drive;
+    case dosdev::errorUnknownMedia: return "Unknown media type reading drive " + drive;
+    case dosdev::errorSectorNotFound: return "Sector not found reading drive " + drive;
+    case dosdev::errorReadFault: return "Read fault error reading drive " + drive;
+    case dosdev::errorInvalidDiskChange: return "Invalid disk change reading drive " + drive;
     default: return "General failure reading drive " + drive;
   }
 }
