@@ -52,7 +52,7 @@ TEST_F(DosBootProgram, CommandsOnStandardInputAndAFailingOne) {
 TEST_F(DosBootProgram, AStartUpThatFailsEndsBeforeThePrompt) {
   pc_.autoexec({"@ECHO OFF", "C:\\CDROM\\MSCDEX.EXE /D:NOSUCH /L:D"});
   ProgramRun r = dosBoot(pcOption(), "dir\n");
-  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.exitStatus, 3) << "no CD-ROM drive";
   EXPECT_NE(r.out.find("Device driver not found: 'NOSUCH'."), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("D:\\>"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("dos-boot: MSCDEX.EXE did not give every CD-ROM driver"), std::string::npos) << r.err;

@@ -8,7 +8,7 @@
 // gives, the disc's directory), then runs the commands given as arguments,
 // or one per line on standard input. Exit code 0 when the CD-ROM drive came
 // up and every command worked, 1 when not, 2 for options or input files it
-// cannot use.
+// cannot use, 3 when no CD-ROM drive got a letter (and so no prompt ran).
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
+constexpr int kNoCdromDrive = 3;
 
 void usage(std::ostream& out) {
   out << "usage: dos-boot --pc FILE [--disc IMAGE] [--config NAME] [command ...]\n"
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
   dosboot::StartResult result = startUp.run(options, std::cout, std::cerr);
   std::cout << std::flush;
   if (result == dosboot::StartResult::badInput) return kBadUsage;
-  if (startUp.cdromDrives().empty()) return kFailed;
+  if (startUp.cdromDrives().empty()) return kNoCdromDrive;
 
   dosboot::DosPrompt prompt(startUp.cdromDrives(), startUp.dosDriveLetters(), std::cout, std::cerr);
   bool allOk = result == dosboot::StartResult::ready;
