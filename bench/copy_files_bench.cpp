@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "bench/baseline_reporter.h"
+#include "dos/described_pc.h"
 #include "dos/file_stream.h"
-#include "dos/machine.h"
 #include "install/app/meter.h"
 #include "install/data/file_transfer.h"
 #include "install/data/install_dat.h"
@@ -38,7 +38,7 @@ constexpr size_t kFileBytes = 1u << 20;
 struct Pc {
   fs::path root, floppy, hdd;
   std::vector<std::string> names;
-  std::unique_ptr<dos::Machine> machine;
+  std::unique_ptr<dos::DescribedPc> machine;
 };
 
 // The PC, made once per run: the files, INSTALL.DAT, the booted DOS.
@@ -68,8 +68,8 @@ Pc& pc() {
     dos::DescriptionResult d = dos::parsePcDescription(
         "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n", made.root.string());
     if (!d.ok()) std::fprintf(stderr, "copy bench: %s\n", d.error.c_str());
-    made.machine = std::make_unique<dos::Machine>(std::move(*d.description));
-    dos::boot(made.machine.get());
+    made.machine = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+    dos::boot(&made.machine->dos());
     std::strcpy(src_drive, "A:");
     std::strcpy(src_dir, "\\");
     if (readFileDat() != 1) std::fprintf(stderr, "copy bench: INSTALL.DAT not read\n");

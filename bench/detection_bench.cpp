@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "dos/delay.h"
-#include "dos/machine.h"
+#include "dos/described_pc.h"
 #include "install/detect/detection.h"
 #include "install/sysfiles/system_file_tables.h"
 
@@ -22,8 +22,8 @@ void scan(benchmark::State& state, const dos::PcDescription& description, uint16
     // A PC fresh from power-on each time: a confirmed card keeps its
     // drive's answer waiting, and would not identify itself again.
     state.PauseTiming();
-    auto pc = std::make_unique<dos::Machine>(description);
-    dos::boot(pc.get());
+    auto pc = std::make_unique<dos::DescribedPc>(description);
+    dos::boot(&pc->dos());
     state.ResumeTiming();
     const uint16_t port = detectCDROMIOaddr();
     if (port != expected) state.SkipWithError("the scan found the wrong port");

@@ -15,9 +15,7 @@
 #include "dos/dos_path.h"
 #include "dos/file_time.h"
 #include "dos/host_folder.h"
-#include "sim/devices/cd_drive.h"
-#include "sim/devices/interface_card.h"
-#include "sim/pc/pc.h"
+#include "sim/devices/machine.h"
 
 namespace dos {
 
@@ -33,17 +31,6 @@ struct Machine::OpenFile {
 struct Machine::Resolved {
   DosPath dos;
   HostEntry host;
-};
-
-// A card in its slot, with the drive on its cable. A card described without
-// a drive still answers at its own registers; nothing answers behind it.
-struct Machine::CardSlot {
-  sim::CdDrive drive;
-  sim::InterfaceCard card;
-  CardSlot(sim::Clock& clock, const CardDescription& description)
-      : drive(clock), card(drive, cardConfig(description)) {
-    drive.faults().deadDrive = !description.drive_answers;
-  }
 };
 
 namespace {
@@ -65,10 +52,13 @@ DosError fromErrno(int e) {
 
 Machine* booted = nullptr;
 
-// Built on first use, so that a call made while other files' globals are
-// still being constructed finds it ready.
+// A PC without drives or cards: every file call fails. Built on first use,
+// so that a call made while other files' globals are still being
+// constructed finds it ready, and a program that boots its own PC first
+// never builds a second.
 Machine& emptyMachine() {
-  static Machine empty;
+  static sim::Machine pc{std::vector<sim::CardSlotConfig>{}};
+  static Machine empty(pc, PcDescription{});
   return empty;
 }
 
@@ -77,18 +67,11 @@ Machine& emptyMachine() {
 Machine& machine() { return booted != nullptr ? *booted : emptyMachine(); }
 void boot(Machine* m) { booted = m; }
 
-Machine::Machine() : Machine(PcDescription{}) {}
-
-Machine::Machine(PcDescription description)
-    : description_(std::move(description)), pc_(std::make_unique<sim::Pc>()) {
+Machine::Machine(sim::Machine& pc, PcDescription description) : pc_(pc), description_(std::move(description)) {
   current_drive_ = description_.current_drive;
   sysvars_ = sysvarsLayoutFor(description_.version);
   handles_.resize(kMaxOpenHandles);
   refreshTables();
-  for (const CardDescription& c : description_.cards) {
-    cards_.push_back(std::make_unique<CardSlot>(pc_->clock(), c));
-    cards_.back()->card.attachTo(pc_->bus());
-  }
 }
 
 Machine::~Machine() {
@@ -97,11 +80,9 @@ Machine::~Machine() {
   if (booted == this) booted = nullptr;
 }
 
-sim::Memory& Machine::memory() { return pc_->memory(); }
-sim::IsaBus& Machine::bus() { return pc_->bus(); }
-sim::Clock& Machine::clock() { return pc_->clock(); }
-sim::InterfaceCard& Machine::card(size_t index) { return cards_.at(index)->card; }
-sim::CdDrive& Machine::cardDrive(size_t index) { return cards_.at(index)->drive; }
+sim::Memory& Machine::memory() { return pc_.memory(); }
+sim::IsaBus& Machine::bus() { return pc_.bus(); }
+sim::Clock& Machine::clock() { return pc_.clock(); }
 
 void Machine::refreshTables() {
   std::array<std::string, 26> paths;
@@ -111,7 +92,7 @@ void Machine::refreshTables() {
     p.components = current_dirs_[d];
     paths[d] = p.text();
   }
-  writeSysvars(pc_->memory(), sysvars_, description_, paths);
+  writeSysvars(pc_.memory(), sysvars_, description_, paths);
 }
 
 Status Machine::checkFaults(uint8_t drive, Access access) {

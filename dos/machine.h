@@ -9,7 +9,11 @@
 // not ready, reads that fail) raise critical errors inside the failing call,
 // as DOS does.
 //
-// The machine the installer talks to is `machine()`; tests boot their own.
+// DOS runs on a simulated PC it is given (sim::Machine): its tables live in
+// that PC's memory, its ports are that PC's bus, its time is that PC's clock.
+// The PC a description describes, with DOS on it, is a DescribedPc
+// (dos/described_pc.h). The machine the installer talks to is `machine()`;
+// tests boot their own.
 #pragma once
 
 #include <array>
@@ -26,11 +30,9 @@
 
 namespace sim {
 class Clock;
-class CdDrive;
-class InterfaceCard;
 class IsaBus;
+class Machine;
 class Memory;
-class Pc;
 }
 
 namespace dos {
@@ -61,8 +63,8 @@ constexpr int kMaxOpenHandles = 20;  // FILES=20
 
 class Machine {
  public:
-  explicit Machine(PcDescription description);
-  Machine();  // a PC without drives: every file call fails
+  // DOS on `pc` as `description` sets it up; `pc` must outlive it.
+  Machine(sim::Machine& pc, PcDescription description);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -99,20 +101,17 @@ class Machine {
   Result<std::string> hostPath(std::string_view dos_path);
   const PcDescription& description() const { return description_; }
   DriveFaults& faults(uint8_t drive) { return description_.drive(drive).faults; }
+  // The PC DOS runs on, with its cards and drives.
+  sim::Machine& pc() { return pc_; }
   sim::Memory& memory();
   sim::IsaBus& bus();
   sim::Clock& clock();
-  // The described cards in order, and the drive on each one's cable.
-  size_t cardCount() const { return cards_.size(); }
-  sim::InterfaceCard& card(size_t index);
-  sim::CdDrive& cardDrive(size_t index);
   const SysvarsLayout& sysvars() const { return sysvars_; }
   int openHandleCount() const;
 
  private:
   struct OpenFile;
   struct Resolved;
-  struct CardSlot;
   enum class Access { directory, readData, writeData };
 
   Result<Resolved> resolve(std::string_view path);
@@ -131,13 +130,12 @@ class Machine {
   Result<Handle> allocate(int fd, uint8_t drive, bool can_read, bool can_write);
   void refreshTables();
 
+  sim::Machine& pc_;
   PcDescription description_;
   uint8_t current_drive_ = 2;
   std::array<std::vector<std::string>, 26> current_dirs_;  // upper-case components
-  std::unique_ptr<sim::Pc> pc_;
   SysvarsLayout sysvars_;
   std::vector<std::unique_ptr<OpenFile>> handles_;
-  std::vector<std::unique_ptr<CardSlot>> cards_;
 };
 
 // The machine DOS calls go to. Until one is booted it is a PC without drives.

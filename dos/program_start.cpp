@@ -41,8 +41,8 @@ ProgramStart startProgram(int argc, char** argv) {
   for (std::string& a : start.args) start.argv.push_back(a.data());
   start.argv.push_back(nullptr);
   setDelaySleeps(description.description->real_time_waits);
-  start.machine = std::make_unique<Machine>(std::move(*description.description));
-  boot(start.machine.get());
+  start.pc = std::make_unique<DescribedPc>(std::move(*description.description));
+  boot(&start.pc->dos());
   return start;
 }
 

@@ -5,23 +5,24 @@
 // The description comes from --pc or, without it, from the environment
 // variable CDROM_DOS_PC. The program's own DOS path (its argv[0] under DOS)
 // is [dos] program of the description (default "A:\INSTALL.EXE"), or
-// --as A:\INSTALL\INSTALL.EXE. The booted machine becomes `machine()`.
+// --as A:\INSTALL\INSTALL.EXE. The described PC is built (the program's one
+// simulated PC) and its DOS becomes `machine()`.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "dos/machine.h"
+#include "dos/described_pc.h"
 
 namespace dos {
 
 struct [[nodiscard]] ProgramStart {
-  std::unique_ptr<Machine> machine;  // null when the PC could not be started
+  std::unique_ptr<DescribedPc> pc;  // null when the PC could not be started
   std::vector<std::string> args;     // args[0] is the program's DOS path
   std::vector<char*> argv;           // args as a C argv, ending in null
   std::string error;
-  bool ok() const { return machine != nullptr; }
+  bool ok() const { return pc != nullptr; }
   int argc() const { return static_cast<int>(args.size()); }
 };
 

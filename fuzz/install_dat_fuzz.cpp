@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "dos/machine.h"
+#include "dos/described_pc.h"
 #include "dos/pc_description.h"
 #include "fuzz/fuzz_input.h"
 #include "install/data/install_dat.h"
@@ -30,8 +30,8 @@ std::string floppyFolder() {
     dos::DescriptionResult d =
         dos::parsePcDescription("[drives.A]\nfolder = \"a\"\n[drives.C]\nfolder = \"c\"\n", root);
     if (!d.ok()) fuzz::propertyBroken(d.error.c_str());
-    static std::unique_ptr<dos::Machine> machine = std::make_unique<dos::Machine>(std::move(*d.description));
-    dos::boot(machine.get());
+    static std::unique_ptr<dos::DescribedPc> machine = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+    dos::boot(&machine->dos());
     return a;
   }();
   return folder;

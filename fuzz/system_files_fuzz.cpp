@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "dos/delay.h"
-#include "dos/machine.h"
+#include "dos/described_pc.h"
 #include "dos/pc_description.h"
 #include "fuzz/fuzz_input.h"
 #include "install/data/drive_queries.h"
@@ -40,7 +40,7 @@ using test_support::textLines;
 
 struct Pc {
   std::string hdd;
-  std::unique_ptr<dos::Machine> machine;
+  std::unique_ptr<dos::DescribedPc> machine;
 };
 
 // Booted once: a floppy with INSTALL.DAT, the driver and the extension
@@ -62,8 +62,8 @@ Pc& pc() {
         "[drives.C]\nfolder = \"c\"\n[card]\nport = 0x300\n",
         root);
     if (!d.ok()) fuzz::propertyBroken(d.error.c_str());
-    made.machine = std::make_unique<dos::Machine>(std::move(*d.description));
-    dos::boot(made.machine.get());
+    made.machine = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+    dos::boot(&made.machine->dos());
     dos::setDelaySleeps(false);
     std::strcpy(src_drive, "A:");
     std::strcpy(src_dir, "\\");

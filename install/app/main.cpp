@@ -7,6 +7,7 @@
 #include "dos/program_start.h"
 #include "install/app/app_startup.h"
 #include "install/app/usage.h"
+#include "sim/pc/pc.h"
 
 int main(int argc, char** argv) {
   if (asksForHelp(argc, argv)) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
             start.error.c_str());
     return 2;
   }
+  sim::Pc::requireOnlyOne("install");
   // A path on the command line is the one the program was started as.
   if (start.argc() > 1) start.argv.erase(start.argv.begin());
   return installerMain(static_cast<int>(start.argv.size()) - 1, start.argv.data());

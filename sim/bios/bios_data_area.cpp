@@ -23,7 +23,7 @@ void fillBiosDataArea(Memory& memory, const BiosEquipment& equipment) {
     if (a < 0x46C || a >= 0x471) memory.write8(a, 0);  // the clock keeps the tick count
   }
   memory.write16(bda::kEquipment, equipmentWord(equipment));
-  memory.write16(bda::kMemoryKb, equipment.memory_kb);
+  memory.write16(bda::kMemoryKb, equipment.memoryKb);
   memory.write16(bda::kKeyboardHead, kKeyboardBuffer);
   memory.write16(bda::kKeyboardTail, kKeyboardBuffer);
   memory.write16(bda::kKeyboardBufferStart, kKeyboardBuffer);
@@ -33,7 +33,7 @@ void fillBiosDataArea(Memory& memory, const BiosEquipment& equipment) {
   memory.write16(bda::kPageBytes, 0x1000);
   memory.write16(bda::kCursorShape, 0x0607);
   memory.write16(bda::kCrtcPort, 0x3D4);
-  memory.write8(bda::kHardDiskCount, equipment.hard_disks);
+  memory.write8(bda::kHardDiskCount, equipment.hardDisks);
   memory.write8(bda::kRowsMinusOne, 24);
   memory.write16(bda::kCharHeight, 16);
 }

@@ -33,8 +33,8 @@ constexpr uint32_t kCharHeight = 0x485;
 
 struct BiosEquipment {
   uint8_t floppies = 1;
-  uint8_t hard_disks = 1;
-  uint16_t memory_kb = 640;
+  uint8_t hardDisks = 1;
+  uint16_t memoryKb = 640;
 };
 
 // The equipment word INT 11h answers: floppies, 80x25 colour, no FPU.

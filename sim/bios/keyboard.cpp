@@ -16,6 +16,9 @@ constexpr uint16_t kEnter = 0x1C0D;
 // calls as it goes on.
 constexpr uint32_t kPollsThatWait = 16;
 constexpr uint64_t kIdlePollGapNs = 1'000'000;
+// A wait that is not where a line is wanted (a prompt) gets one after this
+// long, longer than a start-up's "press a key now" pause.
+constexpr uint64_t kPatientWaitNs = 5'000'000'000;
 // An empty poll costs the program this long, so a loop that polls until a
 // time-out gets there.
 constexpr uint64_t kEmptyPollNs = 50'000;
@@ -61,11 +64,20 @@ bool Keyboard::typeNextLine() {
 
 bool Keyboard::waiting(uint64_t activity, uint64_t trail) {
   const uint64_t now = clock_.nowNs();
-  if (activity != activity_at_last_poll_ || trail != trail_at_last_poll_ || now - last_poll_ns_ > kIdlePollGapNs) empty_polls_ = 0;
+  if (activity != activity_at_last_poll_ || trail != trail_at_last_poll_ || now - last_poll_ns_ > kIdlePollGapNs) {
+    empty_polls_ = 0;
+    wait_started_ns_ = now;
+  }
   activity_at_last_poll_ = activity;
   trail_at_last_poll_ = trail;
   last_poll_ns_ = now;
-  return ++empty_polls_ >= kPollsThatWait;
+  if (++empty_polls_ < kPollsThatWait) return false;
+  // Going round the same loop: nothing it looks at changes before the next
+  // timer tick, so the wait moves on to it (as Pc::readBiosTicks does for a
+  // driver's poll loop).
+  clock_.advance(Clock::nsForTicks(clock_.elapsedTicks() + 1) - now);
+  last_poll_ns_ = clock_.nowNs();
+  return !line_wanted_ || line_wanted_() || now - wait_started_ns_ >= kPatientWaitNs;
 }
 
 InterruptServer::Outcome Keyboard::serve(RealModeRegisters& r, uint16_t& flags, uint64_t activity, uint64_t trail) {
@@ -80,6 +92,7 @@ InterruptServer::Outcome Keyboard::serve(RealModeRegisters& r, uint16_t& flags, 
       setAx(r, buffer_.front());
       buffer_.pop_front();
       empty_polls_ = 0;
+      wait_started_ns_ = clock_.nowNs();
       return InterruptServer::Outcome::served;
     case 0x01:
     case 0x11:

@@ -1,8 +1,9 @@
 // The keyboard as INT 16h serves it, typed from a script: lines of text, each
 // ended by Enter. A line is typed only when the program waits for a key (a
 // read with nothing in the buffer, or a quick run of polls that find none
-// while nothing is written to the screen or a disk), so a program that looks at the
-// keyboard once in passing (the kernel's start-up key) finds it empty. When
+// while nothing is written to the screen or a disk, where a line is wanted
+// or for long), so a program that looks at the keyboard in passing (the
+// kernel's start-up key) finds it empty. When
 // the program waits and there is nothing left to type, the run stops there.
 #pragma once
 
@@ -26,6 +27,9 @@ class Keyboard {
   explicit Keyboard(Clock& clock) : clock_(clock) {}
   void typeLine(const std::string& line) { script_.push_back(line); }
   void setLineSource(LineSource source) { source_ = std::move(source); }
+  // Whether the screen asks for a line now (a prompt); without it, every
+  // polling wait does.
+  void setLineWanted(std::function<bool()> wanted) { line_wanted_ = std::move(wanted); }
   // A key pressed now (scan code high, character low), ahead of the script.
   void press(uint16_t key) { buffer_.push_back(key); }
 
@@ -54,6 +58,8 @@ class Keyboard {
   uint32_t empty_polls_ = 0;
   uint64_t activity_at_last_poll_ = 0;
   uint64_t last_poll_ns_ = 0;
+  uint64_t wait_started_ns_ = 0;
+  std::function<bool()> line_wanted_;
   uint64_t trail_at_last_poll_ = 0;
   bool starved_ = false;
 };

@@ -39,7 +39,7 @@ InterruptServer::Outcome PcBios::serve(uint8_t vector, RealModeRegisters& r, uin
       outcome = Outcome::served;
       break;
     case 0x12:
-      setAx(r, equipment_.memory_kb);
+      setAx(r, equipment_.memoryKb);
       outcome = Outcome::served;
       break;
     case 0x13: outcome = disks_.serve(r, flags); break;

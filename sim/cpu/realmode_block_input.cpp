@@ -101,10 +101,10 @@ void RealModeCpu::enterBlock(uint32_t address, uint32_t size) {
   scanBlock();
   uc_engine* uc = static_cast<uc_engine*>(uc_);
   const uint16_t es = reg16(uc, UC_X86_REG_ES), di = reg16(uc, UC_X86_REG_DI), cx = reg16(uc, UC_X86_REG_CX);
-  if (block_is_rep_insb_ && end == pending_.block_end && continuesPendingRead(es, di, cx)) {
+  if (block_is_rep_insb_ && end == pending_.blockEnd && continuesPendingRead(es, di, cx)) {
     // The instruction goes on: its next turn moves the rest, and the held
     // byte heads the block's trace line.
-  } else if (address == pending_.block_end && cx == 0 && continuesPendingRead(es, di, cx)) {
+  } else if (address == pending_.blockEnd && cx == 0 && continuesPendingRead(es, di, cx)) {
     pending_.active = false;  // it was a block input of one byte
     pc_.bus().trace(IoAccess{IoAccess::Kind::readBlock, pending_.port, pending_.value, 1});
   } else {

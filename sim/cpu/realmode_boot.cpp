@@ -62,7 +62,7 @@ void RealModeCpu::installBiosStubs() {
 
 void RealModeCpu::bootBlock(uint32_t address, uint32_t size) {
   ++blocks_run_;
-  pc_.clock().advance(static_cast<uint64_t>(size) * block_ns_per_byte_);
+  pc_.clock().advance(block_ns_ + static_cast<uint64_t>(size) * block_ns_per_byte_);
   if (time_limit_ns_ != 0 && pc_.clock().nowNs() >= time_limit_ns_) {
     stopWith(uc_, CpuStop::timeLimit, "");
     return;
@@ -147,7 +147,7 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
   }
   uc_engine* uc = engine(uc_);
   Clock& clock = pc_.clock();
-  time_limit_ns_ = limits.virtual_ns ? clock.nowNs() + limits.virtual_ns : 0;
+  time_limit_ns_ = limits.virtualNs ? clock.nowNs() + limits.virtualNs : 0;
   const auto started = std::chrono::steady_clock::now();
   loadRegisters(registers, cs, ip);
   fault_.clear();
@@ -159,9 +159,9 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
   constexpr uint64_t kNoEndAddress = 0xFFFFFFFF;
   for (;;) {
     uint64_t timeout_us = 0;
-    if (limits.real_ms) {
+    if (limits.realMs) {
       const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
-      const int64_t left = static_cast<int64_t>(limits.real_ms) * 1000 - spent;
+      const int64_t left = static_cast<int64_t>(limits.realMs) * 1000 - spent;
       if (left <= 0) {
         result.stop = CpuStop::watchdog;
         break;
@@ -205,7 +205,7 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
     }
   }
   registers = storeRegisters(&cs, &ip);
-  if (result.stop == CpuStop::watchdog) result.detail = "after " + std::to_string(limits.real_ms) + " ms at " + farAddress(cs, ip);
+  if (result.stop == CpuStop::watchdog) result.detail = "after " + std::to_string(limits.realMs) + " ms at " + farAddress(cs, ip);
   time_limit_ns_ = 0;
   return result;
 }

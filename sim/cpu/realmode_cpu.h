@@ -78,8 +78,8 @@ enum class CpuMode : uint8_t { driverCalls, boot };
 
 // Limits of one run in boot mode; 0 is none.
 struct BootRunLimits {
-  uint64_t virtual_ns = 0;  // virtual time the run may use
-  uint32_t real_ms = 0;     // wall-clock time it may take
+  uint64_t virtualNs = 0;  // virtual time the run may use
+  uint32_t realMs = 0;     // wall-clock time it may take
 };
 
 class RealModeCpu {
@@ -107,9 +107,13 @@ class RealModeCpu {
   // table pointing every vector at its stub.
   void setInterruptServer(InterruptServer* server) { server_ = server; }
   void installBiosStubs();
-  // Boot mode: virtual time one translated block costs to run, per byte of
-  // its code (an instruction is some three bytes).
-  void setBlockCostNsPerByte(uint32_t ns) { block_ns_per_byte_ = ns; }
+  // Boot mode: virtual time one translated block costs to run: a jump's
+  // worth for the block, and some per byte of its code (an instruction is
+  // some three bytes), about a 386's pace.
+  void setBlockCost(uint32_t ns_per_block, uint32_t ns_per_byte) {
+    block_ns_ = ns_per_block;
+    block_ns_per_byte_ = ns_per_byte;
+  }
   // Blocks run since the processor was made.
   uint64_t blocksRun() const { return blocks_run_; }
   // Boot mode: a digest of the interrupts taken (vector, where from, AX)
@@ -158,6 +162,7 @@ class RealModeCpu {
   Pc& pc_;
   CpuMode mode_ = CpuMode::driverCalls;
   InterruptServer* server_ = nullptr;
+  uint32_t block_ns_ = 100;
   uint32_t block_ns_per_byte_ = 25;
   uint64_t blocks_run_ = 0;
   uint64_t interrupt_trail_ = 0;
@@ -189,7 +194,7 @@ class RealModeCpu {
     bool active = false;
     uint16_t port = 0;
     uint8_t value = 0;
-    uint32_t block_end = 0;
+    uint32_t blockEnd = 0;
     uint16_t es = 0;
     uint16_t di = 0;
     uint16_t cx = 0;

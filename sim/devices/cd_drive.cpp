@@ -68,10 +68,10 @@ void CdDrive::sync() {
   if (line_out_.connected()) line_out_.advanceTo(t);
 }
 
-uint64_t CdDrive::lastQueuedNs() const { return out_.empty() ? now() : std::max(now(), out_.back().ready_ns); }
+uint64_t CdDrive::lastQueuedNs() const { return out_.empty() ? now() : std::max(now(), out_.back().readyNs); }
 
 void CdDrive::send(uint8_t value, uint64_t ready_ns) {
-  if (!out_.empty()) ready_ns = std::max(ready_ns, out_.back().ready_ns + timing_.byteGapNs);
+  if (!out_.empty()) ready_ns = std::max(ready_ns, out_.back().readyNs + timing_.byteGapNs);
   ready_ns = std::max(ready_ns, busy_until_ns_);
   out_.push_back(OutByte{value, ready_ns});
 }
@@ -82,7 +82,7 @@ bool CdDrive::byteWaiting() {
   const uint64_t t = now();
   // The data register holds one byte at a time: the next byte of an answer
   // follows only a little after the host has taken the previous one.
-  return out_.front().ready_ns <= t && t >= last_taken_ns_ + timing_.byteGapNs;
+  return out_.front().readyNs <= t && t >= last_taken_ns_ + timing_.byteGapNs;
 }
 
 uint8_t CdDrive::readByte() {
@@ -103,7 +103,7 @@ uint64_t CdDrive::nextEventNs() {
   // The next answer byte (the one after a waiting byte shows only once
   // that has been taken), the end of a tray motion or a seek, the next
   // sector of a read.
-  if (!out_.empty()) consider(std::max(out_.front().ready_ns, last_taken_ns_ + timing_.byteGapNs));
+  if (!out_.empty()) consider(std::max(out_.front().readyNs, last_taken_ns_ + timing_.byteGapNs));
   if (tray_ == TrayState::opening || tray_ == TrayState::closing) consider(tray_done_ns_);
   if (mode_ == HeadMode::seeking) consider(seek_end_ns_);
   if (mode_ == HeadMode::reading && sector_pos_ >= sector_end_ && !read_stalled_ && read_remaining_ > 0)

@@ -149,7 +149,7 @@ class CdDrive {
   enum class AfterSeek { idle, play, read, leadIn };
   struct OutByte {
     uint8_t value;
-    uint64_t ready_ns;
+    uint64_t readyNs;
   };
 
   // cd_drive.cpp: time, mechanics, the answer queue
@@ -166,8 +166,8 @@ class CdDrive {
   // cd_drive_commands.cpp: reception and the command table, one row a
   // command the drive knows.
   struct AnswerTimes {
-    uint64_t reply_ns;  // a reply byte's earliest time
-    uint64_t done_ns;   // a completion code's earliest time
+    uint64_t replyNs;  // a reply byte's earliest time
+    uint64_t doneNs;   // a completion code's earliest time
   };
   using CommandHandler = void (CdDrive::*)(const AnswerTimes&);
   struct CommandRow {

@@ -24,7 +24,7 @@ uint32_t readCount(const uint8_t* p) { return (static_cast<uint32_t>(p[3]) << 16
 void CdDrive::replyStatus(bool withErrorBit, const AnswerTimes& at) {
   const uint8_t reply = composeStatus(withErrorBit);
   disc_changed_ = false;  // reported now
-  sendReply(&reply, 1, at.reply_ns);
+  sendReply(&reply, 1, at.replyNs);
 }
 
 void CdDrive::runGetStatus(const AnswerTimes& at) { replyStatus(false, at); }
@@ -33,14 +33,14 @@ void CdDrive::runGetDeviceStatus(const AnswerTimes& at) { replyStatus(true, at);
 void CdDrive::runGetErrorCode(const AnswerTimes& at) {
   const uint8_t reply = static_cast<uint8_t>(error_);
   error_ = DriveError::none;
-  sendReply(&reply, 1, at.reply_ns);
+  sendReply(&reply, 1, at.replyNs);
 }
 
 // The reply is the speed factor now in force.
 void CdDrive::replySpeed(bool doubleSpeed, const AnswerTimes& at) {
   double_speed_ = doubleSpeed;
   const uint8_t reply = double_speed_ ? 2 : 1;
-  sendReply(&reply, 1, at.reply_ns);
+  sendReply(&reply, 1, at.replyNs);
 }
 
 void CdDrive::runSingleSpeed(const AnswerTimes& at) { replySpeed(false, at); }
@@ -48,7 +48,7 @@ void CdDrive::runDoubleSpeed(const AnswerTimes& at) { replySpeed(true, at); }
 
 void CdDrive::replyLock(const AnswerTimes& at) {
   const uint8_t reply = locked_ ? 0x01 : 0x00;
-  sendReply(&reply, 1, at.reply_ns);
+  sendReply(&reply, 1, at.replyNs);
 }
 
 void CdDrive::runUnlockDoor(const AnswerTimes& at) {
@@ -67,16 +67,16 @@ void CdDrive::runQueryDoorLock(const AnswerTimes& at) { replyLock(at); }
 // --- completion and reply ---------------------------------------------------
 
 void CdDrive::runReadIdentification(const AnswerTimes& at) {
-  sendCompletion(DriveError::none, at.done_ns);
+  sendCompletion(DriveError::none, at.doneNs);
   const size_t length = std::min<size_t>(identification_.size(), 255);
   std::vector<uint8_t> answer(1, static_cast<uint8_t>(length));
   answer.insert(answer.end(), identification_.begin(), identification_.begin() + length);
-  sendReply(answer.data(), static_cast<uint32_t>(answer.size()), at.done_ns);
+  sendReply(answer.data(), static_cast<uint32_t>(answer.size()), at.doneNs);
 }
 
 void CdDrive::runReadQChannel(const AnswerTimes& at) {
   if (!mediumReady()) {
-    sendCompletion(DriveError::noDisc, at.done_ns);
+    sendCompletion(DriveError::noDisc, at.doneNs);
     return;
   }
   const uint64_t q_ns = std::max(lastQueuedNs(), spindleAtSpeedNs()) + timing_.qReadNs;
@@ -117,17 +117,17 @@ void CdDrive::runSpinDown(const AnswerTimes& at) {
   // spins it up again; a play or a held play ends here.
   endHeadActivity();
   motor_on_ = false;
-  sendCompletion(DriveError::none, at.done_ns);
+  sendCompletion(DriveError::none, at.doneNs);
 }
 
 void CdDrive::runStartTocRead(const AnswerTimes& at) {
   if (!mediumReady()) {
-    sendCompletion(DriveError::noDisc, at.done_ns);
+    sendCompletion(DriveError::noDisc, at.doneNs);
     return;
   }
   endHeadActivity();
   const uint64_t arrive_ns = moveHead(0, AfterSeek::leadIn);
-  sendCompletion(DriveError::none, std::max(arrive_ns, at.done_ns));
+  sendCompletion(DriveError::none, std::max(arrive_ns, at.doneNs));
 }
 
 void CdDrive::runStop(const AnswerTimes& at) {
@@ -145,59 +145,59 @@ void CdDrive::runStop(const AnswerTimes& at) {
     if (mode_ == HeadMode::seeking && after_seek_ != AfterSeek::idle) after_seek_ = AfterSeek::idle;
     if (mode_ != HeadMode::seeking) endHeadActivity();
   }
-  sendCompletion(DriveError::none, at.done_ns);
+  sendCompletion(DriveError::none, at.doneNs);
 }
 
 void CdDrive::runResume(const AnswerTimes& at) {
   if (mode_ != HeadMode::paused) {
-    sendCompletion(DriveError::invalidRequest, at.done_ns);
+    sendCompletion(DriveError::invalidRequest, at.doneNs);
     return;
   }
   mode_ = HeadMode::playing;
   play_start_frame_ = head_frame_;
-  play_start_ns_ = at.done_ns;
-  sendCompletion(DriveError::none, at.done_ns);
+  play_start_ns_ = at.doneNs;
+  sendCompletion(DriveError::none, at.doneNs);
 }
 
 void CdDrive::runOpenTray(const AnswerTimes& at) {
   if (locked_) {
-    sendCompletion(DriveError::doorLocked, at.done_ns);
+    sendCompletion(DriveError::doorLocked, at.doneNs);
     return;
   }
   if (tray_ != TrayState::open && tray_ != TrayState::opening) startTray(TrayState::opening);
-  sendCompletion(DriveError::none, std::max(at.done_ns, tray_done_ns_));
+  sendCompletion(DriveError::none, std::max(at.doneNs, tray_done_ns_));
 }
 
 void CdDrive::runCloseTray(const AnswerTimes& at) {
   if (tray_ != TrayState::closed && tray_ != TrayState::closing) startTray(TrayState::closing);
   // An empty tray closes all the same and reports "no disc".
   sendCompletion(disc_ ? DriveError::none : DriveError::noDisc,
-                 tray_ == TrayState::closed ? at.done_ns : std::max(at.done_ns, tray_done_ns_));
+                 tray_ == TrayState::closed ? at.doneNs : std::max(at.doneNs, tray_done_ns_));
 }
 
 void CdDrive::runPlayMsf(const AnswerTimes& at) {
-  uint64_t ready_ns = at.done_ns;
+  uint64_t ready_ns = at.doneNs;
   const DriveError e = startPlay(msfFrame(params_.data()), msfFrame(params_.data() + 3), ready_ns);
-  sendCompletion(e, std::max(ready_ns, at.done_ns));
+  sendCompletion(e, std::max(ready_ns, at.doneNs));
 }
 
 void CdDrive::runPlayTracks(const AnswerTimes& at) {
-  uint64_t ready_ns = at.done_ns;
+  uint64_t ready_ns = at.doneNs;
   const DriveError e = playTracks(params_[0], params_[1], ready_ns);
-  sendCompletion(e, std::max(ready_ns, at.done_ns));
+  sendCompletion(e, std::max(ready_ns, at.doneNs));
 }
 
 void CdDrive::runSetAudioChannels(const AnswerTimes& at) {
   std::copy(params_.begin(), params_.begin() + 6, audio_channels_.begin());
-  sendCompletion(DriveError::none, at.done_ns);
+  sendCompletion(DriveError::none, at.doneNs);
 }
 
 // --- two completions, then the string ---------------------------------------
 
 void CdDrive::runWriteControlString(const AnswerTimes& at) {
-  sendCompletion(DriveError::none, at.done_ns);
+  sendCompletion(DriveError::none, at.doneNs);
   const uint8_t second = faults_.controlStringSecondCode.value_or(0);
-  sendCompletion(static_cast<DriveError>(second), at.done_ns);
+  sendCompletion(static_cast<DriveError>(second), at.doneNs);
   if (second != 0) return;
   reception_ = Reception::controlStringCount;
   string_count_ = 0;

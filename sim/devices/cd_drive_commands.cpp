@@ -119,7 +119,7 @@ void CdDrive::endParameters() {
 void CdDrive::execute() {
   const AnswerTimes at{lastQueuedNs() + timing_.byteGapNs, lastQueuedNs() + timing_.commandNs};
   if (startsWithCompletion(command_row_->answer) && faults_.failCommand == command_) {
-    sendCompletion(static_cast<DriveError>(faults_.failCode), at.done_ns);
+    sendCompletion(static_cast<DriveError>(faults_.failCode), at.doneNs);
     return;
   }
   (this->*command_row_->run)(at);

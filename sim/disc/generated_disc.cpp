@@ -20,13 +20,13 @@ GeneratedDisc::GeneratedDisc(DiscLayout layout) : catalog_(std::move(layout.cata
     Track t;
     t.number = number++;
     t.controlAdr = l.audio ? 0x01 : 0x41;
-    const uint32_t pregap = i == 0 ? kProgramStartFrame : l.pregap_frames;
+    const uint32_t pregap = i == 0 ? kProgramStartFrame : l.pregapFrames;
     t.index0Frame = at;
     t.index1Frame = at + pregap;
     t.isrc = l.isrc;
     tracks_.push_back(t);
-    tone_hz_.push_back(l.tone_hz > 0 ? l.tone_hz : 220.0 * t.number);
-    at = t.index1Frame + l.length_frames;
+    tone_hz_.push_back(l.toneHz > 0 ? l.toneHz : 220.0 * t.number);
+    at = t.index1Frame + l.lengthFrames;
   }
   lead_out_ = at;
 }

@@ -15,10 +15,10 @@ namespace sim {
 
 struct TrackLayout {
   bool audio = false;
-  uint32_t length_frames = 0;   // from INDEX 01 to the next track (or the lead-out)
-  uint32_t pregap_frames = 0;   // INDEX 00 before it; track 1 always has the 2-second one
+  uint32_t lengthFrames = 0;   // from INDEX 01 to the next track (or the lead-out)
+  uint32_t pregapFrames = 0;   // INDEX 00 before it; track 1 always has the 2-second one
   std::string isrc;
-  double tone_hz = 0;           // an audio track's pitch; 0: 220 Hz times the track number
+  double toneHz = 0;           // an audio track's pitch; 0: 220 Hz times the track number
 };
 
 struct DiscLayout {

@@ -34,10 +34,15 @@ void DmaController::attach(IsaBus& bus) {
   for (Port p : kPagePorts) bus.attach(p, 1, this);
 }
 
-void DmaController::connect(int channel, DmaDevice* device) {
-  channels_.at(channel).device = device;
+bool DmaController::connect(int channel, DmaDevice* device) {
+  Channel& ch = channels_.at(channel);
+  if (device == nullptr || ch.device != nullptr) return false;
+  ch.device = device;
   service();
+  return true;
 }
+
+void DmaController::disconnect(int channel) { channels_.at(channel).device = nullptr; }
 
 void DmaController::setFault(int channel, DmaFault fault) { channels_.at(channel).fault = fault; }
 
@@ -73,20 +78,20 @@ void DmaController::ioWrite(Port port, uint8_t value) {
 }
 
 uint8_t DmaController::readWordRegister(Controller& c, uint16_t value) {
-  uint8_t byte = c.flip_flop_high ? static_cast<uint8_t>(value >> 8) : static_cast<uint8_t>(value);
-  c.flip_flop_high = !c.flip_flop_high;
+  uint8_t byte = c.flipFlopHigh ? static_cast<uint8_t>(value >> 8) : static_cast<uint8_t>(value);
+  c.flipFlopHigh = !c.flipFlopHigh;
   return byte;
 }
 
 void DmaController::writeWordRegister(Controller& c, uint16_t& base, uint16_t& current, uint8_t value) {
   // The 8237 writes base and current registers together.
-  if (c.flip_flop_high) {
+  if (c.flipFlopHigh) {
     base = static_cast<uint16_t>((base & 0x00FF) | (value << 8));
   } else {
     base = static_cast<uint16_t>((base & 0xFF00) | value);
   }
   current = base;
-  c.flip_flop_high = !c.flip_flop_high;
+  c.flipFlopHigh = !c.flipFlopHigh;
 }
 
 uint8_t DmaController::statusOf(int index) {
@@ -94,10 +99,10 @@ uint8_t DmaController::statusOf(int index) {
   uint8_t status = 0;
   for (int k = 0; k < 4; ++k) {
     Channel& ch = channels_[index * 4 + k];
-    if (ch.state.has_reached_terminal_count) status |= static_cast<uint8_t>(1u << k);
+    if (ch.state.hasReachedTerminalCount) status |= static_cast<uint8_t>(1u << k);
     if (ch.device && ch.device->dmaRequest()) status |= static_cast<uint8_t>(0x10u << k);
     // Terminal-count bits clear when the status register is read.
-    ch.state.has_reached_terminal_count = false;
+    ch.state.hasReachedTerminalCount = false;
   }
   return status;
 }
@@ -106,7 +111,7 @@ void DmaController::controllerRead(int index, int reg, uint8_t& value) {
   Controller& c = controllers_[index];
   if (reg < kRegStatusCommand) {
     DmaChannelState& s = channels_[index * 4 + (reg >> 1)].state;
-    value = readWordRegister(c, (reg & 1) ? s.curr_count : s.curr_addr);
+    value = readWordRegister(c, (reg & 1) ? s.currCount : s.currAddr);
     return;
   }
   switch (reg) {
@@ -132,9 +137,9 @@ void DmaController::controllerWrite(int index, int reg, uint8_t value) {
   if (reg < kRegStatusCommand) {
     DmaChannelState& s = channels_[index * 4 + (reg >> 1)].state;
     if (reg & 1) {
-      writeWordRegister(c, s.base_count, s.curr_count, value);
+      writeWordRegister(c, s.baseCount, s.currCount, value);
     } else {
-      writeWordRegister(c, s.base_addr, s.curr_addr, value);
+      writeWordRegister(c, s.baseAddr, s.currAddr, value);
     }
     return;
   }
@@ -156,15 +161,15 @@ void DmaController::controllerWrite(int index, int reg, uint8_t value) {
       channels_[index * 4 + (value & dma_mode::kChannelMask)].state.mode = value;
       break;
     case kRegClearFlipFlop:
-      c.flip_flop_high = false;
+      c.flipFlopHigh = false;
       break;
     case kRegMasterClear:
       c.command = 0;
-      c.flip_flop_high = false;
+      c.flipFlopHigh = false;
       c.request = 0;
       for (int k = 0; k < 4; ++k) {
         channels_[index * 4 + k].state.masked = true;
-        channels_[index * 4 + k].state.has_reached_terminal_count = false;
+        channels_[index * 4 + k].state.hasReachedTerminalCount = false;
       }
       break;
     case kRegClearMasks:
@@ -204,20 +209,20 @@ void DmaController::runChannel(int channel) {
 
   while (ch.device->dmaRequest()) {
     // Units left until the count wraps past zero.
-    uint32_t remaining = static_cast<uint32_t>(s.curr_count) + 1;
+    uint32_t remaining = static_cast<uint32_t>(s.currCount) + 1;
     if (ch.fault == DmaFault::stopBeforeTerminalCount) {
       if (remaining == 1) break;
       remaining -= 1;
     }
-    uint32_t linear = word ? ((static_cast<uint32_t>(s.page & 0xFE) << 16) | (static_cast<uint32_t>(s.curr_addr) << 1))
-                           : ((static_cast<uint32_t>(s.page) << 16) | s.curr_addr);
+    uint32_t linear = word ? ((static_cast<uint32_t>(s.page & 0xFE) << 16) | (static_cast<uint32_t>(s.currAddr) << 1))
+                           : ((static_cast<uint32_t>(s.page) << 16) | s.currAddr);
     linear &= kMemoryBytes - 1;
     // A contiguous run: upward, inside the address register's range and
     // below the top of memory. Anything else goes one cycle at a time.
     uint32_t run = 1;
     if (!decrement && transfer == dma_mode::kTransferWrite) {
       run = remaining;
-      if (run > 0x10000u - s.curr_addr) run = 0x10000u - s.curr_addr;
+      if (run > 0x10000u - s.currAddr) run = 0x10000u - s.currAddr;
       if (run * unitBytes > kMemoryBytes - linear) run = (kMemoryBytes - linear) / unitBytes;
       if (run == 0) run = 1;
     }
@@ -237,21 +242,21 @@ void DmaController::runChannel(int channel) {
     }
     if (moved == 0) break;
     units += moved;
-    s.units_moved += moved;
-    s.curr_addr = static_cast<uint16_t>(decrement ? s.curr_addr - moved : s.curr_addr + moved);
-    if (moved == static_cast<uint32_t>(s.curr_count) + 1) {
+    s.unitsMoved += moved;
+    s.currAddr = static_cast<uint16_t>(decrement ? s.currAddr - moved : s.currAddr + moved);
+    if (moved == static_cast<uint32_t>(s.currCount) + 1) {
       // Terminal count: the count has wrapped past zero.
-      s.curr_count = 0xFFFF;
-      s.has_reached_terminal_count = true;
+      s.currCount = 0xFFFF;
+      s.hasReachedTerminalCount = true;
       if (s.mode & dma_mode::kAutoInit) {
-        s.curr_addr = s.base_addr;
-        s.curr_count = s.base_count;
+        s.currAddr = s.baseAddr;
+        s.currCount = s.baseCount;
       } else {
         s.masked = true;
         break;
       }
     } else {
-      s.curr_count = static_cast<uint16_t>(s.curr_count - moved);
+      s.currCount = static_cast<uint16_t>(s.currCount - moved);
     }
   }
   if (units) clock_.advance(units * cycle_ns_);

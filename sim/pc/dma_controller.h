@@ -49,14 +49,14 @@ constexpr uint8_t kControllerDisable = 0x04;  // bit 2: no channel of this contr
 // What a test or the machine's owner can see of one channel.
 struct DmaChannelState {
   uint8_t page = 0;
-  uint16_t base_addr = 0;
-  uint16_t curr_addr = 0;
-  uint16_t base_count = 0;
-  uint16_t curr_count = 0;
+  uint16_t baseAddr = 0;
+  uint16_t currAddr = 0;
+  uint16_t baseCount = 0;
+  uint16_t currCount = 0;
   uint8_t mode = 0;
-  bool masked = true;                      // every channel is masked after reset
-  bool has_reached_terminal_count = false; // latched in the status register until it is read
-  uint64_t units_moved = 0;                // bytes (8-bit) or words (16-bit) since the channel was attached
+  bool masked = true;                    // every channel is masked after reset
+  bool hasReachedTerminalCount = false;  // latched in the status register until it is read
+  uint64_t unitsMoved = 0;               // bytes (8-bit) or words (16-bit) since the channel was attached
 };
 
 // A fault for tests: the device stops asserting DRQ, as far as the controller
@@ -70,8 +70,11 @@ class DmaController final : public IoDevice {
   // Claims 00h-0Fh, C0h-DFh and the eight page registers.
   void attach(IsaBus& bus);
 
-  void connect(int channel, DmaDevice* device);
-  void disconnect(int channel) { connect(channel, nullptr); }
+  // Wires `device`'s DRQ and DACK to `channel`. A channel another device
+  // already holds is refused (false): two cards driving one DRQ line is a
+  // jumper conflict, not a hand-over. disconnect() frees the channel.
+  bool connect(int channel, DmaDevice* device);
+  void disconnect(int channel);
   // Run whatever transfers are possible now.
   void service();
 
@@ -90,7 +93,7 @@ class DmaController final : public IoDevice {
   };
   struct Controller {
     uint8_t command = 0;
-    bool flip_flop_high = false;  // false: the next access is the low byte
+    bool flipFlopHigh = false;  // false: the next access is the low byte
     uint8_t request = 0;          // software request bits, kept for reads only
   };
 

@@ -1,8 +1,17 @@
 #include "sim/pc/pc.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace sim {
+
+void Pc::requireOnlyOne(const char* program) {
+  const int live = live_count_;
+  if (live == 1) return;
+  std::fprintf(stderr, "%s: internal error: %d simulated PCs where the program builds one\n", program, live);
+  std::abort();
+}
 
 uint32_t Pc::readBiosTicks() {
   clock_.advance(tick_read_ns_);

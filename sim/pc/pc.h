@@ -3,6 +3,7 @@
 // the DMA controllers) are attached to the bus by whoever builds the machine.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -14,9 +15,16 @@ namespace sim {
 
 class Pc {
  public:
-  Pc() : clock_(memory_), bus_(clock_) {}
+  Pc() : clock_(memory_), bus_(clock_) { ++live_count_; }
+  ~Pc() { --live_count_; }
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
+
+  // The PCs that exist now. A program builds exactly one, so that DOS's
+  // tables, the drivers and the cards' DMA meet in the same megabyte;
+  // requireOnlyOne() is how its main says so.
+  static int liveCount() { return live_count_; }
+  static void requireOnlyOne(const char* program);
 
   Memory& memory() { return memory_; }
   Clock& clock() { return clock_; }
@@ -55,6 +63,8 @@ class Pc {
   }
 
  private:
+  static inline std::atomic<int> live_count_{0};
+
   Memory memory_;
   Clock clock_;
   IsaBus bus_;

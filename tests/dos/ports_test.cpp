@@ -7,6 +7,7 @@
 
 #include "dos/delay.h"
 #include "dos/ports.h"
+#include "sim/devices/machine.h"
 #include "sim/pc/clock.h"
 #include "sim/pc/isa_bus.h"
 #include "tests/support/temp_pc.h"
@@ -30,12 +31,23 @@ TEST_F(Ports, NothingAnswersWithoutACard) {
 TEST_F(Ports, EachCardAnswersWhereTheDescriptionPutsIt) {
   pc.boot("[card]\nport = 0x340\n[[cards]]\nport = 0x300\nmode = \"P1\"\n[[cards]]\nport = 0x2A0\n"
           "address_bits = 16\n");
-  ASSERT_EQ(pc.machine().cardCount(), 3u);
+  ASSERT_EQ(pc.machine().pc().cardCount(), 3u);
   EXPECT_EQ(dos::inportb(0x341), 0xDE) << "direct access: the status register at base + 1";
   EXPECT_EQ(dos::inportb(0x301), 0xFF) << "indexed access decodes no base + 1";
   dos::outportb(0x303, 0x02);
   EXPECT_EQ(dos::inportb(0x300), 0xDE) << "the status register through the window";
   EXPECT_EQ(dos::inportb(0x2A1), 0xDE);
+}
+
+TEST_F(Ports, EachCardsDrqGoesToTheChannelItIsJumperedToUnlessAnEarlierCardHoldsIt) {
+  pc.boot("[card]\nport = 0x340\ndma = 1\n[[cards]]\nport = 0x300\ndma = 5\n[[cards]]\nport = 0x2A0\ndma = 1\n");
+  sim::Machine& m = pc.machine().pc();
+  ASSERT_EQ(m.cardCount(), 3u);
+  EXPECT_TRUE(m.dmaWired(0));
+  EXPECT_TRUE(m.dmaWired(1));
+  EXPECT_FALSE(m.dmaWired(2)) << "two cards cannot share one DRQ line";
+  dos::outportb(0x83, 0x12);
+  EXPECT_EQ(dos::inportb(0x83), 0x12) << "the DMA controllers' page registers are on the installer's bus";
 }
 
 TEST_F(Ports, TenAddressLinesAnswerAtEveryAlias) {

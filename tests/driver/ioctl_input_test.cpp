@@ -93,7 +93,7 @@ TEST_P(IoctlInput, QChannelInfoConvertsPositionTimesToBinary) {
   for (uint32_t length : {10000u, 12510u, 3000u}) {
     sim::TrackLayout t;
     t.audio = true;
-    t.length_frames = length;
+    t.lengthFrames = length;
     layout.tracks.push_back(t);
   }
   boot(std::make_shared<sim::GeneratedDisc>(layout));
@@ -126,7 +126,7 @@ TEST_P(IoctlInput, QChannelInfoPassesIsrcFramesOnUnconverted) {
   sim::DiscLayout layout;
   sim::TrackLayout t;
   t.audio = true;
-  t.length_frames = 60 * 75;
+  t.lengthFrames = 60 * 75;
   t.isrc = "USRC17607839";
   layout.tracks.push_back(t);
   boot(std::make_shared<sim::GeneratedDisc>(layout));

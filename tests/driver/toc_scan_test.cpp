@@ -123,7 +123,7 @@ TEST_P(TocScan, CdiDiscCompletesOnItsTypeAndLeavesTheDriveRunning) {
   for (int i = 0; i < 3; ++i) {
     sim::TrackLayout t;
     t.audio = i > 0;
-    t.length_frames = 20 * 75;
+    t.lengthFrames = 20 * 75;
     layout.tracks.push_back(t);
   }
   boot(std::make_shared<sim::GeneratedDisc>(layout));

@@ -9,6 +9,7 @@
 #include "install/data/drive_queries.h"
 #include "install/data/install_dat.h"
 #include "install/state/globals.h"
+#include "sim/devices/machine.h"
 
 namespace {
 
@@ -50,6 +51,22 @@ TEST(DemoPc, StartsAsTheInstallerOnTheFloppy) {
   _dos_freeDiskSpace(3, &free_bytes);
   EXPECT_GT(free_bytes, tgtMinSize);
   resetDriveQueries();
+  dos::boot(nullptr);
+}
+
+TEST(DemoPc, TheInstallersDosAndTheCardsAreOnOnePc) {
+  std::string pc = demoDescription();
+  char* argv[] = {const_cast<char*>("install"), const_cast<char*>("--pc"), pc.data(), nullptr};
+  const int pcsBefore = sim::Pc::liveCount();
+  dos::ProgramStart start = dos::startProgram(3, argv);
+  ASSERT_TRUE(start.ok()) << start.error;
+  EXPECT_EQ(sim::Pc::liveCount(), pcsBefore + 1) << "the program's one PC";
+  EXPECT_EQ(&dos::machine(), &start.pc->dos());
+  sim::Machine& m = start.pc->pc();
+  EXPECT_EQ(&dos::machine().memory(), &m.memory());
+  EXPECT_EQ(&dos::machine().bus(), &m.bus());
+  ASSERT_EQ(m.cardCount(), 1u);
+  EXPECT_TRUE(m.dmaWired(0)) << "the card's DRQ is on its jumpered channel";
   dos::boot(nullptr);
 }
 

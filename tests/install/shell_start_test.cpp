@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "dos/critical_error.h"
-#include "dos/machine.h"
+#include "dos/described_pc.h"
 #include "install/app/app_startup.h"
 #include "install/data/install_dat.h"
 #include "install/data/program_path.h"
@@ -27,7 +27,7 @@ class DemoCopy {
   fs::path path(const char* sub) const { return root_.path() / sub; }
 
   // The demo PC with its drives (A: the floppy, C: the hard disk), booted.
-  std::unique_ptr<dos::Machine> boot(bool floppyNotReady = false) const {
+  std::unique_ptr<dos::DescribedPc> boot(bool floppyNotReady = false) const {
     dos::PcDescription pc;
     pc.drives[0].in_use = true;
     pc.drives[0].host_folder = path("floppy");
@@ -35,8 +35,8 @@ class DemoCopy {
     pc.drives[2].in_use = true;
     pc.drives[2].host_folder = path("hdd");
     pc.current_drive = 2;
-    auto m = std::make_unique<dos::Machine>(pc);
-    dos::boot(m.get());
+    auto m = std::make_unique<dos::DescribedPc>(pc);
+    dos::boot(&m->dos());
     return m;
   }
 

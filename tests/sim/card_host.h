@@ -43,7 +43,7 @@ struct Exchange {
 
 class CardHost {
  public:
-  explicit CardHost(sim::Machine& m) : m_(m), base_(m.config().basePort), mode_(m.config().accessMode) {}
+  explicit CardHost(sim::Machine& m) : m_(m), base_(m.cardConfig().basePort), mode_(m.cardConfig().accessMode) {}
 
   sim::IsaBus& bus() { return m_.bus(); }
   uint64_t nowNs() { return m_.clock().nowNs(); }

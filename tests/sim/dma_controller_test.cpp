@@ -113,8 +113,21 @@ TEST_F(DmaControllerTest, SixteenBitChannelCountsWordsAndIgnoresPageBitZero) {
     for (uint32_t i = 0; i < 0x800; ++i)
       ASSERT_EQ(fresh.memory().read8(c.physical + i), device.byte(i)) << "page " << int(c.page) << " byte " << i;
     EXPECT_EQ(bus.in(0xD0) & 0x0F, 0x02) << "terminal count of channel 5 is bit 1 of controller 2";
-    EXPECT_EQ(controller.channelState(5).units_moved, 0x400u);
+    EXPECT_EQ(controller.channelState(5).unitsMoved, 0x400u);
   }
+}
+
+TEST_F(DmaControllerTest, ASecondClaimOfAChannelIsRefusedUntilTheFirstLetsGo) {
+  QueueDevice first(4, 0x10), second(4, 0x50);
+  ASSERT_TRUE(dma.connect(2, &first));
+  EXPECT_FALSE(dma.connect(2, &second)) << "another device on a held channel";
+  EXPECT_FALSE(dma.connect(2, &first)) << "the same device a second time";
+  program(2, 0x00, 0x6000, 3);
+  unmask(2);
+  EXPECT_EQ(first.taken(), 4u) << "the channel still serves the device that claimed it";
+  EXPECT_EQ(second.taken(), 0u);
+  dma.disconnect(2);
+  EXPECT_TRUE(dma.connect(2, &second)) << "a freed channel can be claimed again";
 }
 
 TEST_F(DmaControllerTest, EightBitAddressWrapsInsideThePage) {

@@ -122,7 +122,7 @@ TEST_F(RealModeBootTest, VirtualTimeLimitStopsALoop) {
 }
 
 TEST_F(RealModeBootTest, WallClockWatchdogStopsALoopThatCostsNoTime) {
-  cpu.setBlockCostNsPerByte(0);
+  cpu.setBlockCost(0, 0);
   FarCallResult r = run(kCodeSegment, {0xEB, 0xFE}, BootRunLimits{0, 50});
   EXPECT_EQ(r.stop, CpuStop::watchdog) << r;
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "dos/machine.h"
+#include "dos/described_pc.h"
 #include "tests/support/scratch_folder.h"
 
 namespace dos_test {
@@ -20,7 +20,7 @@ class TempPc {
   TempPc() : root_("dos-pc") {}
   ~TempPc() {
     dos::boot(nullptr);
-    machine_.reset();
+    pc_.reset();
   }
 
   const fs::path& root() const { return root_.path(); }
@@ -37,15 +37,15 @@ class TempPc {
     EXPECT_TRUE(d.ok()) << d.error << "\n" << toml;
     if (!d.ok()) d = dos::parsePcDescription("", root_.str());
     dos::boot(nullptr);
-    machine_ = std::make_unique<dos::Machine>(std::move(*d.description));
-    dos::boot(machine_.get());
-    return *machine_;
+    pc_ = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+    dos::boot(&pc_->dos());
+    return pc_->dos();
   }
-  dos::Machine& machine() { return *machine_; }
+  dos::Machine& machine() { return pc_->dos(); }
 
  private:
   test_support::ScratchFolder root_;
-  std::unique_ptr<dos::Machine> machine_;
+  std::unique_ptr<dos::DescribedPc> pc_;
 };
 
 }  // namespace dos_test

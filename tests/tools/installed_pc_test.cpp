@@ -15,7 +15,7 @@
 #include "dir_listing.h"
 #include "dos/critical_error.h"
 #include "dos/delay.h"
-#include "dos/machine.h"
+#include "dos/described_pc.h"
 #include "install/app/app_startup.h"
 #include "tests/support/genisoimage.h"
 #include "tests/support/scratch_folder.h"
@@ -43,8 +43,8 @@ class InstalledPc : public ::testing::Test {
   void expressInstall() {
     dos::DescriptionResult d = dos::loadPcDescription(pcFile());
     ASSERT_TRUE(d.ok()) << d.error;
-    auto machine = std::make_unique<dos::Machine>(std::move(*d.description));
-    dos::boot(machine.get());
+    auto machine = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+    dos::boot(&machine->dos());
     THeadlessBackEnd screen;
     TScreen::setBackEnd(&screen);
     dos::setDelaySleeps(false);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "boot_pc.h"
+#include "dos/far_memory.h"
+#include "sim/pc/pc.h"
 #include "dir_listing.h"
 #include "tiny_drivers.h"
 
@@ -131,6 +133,26 @@ TEST(StartUp, TheExtensionProgramIsTheOneInstallDatListsSecond) {
   EXPECT_EQ(b.result, StartResult::ready) << b.screen << b.errors;
   EXPECT_TRUE(b.shows("CDEXT.EXE - CD-ROM Extensions\n        Drive E: = Driver KORVEX unit 0\n")) << b.screen;
   EXPECT_FALSE(b.shows("MSCDEX.EXE - CD-ROM")) << "an MSCDEX.EXE line is another program here\n" << b.screen;
+}
+
+TEST(StartUp, DosTablesAndTheDriversAreInTheOnePcItBuilds) {
+  BootPc pc;
+  pc.config({kDriverLine});
+  pc.autoexec({"@ECHO OFF", kExtensionLine});
+  const int pcsBefore = sim::Pc::liveCount();
+  BootPc::Boot b = pc.boot();
+  ASSERT_EQ(b.result, StartResult::ready) << b.screen << b.errors;
+  EXPECT_EQ(sim::Pc::liveCount(), pcsBefore + 1) << "start-up builds one PC";
+  dosboot::StartUp& s = *pc.start_up;
+  EXPECT_EQ(&dos::machine(), &s.dos());
+  EXPECT_EQ(&s.dos().memory(), &s.pc().memory());
+  const auto& installed = s.chain().installed();
+  ASSERT_EQ(installed.size(), 1u) << b.screen;
+  const uint16_t segment = installed[0].driver->segment();
+  EXPECT_EQ(&installed[0].driver->pc(), &s.pc().pc()) << "the driver runs on the PC DOS runs on";
+  EXPECT_EQ(dos::farBytes(dos::farAddress(segment, 0), 1), s.pc().memory().data() + sim::linearAddress(segment, 0))
+      << "a DOS program finds the driver's header where it was loaded";
+  EXPECT_EQ(dosboot::DeviceChain::headerName(s.dos().memory(), installed[0]), "KORVEX  ");
 }
 
 TEST(StartUp, EachDriverGoesToTheParagraphAfterTheOneBefore) {

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "sim/pc/pc.h"
 #include "tools/cdrom_sim/commands.h"
 #include "tools/cdrom_sim/program_options.h"
 #include "tools/common/command_line.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
   if (!error.empty()) return fail(error);
 
   tools::Session session(options.session);
+  sim::Pc::requireOnlyOne("cdrom-sim");
   if (!startDriver(session)) return kFailed;
   if (!options.commandWords.empty()) return runArguments(session, options.commandWords, options.echo);
   return runStandardInput(session, options.echo);

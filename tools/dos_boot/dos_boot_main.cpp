@@ -2,6 +2,7 @@
 // CD-ROM drive.
 //
 //   dos-boot --pc FILE [--disc IMAGE] [--config NAME] [command ...]
+//   dos-boot --dos FLOPPY.IMG --pc FILE [--disc IMAGE] [--transcript] [line ...]
 //
 // Prints what DOS shows while it starts (CONFIG.SYS's drivers with their
 // reports, AUTOEXEC.BAT's CD-ROM extension program with the drive letter it
@@ -9,12 +10,15 @@
 // or one per line on standard input. Exit code 0 when the CD-ROM drive came
 // up and every command worked, 1 when not, 2 for options or input files it
 // cannot use, 3 when no CD-ROM drive got a letter (and so no prompt ran).
+
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "sim/pc/pc.h"
 #include "tools/common/command_line.h"
 #include "tools/dos_boot/dos_prompt.h"
+#include "tools/dos_boot/real_dos_run.h"
 #include "tools/dos_boot/start_up.h"
 
 namespace {
@@ -28,6 +32,12 @@ void usage(std::ostream& out) {
          "  --pc FILE        the PC's description (TOML), e.g. install/demo/pc.toml\n"
          "  --disc IMAGE     a disc in the CD-ROM drive (.iso, or .cue with its BIN files)\n"
          "  --config NAME    the CONFIG.SYS startup menu's choice (default: its menudefault)\n"
+         "  --dos FLOPPY.IMG start the PC under the real DOS kernel and shell of that boot floppy\n"
+         "                   instead (its lines are typed at the DOS prompt; see below)\n"
+         "  --transcript     with --dos: print everything written to the screen, not the last screen\n"
+         "With --dos, each argument after the options is a line typed at the prompt (none: standard\n"
+         "input's lines, or at a terminal the person types); the run ends when the shell waits with\n"
+         "nothing left to type. Exit code 0 when the kernel reached the shell's prompt.\n"
          "After start-up, commands as arguments or one per line on standard input:\n";
   dosboot::DosPrompt::printHelp(out);
 }
@@ -41,6 +51,7 @@ int fail(const std::string& why) {
 
 int main(int argc, char** argv) {
   dosboot::StartOptions options;
+  dosboot::RealDosOptions realDos;
   std::vector<std::string> commandWords;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -52,6 +63,12 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (!v) return fail(a + " needs a value (--help lists the options)");
       (a == "--pc" ? options.pcFile : a == "--disc" ? options.discPath : options.configBlock) = v;
+    } else if (a == "--dos") {
+      const char* v = value();
+      if (!v) return fail(a + " needs a value (--help lists the options)");
+      realDos.bootFloppy = v;
+    } else if (a == "--transcript") {
+      realDos.transcript = true;
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-' && commandWords.empty()) {
       return fail("unknown option '" + a + "' (--help lists them)");
     } else {
@@ -59,9 +76,20 @@ int main(int argc, char** argv) {
     }
   }
   if (options.pcFile.empty()) return fail("no PC to start: give --pc FILE (install/demo/pc.toml is one)");
+  if (realDos.transcript && realDos.bootFloppy.empty()) return fail("--transcript goes with --dos FLOPPY.IMG");
+  if (!realDos.bootFloppy.empty()) {
+    if (!options.configBlock.empty()) return fail("--config goes without --dos: the real DOS shows its own menu");
+    realDos.pcFile = options.pcFile;
+    realDos.discPath = options.discPath;
+    realDos.lines = commandWords;
+    realDos.fromTerminal = tools::standardInputIsTerminal();
+    realDos.fromInput = !realDos.fromTerminal;
+    return dosboot::runRealDos(realDos, std::cout, std::cerr);
+  }
 
   dosboot::StartUp startUp;
   dosboot::StartResult result = startUp.run(options, std::cout, std::cerr);
+  if (result != dosboot::StartResult::badInput) sim::Pc::requireOnlyOne("dos-boot");
   std::cout << std::flush;
   if (result == dosboot::StartResult::badInput) return kBadUsage;
   if (startUp.cdromDrives().empty()) return kNoCdromDrive;

@@ -50,7 +50,7 @@ StartUp::StartUp() = default;
 StartUp::~StartUp() {
   drives_.clear();
   residents_.clear();
-  if (dos_ && &dos::machine() == dos_.get()) dos::boot(nullptr);
+  if (pc_ && &dos::machine() == &pc_->dos()) dos::boot(nullptr);
 }
 
 bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors) {
@@ -65,26 +65,14 @@ bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors)
            << ": the PC has no drive C: with a folder, so there is no C:\\CONFIG.SYS or C:\\AUTOEXEC.BAT to start from\n";
     return false;
   }
-  // The CD-ROM drive hangs off the first card the description names; a
-  // further card has no drive of ours behind it.
-  sim::MachineConfig config;
-  const std::vector<dos::CardDescription>& cards = d.description->cards;
-  config.cardPresent = !cards.empty();
-  const bool driveAnswers = cards.empty() || cards.front().drive_answers;
-  if (!cards.empty()) {
-    const sim::CardConfig card = dos::cardConfig(cards.front());
-    config.basePort = card.basePort;
-    config.accessMode = card.accessMode;
-    config.addressBits = card.addressBits;
-    config.dmaChannel = card.dmaChannel;
-  }
+  std::shared_ptr<sim::Disc> disc;
   if (!options.discPath.empty()) {
-    sim::DiscOpenResult disc = sim::openDiscImage(options.discPath);
-    if (!disc.ok()) {
-      errors << "dos-boot: " << options.discPath << ": " << disc.error << "\n";
+    sim::DiscOpenResult opened = sim::openDiscImage(options.discPath);
+    if (!opened.ok()) {
+      errors << "dos-boot: " << options.discPath << ": " << opened.error << "\n";
       return false;
     }
-    config.disc = std::move(disc.disc);
+    disc = std::move(opened.disc);
   }
   for (uint8_t i = 0; i < 26; ++i) letters_.inUse[i] = d.description->drive(i).in_use;
   // DOS gives A: and B: to the floppy drives whatever the PC has (one
@@ -92,10 +80,10 @@ bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors)
   letters_.inUse[0] = letters_.inUse[1] = true;
   // DOS starts with its current directory at the root of the boot drive.
   d.description->current_drive = kDriveC;
-  dos_ = std::make_unique<dos::Machine>(std::move(*d.description));
-  dos::boot(dos_.get());
-  machine_ = std::make_shared<sim::Machine>(config);
-  machine_->drive().faults().deadDrive = !driveAnswers;
+  pc_ = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+  dos::boot(&pc_->dos());
+  // The disc goes into the drive behind the first card the description names.
+  if (disc && pc_->pc().cardCount() > 0) pc_->pc().drive().insertDisc(std::move(disc));
   next_free_segment_ = kFirstFreeSegment;
   return true;
 }
@@ -104,7 +92,7 @@ bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors)
 // there names the extension program second.
 void StartUp::readExtensionProgramName() {
   char drive[3], dir[66];
-  if (!splitProgramPath(dos_->description().program_path.c_str(), drive, dir)) return;
+  if (!splitProgramPath(pc_->dos().description().program_path.c_str(), drive, dir)) return;
   const InstallDatParse dat = readInstallDat(std::string(drive) + dir);
   if (dat.ok() && !dat.contents.files[1].empty()) extension_program_ = dat.contents.files[1];
 }
@@ -170,12 +158,12 @@ void StartUp::runDeviceLine(const ConfigLine& line, std::ostream& screen) {
     lineError(screen, line.number);
     return;
   }
-  DeviceLoad load = loadDevice(machine_->pc(), file, line.deviceText, next_free_segment_, kDriversEndSegment);
+  DeviceLoad load = loadDevice(pc_->pc().pc(), file, line.deviceText, next_free_segment_, kDriversEndSegment);
   screen << load.report;
   switch (load.outcome) {
     case DeviceLoad::Outcome::installed:
       next_free_segment_ = load.endSegment;
-      chain_.add(machine_->pc().memory(), InstalledDriver{line.path, line.number, load.driver.get()});
+      chain_.add(pc_->pc().pc().memory(), InstalledDriver{line.path, line.number, load.driver.get()});
       residents_.push_back(std::move(load.driver));
       break;
     case DeviceLoad::Outcome::dropped:
@@ -210,9 +198,9 @@ bool StartUp::programExists(const std::string& program, const std::string& path)
   for (const std::string& p : places) {
     for (const char* ext : {"", ".COM", ".EXE", ".BAT"}) {
       if (hasExtension != (*ext == '\0')) continue;
-      dos::Result<dos::Handle> h = dos_->open(p + ext, dos::OpenAccess::read);
+      dos::Result<dos::Handle> h = pc_->dos().open(p + ext, dos::OpenAccess::read);
       if (h.ok()) {
-        (void)dos_->close(h.value);
+        (void)pc_->dos().close(h.value);
         return true;
       }
     }
@@ -226,7 +214,7 @@ void StartUp::startExtension(const std::string& arguments, std::ostream& screen)
     return;
   }
   extension_ran_ = true;
-  ExtensionRun run = runExtension(extension_program_, arguments, chain_, machine_->pc().memory(), letters_);
+  ExtensionRun run = runExtension(extension_program_, arguments, chain_, pc_->pc().pc().memory(), letters_);
   for (const std::string& l : run.screen) screen << l << "\n";
   extension_ok_ = run.allServed;
   cdrom_letters_ = run.drives;
@@ -294,13 +282,13 @@ StartResult StartUp::run(const StartOptions& options, std::ostream& screen, std:
     if (it == residents_.end()) continue;  // a second letter for a driver that already has one
     auto drive = std::make_unique<Drive>();
     hostplatform::BinaryDriver& driver = **it;
-    drive->session = std::make_unique<tools::Session>(machine_, std::move(*it));
+    drive->session = std::make_unique<tools::Session>(pc_->sharedPc(), std::move(*it));
     residents_.erase(it);
     drive->files = std::make_unique<CdromFiles>(cd.letter, *drive->session, driver, next_free_segment_);
     drives_.push_back(std::move(drive));
   }
   bool listed = true;
-  if (machine_->drive().disc() != nullptr) listed = showDirectories(screen);
+  if (pc_->pc().cardCount() > 0 && pc_->pc().drive().disc() != nullptr) listed = showDirectories(screen);
   if (!extension_ok_) {
     errors << "dos-boot: " << extension_program_ << " did not give every CD-ROM driver it names a drive letter\n";
     return StartResult::failed;
@@ -318,7 +306,7 @@ std::vector<CdromFiles*> StartUp::cdromDrives() {
 std::string StartUp::dosDriveLetters() const {
   std::string out;
   for (int i = 0; i < 26; ++i)
-    if (dos_ && dos_->description().drive(static_cast<uint8_t>(i)).in_use) out += static_cast<char>('A' + i);
+    if (pc_ && pc_->dos().description().drive(static_cast<uint8_t>(i)).in_use) out += static_cast<char>('A' + i);
   return out;
 }
 

@@ -5,10 +5,12 @@
 // CD-ROM drive its letter; with a disc in the drive, then the disc's root
 // directory as DIR shows it.
 //
-// The DOS drives are the description's host folders (dos/); the machine the
-// drivers run on is the simulated PC with the interface card where the
-// description puts it (sim/), and the extension program's name is the one
-// the distribution's INSTALL.DAT lists second.
+// The PC is the one the description describes (dos/described_pc.h): DOS's
+// drives are its host folders, and the drivers run on the same simulated PC,
+// in the same memory as DOS's tables, with the interface cards where the
+// description puts them; the disc goes into the drive behind the first card.
+// The extension program's name is the one the distribution's INSTALL.DAT
+// lists second.
 #pragma once
 
 #include <memory>
@@ -16,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/machine.h"
+#include "dos/described_pc.h"
 #include "host/binary_driver.h"
 #include "sim/devices/machine.h"
 #include "tools/dos_boot/cdrom_files.h"
@@ -59,6 +61,9 @@ class StartUp {
   // The letters DOS has in use for its own drives ("ABC").
   std::string dosDriveLetters() const;
   const DeviceChain& chain() const { return chain_; }
+  // After run() has read the description: the one PC and DOS on it.
+  sim::Machine& pc() { return pc_->pc(); }
+  dos::Machine& dos() { return pc_->dos(); }
   const std::string& extensionProgram() const { return extension_program_; }
 
  private:
@@ -72,8 +77,7 @@ class StartUp {
   bool programExists(const std::string& program, const std::string& path);
   bool showDirectories(std::ostream& screen);
 
-  std::unique_ptr<dos::Machine> dos_;
-  std::shared_ptr<sim::Machine> machine_;
+  std::unique_ptr<dos::DescribedPc> pc_;
   std::vector<std::unique_ptr<hostplatform::BinaryDriver>> residents_;
   DeviceChain chain_;
   uint16_t next_free_segment_ = 0;

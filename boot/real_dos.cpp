@@ -1,0 +1,182 @@
+#include "boot/real_dos.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "boot/host_command.h"
+#include "boot/kernel_start.h"
+#include "dos/pc_description.h"
+#include "sim/pc/pc.h"
+
+namespace boot {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr uint8_t kFloppyDrive = 0x00;
+constexpr uint8_t kHardDiskDrive = 0x80;
+constexpr int kDriveA = 0;
+constexpr int kDriveC = 2;
+
+std::string folderOf(const dos::PcDescription& d, int index) {
+  const dos::DriveDescription& drive = d.drive(static_cast<uint8_t>(index));
+  return drive.in_use ? drive.host_folder : "";
+}
+
+bool usesDrive(const dos::PcDescription& d, int index) { return d.drive(static_cast<uint8_t>(index)).in_use; }
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The path on the boot drive (without its letter) that CONFIG.SYS's SHELL=
+// names, when it names one there other than the root's COMMAND.COM and no
+// such file is in the folder; "" otherwise.
+std::string shellPath(const std::string& folder, char boot_letter) {
+  if (folder.empty()) return "";
+  std::ifstream in(fs::path(folder) / "CONFIG.SYS");
+  if (!in) in.open(fs::path(folder) / "config.sys");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::string text = upper(line);
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos || text.compare(start, 5, "SHELL") != 0) continue;
+    size_t at = text.find_first_not_of(" \t", start + 5);
+    if (at == std::string::npos || text[at] != '=') continue;
+    at = text.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos) continue;
+    std::string path = text.substr(at, text.find_first_of(" \t\r/", at) - at);
+    if (path.size() > 2 && path[1] == ':') {
+      if (path[0] != boot_letter) return "";
+      path = path.substr(2);
+    }
+    if (path.empty() || path == "\\COMMAND.COM" || path == "COMMAND.COM") return "";
+    std::string host = path;
+    for (char& c : host) c = c == '\\' ? '/' : c;
+    std::error_code ec;
+    if (fs::exists(fs::path(folder) / host.substr(host.find_first_not_of('/')), ec)) return "";
+    return path;
+  }
+  return "";
+}
+}  // namespace
+
+bool isDosPrompt(const std::string& line) {
+  return line.size() >= 4 && line[0] >= 'A' && line[0] <= 'Z' && line[1] == ':' && line[2] == '\\' && line.back() == '>';
+}
+
+RealDos::RealDos(sim::Pc& pc, const dos::PcDescription& description, std::string scratch_dir)
+    : pc_(pc), description_(description), scratch_(std::move(scratch_dir)) {
+  cpu_ = std::make_unique<sim::RealModeCpu>(pc_, sim::CpuMode::boot);
+  sim::BiosEquipment equipment;
+  equipment.floppies = 1;
+  equipment.hardDisks = usesDrive(description_, kDriveC) ? 1 : 0;
+  bios_ = std::make_unique<sim::PcBios>(pc_, *cpu_, equipment);
+  bios_->keyboard().setLineWanted([this] {
+    const std::vector<std::string> lines = bios_->screen().lines();
+    return isDosPrompt(lines[static_cast<size_t>(bios_->screen().cursorRow())]);
+  });
+}
+
+RealDos::~RealDos() = default;
+
+std::string RealDos::prepare(const std::string& boot_floppy_image) {
+  std::error_code ec;
+  fs::create_directories(scratch_, ec);
+  if (ec) return "cannot make the scratch folder " + scratch_ + ": " + ec.message();
+  if (!fs::is_regular_file(boot_floppy_image, ec)) return boot_floppy_image + ": no such file";
+  // The system files out of the boot floppy.
+  const fs::path system_dir = fs::path(scratch_) / "system";
+  fs::create_directories(system_dir, ec);
+  for (const char* name : {kKernelFile, kShellFile}) {
+    const std::string to = (system_dir / name).string();
+    fs::remove(to, ec);
+    CommandResult r = runCommand({"mcopy", "-n", "-i", boot_floppy_image, std::string("::/") + name, to});
+    if (!r.ok() || !fs::is_regular_file(to, ec)) {
+      std::string why = r.output;
+      while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+      return boot_floppy_image + ": no " + name + " on it (not a DOS boot floppy, or a damaged one)" +
+             (why.empty() ? "" : ": " + why);
+    }
+  }
+  ImageResult a = makeDriveImage(DriveKind::floppy, folderOf(description_, kDriveA), scratch_, "DRIVE_A");
+  if (!a.drive) return a.error;
+  floppy_ = std::move(a.drive);
+  if (usesDrive(description_, kDriveC)) {
+    ImageResult c = makeDriveImage(DriveKind::hardDisk, folderOf(description_, kDriveC), scratch_, "DRIVE_C");
+    if (!c.drive) return c.error;
+    hard_disk_ = std::move(c.drive);
+  }
+  DriveImage& boot = hard_disk_ ? *hard_disk_ : *floppy_;
+  boot_letter_ = hard_disk_ ? 'C' : 'A';
+  for (const char* name : {kKernelFile, kShellFile}) {
+    if (std::string e = addSystemFile(boot, name, (system_dir / name).string()); !e.empty()) return e;
+  }
+  // The shell where the PC's CONFIG.SYS looks for it, when it is not there.
+  const std::string shell = shellPath(folderOf(description_, hard_disk_ ? kDriveC : kDriveA), boot_letter_);
+  if (!shell.empty()) {
+    if (std::string e = addSystemFile(boot, shell, (system_dir / kShellFile).string()); !e.empty()) return e;
+  }
+  std::vector<uint8_t> kernel;
+  {
+    std::ifstream in(system_dir / kKernelFile, std::ios::binary);
+    kernel.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t vbr = static_cast<size_t>(fileSystemOffset(boot.kind));
+  std::vector<uint8_t> boot_sector(boot.disk.bytes.begin() + static_cast<long>(vbr), boot.disk.bytes.begin() + static_cast<long>(vbr + 512));
+  KernelEntry entry;
+  if (std::string e = placeKernel(pc_.memory(), kernel, boot_sector, hard_disk_ ? kHardDiskDrive : kFloppyDrive, entry); !e.empty())
+    return e;
+  cs_ = entry.cs;
+  ip_ = entry.ip;
+  registers_ = entry.registers;
+  bios_->disks().setFloppy(floppy_->disk);
+  if (hard_disk_) bios_->disks().setHardDisk(hard_disk_->disk);
+  started_ = true;
+  return "";
+}
+
+RealDosResult RealDos::run(const RealDosLimits& limits) {
+  RealDosResult result;
+  if (!started_) {
+    result.detail = "the PC was not prepared";
+    return result;
+  }
+  sim::FarCallResult r = cpu_->run(cs_, ip_, registers_, sim::BootRunLimits{limits.virtual_ns, limits.real_ms});
+  if (r.stop == sim::CpuStop::serverStopped && bios_->keyboard().waitingWithNothingToType()) {
+    const std::vector<std::string> lines = bios_->screen().lines();
+    const std::string& at = lines[static_cast<size_t>(bios_->screen().cursorRow())];
+    result.end = isDosPrompt(at) ? RealDosEnd::atPrompt : RealDosEnd::waitingKey;
+    result.detail = isDosPrompt(at) ? "the shell waits at its prompt" : "waiting for a key at \"" + at + "\"";
+    return result;
+  }
+  if (r.stop == sim::CpuStop::timeLimit || r.stop == sim::CpuStop::watchdog) {
+    result.end = RealDosEnd::timeLimit;
+    result.detail = r.stop == sim::CpuStop::timeLimit ? "the PC's time ran out (" + std::to_string(limits.virtual_ns / 1'000'000'000) + " s) " + r.detail
+                                                      : "the wall clock ran out " + r.detail;
+    return result;
+  }
+  result.end = RealDosEnd::stopped;
+  std::string detail = sim::cpuStopName(r.stop);
+  if (!bios_->stopReason().empty() && r.stop == sim::CpuStop::serverStopped) detail = bios_->stopReason();
+  result.detail = detail + (r.detail.empty() ? "" : " " + r.detail);
+  return result;
+}
+
+std::string RealDos::finish(std::set<std::string>* changed) {
+  if (!started_) return "";
+  if (floppy_ && bios_->disks().floppy()) {
+    floppy_->disk = *bios_->disks().floppy();
+    if (std::string e = copyBack(*floppy_, scratch_, changed); !e.empty()) return "A: " + e;
+  }
+  if (hard_disk_ && bios_->disks().hardDisk()) {
+    hard_disk_->disk = *bios_->disks().hardDisk();
+    if (std::string e = copyBack(*hard_disk_, scratch_, changed); !e.empty()) return "C: " + e;
+  }
+  return "";
+}
+
+}  // namespace boot

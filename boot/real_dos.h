@@ -1,0 +1,91 @@
+// A real DOS started on the simulated PC: the PC's drives made into disk
+// images (A: from the floppy folder, C: from the hard disk folder), the DOS
+// kernel and shell taken from a DOS boot floppy image and put on the boot
+// drive (C: when the PC has one, else A:), the kernel started as its boot
+// sector would, and the PC's own CONFIG.SYS and AUTOEXEC.BAT run by it.
+// Lines are typed at the prompt when the shell waits; the run ends when it
+// waits with nothing left to type, and what DOS wrote is copied back to the
+// folders.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "boot/drive_images.h"
+#include "sim/bios/pc_bios.h"
+#include "sim/cpu/realmode_cpu.h"
+
+namespace dos {
+struct PcDescription;
+}
+namespace sim {
+class Pc;
+}
+
+namespace boot {
+
+// Files the boot floppy must hold.
+constexpr const char* kKernelFile = "KERNEL.SYS";
+constexpr const char* kShellFile = "COMMAND.COM";
+
+struct RealDosLimits {
+  uint64_t virtual_ns = 120ull * 1'000'000'000;  // two minutes of the PC's time
+  uint32_t real_ms = 30'000;
+};
+
+enum class RealDosEnd {
+  atPrompt,     // the shell waits at its prompt with nothing left to type
+  waitingKey,   // something else waits for a key (the shell not reached)
+  stopped,      // the processor stopped: a fault, a halt, a restart
+  timeLimit,    // the PC's time or the wall clock ran out
+};
+
+struct RealDosResult {
+  RealDosEnd end = RealDosEnd::stopped;
+  std::string detail;  // for a person: how it ended
+  bool reachedShell() const { return end == RealDosEnd::atPrompt; }
+};
+
+class RealDos {
+ public:
+  // `scratch_dir` holds the images while the PC runs.
+  RealDos(sim::Pc& pc, const dos::PcDescription& description, std::string scratch_dir);
+  ~RealDos();
+  RealDos(const RealDos&) = delete;
+  RealDos& operator=(const RealDos&) = delete;
+
+  // Makes the drives and puts the system on the boot drive; "" or why not.
+  std::string prepare(const std::string& boot_floppy_image);
+  void typeLine(const std::string& line) { bios_->keyboard().typeLine(line); }
+  sim::Keyboard& keyboard() { return bios_->keyboard(); }
+  RealDosResult run(const RealDosLimits& limits = {});
+  // Copies what DOS wrote back to the folders; "" or why not.
+  std::string finish(std::set<std::string>* changed = nullptr);
+
+  const sim::TextScreen& screen() const { return bios_->screen(); }
+  const sim::PcBios& bios() const { return *bios_; }
+  sim::RealModeCpu& cpu() { return *cpu_; }
+  char bootDrive() const { return boot_letter_; }
+
+ private:
+  sim::Pc& pc_;
+  const dos::PcDescription& description_;
+  std::string scratch_;
+  std::unique_ptr<sim::RealModeCpu> cpu_;
+  std::unique_ptr<sim::PcBios> bios_;
+  std::optional<DriveImage> floppy_;
+  std::optional<DriveImage> hard_disk_;
+  char boot_letter_ = 'C';
+  uint16_t cs_ = 0, ip_ = 0;
+  sim::RealModeRegisters registers_;
+  bool started_ = false;
+};
+
+// Whether a screen line is a DOS prompt ("C:\>", "A:\CDROM>").
+bool isDosPrompt(const std::string& line);
+
+}  // namespace boot

@@ -1,0 +1,218 @@
+// A real DOS kernel and shell, from the boot floppy image DOS_BOOT_FLOPPY
+// names, started on the simulated PC: VEL001.SYS loaded from the PC's own
+// CONFIG.SYS and its report on the screen, a file written at the prompt
+// landing in C:'s folder, and bad input ending with a clear message within
+// bounds. Without the image every case skips.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "boot/host_command.h"
+#include "boot/real_dos.h"
+#include "dos/pc_description.h"
+#include "sim/devices/machine.h"
+#include "sim/disc/disc_image.h"
+
+namespace boot {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDriverFile = CDROM_BINARY_DIR "/driver/VEL001.SYS";
+
+std::string bootFloppy() {
+  const char* path = std::getenv("DOS_BOOT_FLOPPY");
+  return path && fs::is_regular_file(path) ? path : "";
+}
+
+void writeText(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string readText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A PC with A: and C: folders and the card at `card_port` (0: none).
+class RealDosTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    floppy_image = bootFloppy();
+    if (floppy_image.empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
+    root = fs::temp_directory_path() /
+           ("real-dos-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "floppy");
+    fs::create_directories(root / "hdd" / "CDROM");
+    fs::copy_file(kDriverFile, root / "hdd" / "CDROM" / "VEL001.SYS");
+    writeText(root / "elsewhere.txt", "untouched");
+    writeText(root / "hdd" / "AUTOEXEC.BAT", "@ECHO OFF\r\n");
+  }
+  void TearDown() override {
+    if (!root.empty()) fs::remove_all(root);
+  }
+
+  void config(const std::string& lines) { writeText(root / "hdd" / "CONFIG.SYS", lines); }
+
+  // Starts the PC with the lines typed; the screen is in `screen`.
+  RealDosResult start(const std::vector<std::string>& lines, int card_port = 0x300, bool with_disc = true,
+                      RealDosLimits limits = {20'000'000'000ull, 20'000}) {
+    std::string toml = "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n";
+    if (card_port) toml += "[card]\nport = " + std::to_string(card_port) + "\n";
+    dos::DescriptionResult d = dos::parsePcDescription(toml, root.string());
+    EXPECT_TRUE(d.ok()) << d.error;
+    description = std::make_unique<dos::PcDescription>(*d.description);
+    sim::MachineConfig machine_config;
+    machine_config.cardPresent = card_port != 0;
+    machine_config.basePort = static_cast<sim::Port>(card_port ? card_port : 0x300);
+    if (with_disc) {
+      writeText(root / "disc" / "README.TXT", "on the disc\r\n");
+      EXPECT_TRUE(runCommand({"genisoimage", "-quiet", "-V", "REALDOS_DISC", "-o", (root / "disc.iso").string(), (root / "disc").string()}).ok());
+      sim::DiscOpenResult disc = sim::openDiscImage((root / "disc.iso").string());
+      EXPECT_TRUE(disc.ok()) << disc.error;
+      machine_config.disc = std::move(disc.disc);
+    }
+    machine = std::make_unique<sim::Machine>(machine_config);
+    pc = std::make_unique<RealDos>(machine->pc(), *description, (root / "scratch").string());
+    const std::string prepared = pc->prepare(floppy_image);
+    EXPECT_EQ(prepared, "");
+    if (!prepared.empty()) return RealDosResult{};
+    for (const std::string& line : lines) pc->typeLine(line);
+    RealDosResult result = pc->run(limits);
+    screen = pc->screen().transcript();
+    finished = pc->finish();
+    return result;
+  }
+
+  std::string floppy_image;
+  fs::path root;
+  std::unique_ptr<dos::PcDescription> description;
+  std::unique_ptr<sim::Machine> machine;
+  std::unique_ptr<RealDos> pc;
+  std::string screen;
+  std::string finished;
+};
+
+struct TransferCase {
+  const char* name;
+  const char* switch_text;
+  const char* mode_line;  // what the report says of it
+};
+
+class RealDosTransferTest : public RealDosTest, public ::testing::WithParamInterface<TransferCase> {};
+
+TEST_P(RealDosTransferTest, KernelLoadsTheDriverAndReachesTheShell) {
+  config(std::string("DEVICE=C:\\CDROM\\VEL001.SYS /D:VELCD001 ") + GetParam().switch_text + " /V\r\nSHELL=C:\\COMMAND.COM /P\r\n");
+  RealDosResult r = start({"ver"});
+  ASSERT_TRUE(r.reachedShell()) << r.detail << "\n" << screen;
+  EXPECT_TRUE(contains(screen, "Device Name        : VELCD001")) << screen;
+  EXPECT_TRUE(contains(screen, "I/O Port           : 0300")) << screen;
+  EXPECT_TRUE(contains(screen, GetParam().mode_line)) << screen;
+  EXPECT_TRUE(contains(screen, "C:\\>ver")) << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, RealDosTransferTest,
+                         ::testing::Values(TransferCase{"ProgrammedIo", "/X:S", "Transfer Mode      : Programmed I/O"},
+                                           TransferCase{"DmaChannel5", "/X:5", "DMA Channel        : 5"},
+                                           TransferCase{"DmaChannel1", "/X:1", "DMA Channel        : 1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RealDosTest, CardAtAnotherPortGivesTheDriversFailureReport) {
+  config("DEVICE=C:\\CDROM\\VEL001.SYS /D:VELCD001\r\nSHELL=C:\\COMMAND.COM /P\r\n");
+  RealDosResult r = start({}, 0x340);
+  ASSERT_TRUE(r.reachedShell()) << r.detail << "\n" << screen;
+  EXPECT_TRUE(contains(screen, "aborting installation")) << screen;
+}
+
+TEST_F(RealDosTest, NoCardGivesTheDriversFailureReport) {
+  config("DEVICE=C:\\CDROM\\VEL001.SYS /D:VELCD001\r\nSHELL=C:\\COMMAND.COM /P\r\n");
+  RealDosResult r = start({}, 0);
+  ASSERT_TRUE(r.reachedShell()) << r.detail << "\n" << screen;
+  EXPECT_TRUE(contains(screen, "aborting installation")) << screen;
+}
+
+TEST_F(RealDosTest, FileWrittenAtThePromptLandsInCsFolderOnly) {
+  config("SHELL=C:\\COMMAND.COM /P\r\n");
+  RealDosResult r = start({"ECHO x > C:\\NEW.TXT"});
+  ASSERT_TRUE(r.reachedShell()) << r.detail << "\n" << screen;
+  EXPECT_EQ(finished, "");
+  EXPECT_EQ(readText(root / "hdd" / "NEW.TXT"), "x \r\n");  // ECHO keeps the blank before the '>'
+
+  EXPECT_FALSE(fs::exists(root / "hdd" / "KERNEL.SYS"));
+  EXPECT_FALSE(fs::exists(root / "hdd" / "COMMAND.COM"));
+  EXPECT_EQ(readText(root / "elsewhere.txt"), "untouched");
+  EXPECT_TRUE(fs::is_empty(root / "floppy"));
+}
+
+TEST_F(RealDosTest, ShellThatHaltsNeverReachesThePrompt) {
+  writeText(root / "hdd" / "HALT.COM", "\xFA\xF4");  // cli / hlt
+  config("SHELL=C:\\HALT.COM\r\n");
+  RealDosResult r = start({});
+  EXPECT_FALSE(r.reachedShell());
+  EXPECT_EQ(r.end, RealDosEnd::stopped) << r.detail;
+}
+
+TEST_F(RealDosTest, DriverThatLoopsInInitEndsAtTheTimeLimit) {
+  // A device header whose strategy returns and whose interrupt routine
+  // never does: jmp $.
+  std::string driver = {'\xFF', '\xFF', '\xFF', '\xFF', '\x00', '\x80', '\x12', '\x00', '\x13', '\x00', 'L', 'O', 'O', 'P', ' ', ' ', ' ', ' ',
+                        '\xCB', '\xEB', '\xFE'};
+  writeText(root / "hdd" / "LOOP.SYS", driver);
+  config("DEVICE=C:\\LOOP.SYS\r\nSHELL=C:\\COMMAND.COM /P\r\n");
+  RealDosResult r = start({}, 0x300, false, RealDosLimits{5'000'000'000ull, 20'000});
+  EXPECT_FALSE(r.reachedShell());
+  EXPECT_EQ(r.end, RealDosEnd::timeLimit) << r.detail;
+}
+
+TEST_F(RealDosTest, KeyScriptThatNeverEndsStopsAtTheTimeLimit) {
+  config("SHELL=C:\\COMMAND.COM /P\r\n");
+  description.reset();
+  std::string toml = "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n";
+  dos::DescriptionResult d = dos::parsePcDescription(toml, root.string());
+  ASSERT_TRUE(d.ok());
+  description = std::make_unique<dos::PcDescription>(*d.description);
+  machine = std::make_unique<sim::Machine>(sim::MachineConfig{});
+  pc = std::make_unique<RealDos>(machine->pc(), *description, (root / "scratch").string());
+  ASSERT_EQ(pc->prepare(floppy_image), "");
+  pc->keyboard().setLineSource([](std::string& line) {
+    line = "REM again";
+    return true;
+  });
+  RealDosResult r = pc->run(RealDosLimits{5'000'000'000ull, 20'000});
+  EXPECT_EQ(r.end, RealDosEnd::timeLimit) << r.detail;
+}
+
+TEST_F(RealDosTest, FloppyWithoutAKernelIsRefused) {
+  const fs::path empty = root / "empty.img";
+  ASSERT_TRUE(runCommand({"mkfs.fat", "-C", empty.string(), "1440"}).ok());
+  sim::Machine m;
+  dos::DescriptionResult d = dos::parsePcDescription("[drives.C]\nfolder = \"hdd\"\n", root.string());
+  ASSERT_TRUE(d.ok());
+  RealDos dos_pc(m.pc(), *d.description, (root / "scratch").string());
+  const std::string error = dos_pc.prepare(empty.string());
+  EXPECT_TRUE(contains(error, "no KERNEL.SYS")) << error;
+}
+
+TEST_F(RealDosTest, DamagedFloppyIsRefused) {
+  const fs::path damaged = root / "damaged.img";
+  std::string bytes(1474560, '\x5A');
+  writeText(damaged, bytes);
+  sim::Machine m;
+  dos::DescriptionResult d = dos::parsePcDescription("[drives.C]\nfolder = \"hdd\"\n", root.string());
+  ASSERT_TRUE(d.ok());
+  RealDos dos_pc(m.pc(), *d.description, (root / "scratch").string());
+  const std::string error = dos_pc.prepare(damaged.string());
+  EXPECT_TRUE(contains(error, "damaged")) << error;
+}
+
+}  // namespace
+}  // namespace boot
