@@ -26,10 +26,9 @@ class DemoInstallScript : public TmuxDemoPc {
   }
   fs::path demoPc() const { return tree_ / "install/demo"; }
 
-  // The script in a new terminal; `installer` stands for the installer
-  // (its own by default).
+  // The script in a terminal; `installer` stands for the installer (its
+  // own by default).
   void startScript(const std::string& installer = (fs::path(CDROM_BINARY_DIR) / "install/install").string()) {
-    tmux("kill-session -t " + session_);
     const fs::path build = CDROM_BINARY_DIR;
     const std::string command = "cd " + test_support::quoted(tree_.string()) +
                                 " && INSTALL_PROGRAM=" + test_support::quoted(installer) +
@@ -93,6 +92,7 @@ TEST_F(DemoInstallScript, ADriveWithoutALetterIsSaid) {
   const std::string card = "port = 0x300";
   ASSERT_NE(text.find(card), std::string::npos) << description;
   writeText(description, text.replace(text.find(card), card.size(), "port = 0x340"));
+  session_ += "-again";  // a second terminal on the same tmux server
   startScript("/bin/true");  // the installer left at once
   std::string s = expectScreen("DEMO-ENDED-");
   EXPECT_NE(s.find("Drive not ready, aborting installation"), std::string::npos) << s;
