@@ -24,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kDriverFile = CDROM_BINARY_DIR "/driver/VEL001.SYS";
+constexpr const char* kCdinfoFile = CDROM_BINARY_DIR "/cdinfo/CDINFO.COM";
 
 std::string bootFloppy() {
   const char* path = std::getenv("DOS_BOOT_FLOPPY");
@@ -54,6 +55,7 @@ class RealDosTest : public ::testing::Test {
     fs::create_directories(root / "floppy");
     fs::create_directories(root / "hdd" / "CDROM");
     fs::copy_file(kDriverFile, root / "hdd" / "CDROM" / "VEL001.SYS");
+    fs::copy_file(kCdinfoFile, root / "hdd" / "CDINFO.COM");
     writeText(root / "elsewhere.txt", "untouched");
     writeText(root / "hdd" / "AUTOEXEC.BAT", "@ECHO OFF\r\n");
   }
@@ -65,15 +67,16 @@ class RealDosTest : public ::testing::Test {
 
   // Starts the PC with the lines typed; the screen is in `screen`.
   RealDosResult start(const std::vector<std::string>& lines, int card_port = 0x300, bool with_disc = true,
-                      RealDosLimits limits = {20'000'000'000ull, 20'000}) {
+                      RealDosLimits limits = {20'000'000'000ull, 20'000}, int dma = 3) {
     std::string toml = "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n";
-    if (card_port) toml += "[card]\nport = " + std::to_string(card_port) + "\n";
+    if (card_port) toml += "[card]\nport = " + std::to_string(card_port) + "\ndma = " + std::to_string(dma) + "\n";
     dos::DescriptionResult d = dos::parsePcDescription(toml, root.string());
     EXPECT_TRUE(d.ok()) << d.error;
     description = std::make_unique<dos::PcDescription>(*d.description);
     sim::MachineConfig machine_config;
     machine_config.cardPresent = card_port != 0;
     machine_config.basePort = static_cast<sim::Port>(card_port ? card_port : 0x300);
+    machine_config.dmaChannel = dma;
     if (with_disc) {
       writeText(root / "disc" / "README.TXT", "on the disc\r\n");
       EXPECT_TRUE(runCommand({"genisoimage", "-quiet", "-V", "REALDOS_DISC", "-o", (root / "disc.iso").string(), (root / "disc").string()}).ok());
@@ -106,24 +109,40 @@ struct TransferCase {
   const char* name;
   const char* switch_text;
   const char* mode_line;  // what the report says of it
+  int dma;                // the card's jumper
 };
+
+// What isoinfo -d says the disc's volume is.
+std::string isoinfoField(const fs::path& image, const std::string& field) {
+  CommandResult r = runCommand({"isoinfo", "-d", "-i", image.string()});
+  const size_t at = r.output.find(field);
+  if (at == std::string::npos) return "";
+  const size_t from = at + field.size();
+  return r.output.substr(from, r.output.find('\n', from) - from);
+}
 
 class RealDosTransferTest : public RealDosTest, public ::testing::WithParamInterface<TransferCase> {};
 
 TEST_P(RealDosTransferTest, KernelLoadsTheDriverAndReachesTheShell) {
   config(std::string("DEVICE=C:\\CDROM\\VEL001.SYS /D:VELCD001 ") + GetParam().switch_text + " /V\r\nSHELL=C:\\COMMAND.COM /P\r\n");
-  RealDosResult r = start({"ver"});
+  RealDosResult r = start({"CDINFO /D:VELCD001"}, 0x300, true, RealDosLimits{20'000'000'000ull, 20'000}, GetParam().dma);
   ASSERT_TRUE(r.reachedShell()) << r.detail << "\n" << screen;
   EXPECT_TRUE(contains(screen, "Device Name        : VELCD001")) << screen;
   EXPECT_TRUE(contains(screen, "I/O Port           : 0300")) << screen;
   EXPECT_TRUE(contains(screen, GetParam().mode_line)) << screen;
-  EXPECT_TRUE(contains(screen, "C:\\>ver")) << screen;
+  // Our program reached the drive through the driver the kernel linked in.
+  const std::string label = isoinfoField(root / "disc.iso", "Volume id: ");
+  const std::string blocks = isoinfoField(root / "disc.iso", "Volume size is: ");
+  ASSERT_EQ(label, "REALDOS_DISC");
+  EXPECT_TRUE(contains(screen, "Volume:  " + label + "\r\n")) << screen;
+  EXPECT_TRUE(contains(screen, "Size:    " + blocks + " sectors\r\n")) << screen;
+  EXPECT_TRUE(contains(screen, "  01  00:02:00  data")) << screen;
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, RealDosTransferTest,
-                         ::testing::Values(TransferCase{"ProgrammedIo", "/X:S", "Transfer Mode      : Programmed I/O"},
-                                           TransferCase{"DmaChannel5", "/X:5", "DMA Channel        : 5"},
-                                           TransferCase{"DmaChannel1", "/X:1", "DMA Channel        : 1"}),
+                         ::testing::Values(TransferCase{"ProgrammedIo", "/X:S", "Transfer Mode      : Programmed I/O", 3},
+                                           TransferCase{"DmaChannel5", "/X:5", "DMA Channel        : 5", 5},
+                                           TransferCase{"DmaChannel1", "/X:1", "DMA Channel        : 1", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RealDosTest, CardAtAnotherPortGivesTheDriversFailureReport) {
@@ -133,11 +152,13 @@ TEST_F(RealDosTest, CardAtAnotherPortGivesTheDriversFailureReport) {
   EXPECT_TRUE(contains(screen, "aborting installation")) << screen;
 }
 
-TEST_F(RealDosTest, NoCardGivesTheDriversFailureReport) {
+TEST_F(RealDosTest, NoCardGivesTheDriversFailureReportAndOurProgramFindsNoDriver) {
   config("DEVICE=C:\\CDROM\\VEL001.SYS /D:VELCD001\r\nSHELL=C:\\COMMAND.COM /P\r\n");
-  RealDosResult r = start({}, 0);
+  RealDosResult r = start({"CDINFO /D:VELCD001", "IF ERRORLEVEL 1 ECHO CDINFO ended with an error level"}, 0);
   ASSERT_TRUE(r.reachedShell()) << r.detail << "\n" << screen;
   EXPECT_TRUE(contains(screen, "aborting installation")) << screen;
+  EXPECT_TRUE(contains(screen, "CDINFO: no CD-ROM driver named VELCD001 found")) << screen;
+  EXPECT_TRUE(contains(screen, "\nCDINFO ended with an error level")) << screen;
 }
 
 TEST_F(RealDosTest, FileWrittenAtThePromptLandsInCsFolderOnly) {
