@@ -58,6 +58,19 @@ TEST_F(CarelessUse, LargestReadsFromTheDriverFileEqualTheHostBuilds) {
   }
 }
 
+// A control block whose length runs past its bytes: the driver reads on
+// into the client's memory, which is the same whichever build serves it.
+TEST_F(CarelessUse, ControlBlockLengthPastItsBytesTracesTheSameInBothBuilds) {
+  for (const char* command : {"trace on ioctl-out 04 000F", "trace on ioctl-out 04 FF0F"}) {
+    ProgramRun host = cdromSim(command);
+    ProgramRun file = cdromSim("--binary " + quoted(builtDriver()) + " " + command);
+    EXPECT_EQ(host.exitStatus, 0) << command << ": " << host.err;
+    EXPECT_EQ(file.exitStatus, 0) << command << ": " << file.err;
+    EXPECT_GT(host.out.size(), 1000u) << command << ": the driver sends the block's bytes\n" << host.out;
+    EXPECT_TRUE(host.out == file.out) << command;
+  }
+}
+
 TEST_F(CarelessUse, DriverThatNeverReturnsFailsTheCommandAndTheRun) {
   const std::vector<uint8_t> f = test_support::faultingDriverFile();
   const std::string path = write("faulty.sys", std::string(f.begin(), f.end()));
