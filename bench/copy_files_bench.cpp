@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/baseline_reporter.h"
+#include "bench/scratch_dir.h"
 #include "dos/described_pc.h"
 #include "dos/file_stream.h"
 #include "install/app/meter.h"
@@ -41,47 +42,48 @@ struct Pc {
   std::unique_ptr<dos::DescribedPc> machine;
 };
 
-// The PC, made once per run: the files, INSTALL.DAT, the booted DOS.
-Pc& pc() {
-  static Pc p = [] {
-    Pc made;
-    made.root = fs::temp_directory_path() / ("copy-bench-" + std::to_string(getpid()));
-    made.floppy = made.root / "floppy";
-    made.hdd = made.root / "hdd";
-    fs::create_directories(made.floppy);
-    fs::create_directories(made.hdd / "CDROM");
-    std::string dat = "[Params]\r\nTargetDriveName=C\r\nTargetDirName=\\CDROM\r\nTargetMinSize=0\r\n[Files]\r\n";
-    std::vector<char> bytes(kFileBytes);
-    uint32_t x = 12345;
-    for (int i = 0; i < kFiles; ++i) {
-      for (char& b : bytes) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<char>(x >> 16);
-      }
-      const std::string name = "FILE" + std::to_string(i) + ".BIN";
-      std::ofstream(made.floppy / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      made.names.push_back(name);
-      dat += name + "\r\n";
+// The PC, made once per run by main in its scratch folder: the files,
+// INSTALL.DAT, the booted DOS.
+Pc* g_pc = nullptr;
+Pc& pc() { return *g_pc; }
+
+std::unique_ptr<Pc> makePc(const fs::path& root) {
+  auto p = std::make_unique<Pc>();
+  Pc& made = *p;
+  made.root = root;
+  made.floppy = made.root / "floppy";
+  made.hdd = made.root / "hdd";
+  fs::create_directories(made.floppy);
+  fs::create_directories(made.hdd / "CDROM");
+  std::string dat = "[Params]\r\nTargetDriveName=C\r\nTargetDirName=\\CDROM\r\nTargetMinSize=0\r\n[Files]\r\n";
+  std::vector<char> bytes(kFileBytes);
+  uint32_t x = 12345;
+  for (int i = 0; i < kFiles; ++i) {
+    for (char& b : bytes) {
+      x = x * 1103515245u + 12345u;
+      b = static_cast<char>(x >> 16);
     }
-    dat += "[End]\r\n";
-    std::ofstream(made.floppy / "INSTALL.DAT", std::ios::binary) << dat;
-    dos::DescriptionResult d = dos::parsePcDescription(
-        "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n", made.root.string());
-    if (!d.ok()) std::fprintf(stderr, "copy bench: %s\n", d.error.c_str());
-    made.machine = std::make_unique<dos::DescribedPc>(std::move(*d.description));
-    dos::boot(&made.machine->dos());
-    std::strcpy(src_drive, "A:");
-    std::strcpy(src_dir, "\\");
-    if (readFileDat() != 1) std::fprintf(stderr, "copy bench: INSTALL.DAT not read\n");
-    std::atexit([] {
-      deleteFileDat();
-      dos::boot(nullptr);
-      std::error_code ignored;
-      fs::remove_all(pc().root, ignored);
-    });
-    return made;
-  }();
+    const std::string name = "FILE" + std::to_string(i) + ".BIN";
+    std::ofstream(made.floppy / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    made.names.push_back(name);
+    dat += name + "\r\n";
+  }
+  dat += "[End]\r\n";
+  std::ofstream(made.floppy / "INSTALL.DAT", std::ios::binary) << dat;
+  dos::DescriptionResult d = dos::parsePcDescription(
+      "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n", made.root.string());
+  if (!d.ok()) std::fprintf(stderr, "copy bench: %s\n", d.error.c_str());
+  made.machine = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+  dos::boot(&made.machine->dos());
+  std::strcpy(src_drive, "A:");
+  std::strcpy(src_dir, "\\");
+  if (readFileDat() != 1) std::fprintf(stderr, "copy bench: INSTALL.DAT not read\n");
   return p;
+}
+
+void shutDownPc() {
+  deleteFileDat();
+  dos::boot(nullptr);
 }
 
 bool copiesComplete() {
@@ -154,11 +156,15 @@ BENCHMARK(BM_ByteByByteThroughStreams)->Unit(benchmark::kMillisecond)->UseRealTi
 }  // namespace
 
 int main(int argc, char** argv) {
-  pc();
+  bench::ScratchDir scratch("copy-bench");
+  std::unique_ptr<Pc> made = makePc(scratch.path());
+  g_pc = made.get();
   bench::BaselineReporter reporter(
-      "BM_Cp/real_time", "Speed against cp of the same 10 MiB (target for copyFiles: at least 0.5):",
+      "BM_Cp", "Speed against cp of the same 10 MiB (target for copyFiles: at least 0.5):",
       [](const std::string& name, double ms, double cp_ms) {
         std::printf("  %-40s %8.1f ms  %5.2f of cp's speed\n", name.c_str(), ms, cp_ms / ms);
       });
-  return bench::runBenchmarks(argc, argv, reporter);
+  const int result = bench::runBenchmarks(argc, argv, reporter);
+  shutDownPc();
+  return result;
 }

@@ -4,17 +4,17 @@
 // buffered reads in the same run. The drive's timing model is instant, so
 // what is measured is the host time of the simulated path: the request
 // layer, the port protocol, the card and drive model and the image file.
+// The image lives in a scratch folder that goes however the run ends.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/baseline_reporter.h"
+#include "bench/scratch_dir.h"
 #include "host/request_client.h"
 #include "protocol/cd_format.h"
 #include "host/host_driver.h"
@@ -27,24 +27,21 @@ constexpr uint32_t kImageSectors = 64u * 1024 * 1024 / cd::kCookedSectorBytes;
 constexpr uint16_t kSectorsPerRequest = 32;
 constexpr dosdev::FarPtr kBuffer = {0x0000, 0x1000};
 
-// The image, written once per run.
-const std::string& imagePath() {
-  static std::string path = [] {
-    std::string p = "/tmp/read-bench-" + std::to_string(getpid()) + ".iso";
-    std::ofstream out(p, std::ios::binary);
-    std::vector<char> sector(cd::kCookedSectorBytes);
-    uint32_t x = 12345;
-    for (uint32_t s = 0; s < kImageSectors; ++s) {
-      for (auto& b : sector) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<char>(x >> 16);
-      }
-      out.write(sector.data(), static_cast<std::streamsize>(sector.size()));
+// The image, written once per run by main.
+std::string g_image_path;
+const std::string& imagePath() { return g_image_path; }
+
+void writeImage(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  std::vector<char> sector(cd::kCookedSectorBytes);
+  uint32_t x = 12345;
+  for (uint32_t s = 0; s < kImageSectors; ++s) {
+    for (auto& b : sector) {
+      x = x * 1103515245u + 12345u;
+      b = static_cast<char>(x >> 16);
     }
-    std::atexit([] { std::remove(imagePath().c_str()); });
-    return p;
-  }();
-  return path;
+    out.write(sector.data(), static_cast<std::streamsize>(sector.size()));
+  }
 }
 
 void BM_PlainBufferedRead(benchmark::State& state) {
@@ -107,9 +104,13 @@ BENCHMARK(BM_DriverReadLongDma16)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::ScratchDir scratch("read-bench");
+  g_image_path = (scratch.path() / "disc.iso").string();
+  writeImage(g_image_path);
   bench::BaselineReporter reporter(
-      "BM_PlainBufferedRead/real_time",
-      "Driver path against the plain buffered read of the same 64 MiB (target: within 3x):",
+      "BM_PlainBufferedRead",
+      "Driver path against the plain buffered read of the same 64 MiB "
+      "(targets: programmed I/O within 1.0x, DMA within 1.1x):",
       [](const std::string& name, double ms, double plain_ms) {
         std::printf("  %-34s %8.1f ms  %5.2fx\n", name.c_str(), ms, ms / plain_ms);
       });

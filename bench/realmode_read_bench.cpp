@@ -8,6 +8,11 @@
 // usual table the program prints, for each path, the file's cost per sector
 // (or per operation) beside the host build's and the ratio of the two.
 //
+// Each read runs twice: on the generated disc, whose sectors are made as
+// the drive reads them (a cost both builds pay alike, which flattens their
+// ratio), and on the same disc with its sectors computed ahead ("_ahead"),
+// where the ratio is the driver's and the processor's alone.
+//
 // --sectors=N reads N sectors instead (a quicker look); --driver=FILE runs
 // another build of VEL001.SYS than the tree's; --no-fast-forward
 // runs every idle turn of the driver's poll loops (sim::Pc::readBiosTicks);
@@ -19,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +32,9 @@
 #include "host/host_driver.h"
 #include "host/request_client.h"
 #include "protocol/cd_format.h"
+#include "bench/median_times.h"
 #include "sim/devices/machine.h"
+#include "sim/disc/cached_disc.h"
 #include "sim/disc/generated_disc.h"
 
 namespace {
@@ -82,6 +88,11 @@ std::shared_ptr<sim::Disc> dataDisc() {
   return disc;
 }
 
+std::shared_ptr<sim::Disc> dataDiscAhead() {
+  static std::shared_ptr<sim::Disc> disc = std::make_shared<sim::CachedDisc>(*dataDisc());
+  return disc;
+}
+
 std::shared_ptr<sim::Disc> tocDisc() {
   static std::shared_ptr<sim::Disc> disc = sim::GeneratedDisc::audioDisc(kTocTracks, kTocTrackFrames);
   return disc;
@@ -94,9 +105,9 @@ struct ReadPath {
   hostplatform::ReadMode mode;
 };
 
-void readWholeDisc(benchmark::State& state, Build build, ReadPath path) {
+void readWholeDisc(benchmark::State& state, Build build, ReadPath path, bool ahead) {
   if (fileMissing(state, build)) return;
-  Rig rig(build, dataDisc(), path.cardDma);
+  Rig rig(build, ahead ? dataDiscAhead() : dataDisc(), path.cardDma);
   (void)rig.client->init(std::string("C:\\CDROM\\VEL001.SYS ") + path.switches);
   for (auto _ : state) {
     for (uint32_t s = 0; s < g_sectors; s += kSectorsPerRequest) {
@@ -168,10 +179,12 @@ void registerAll() {
   };
   // Each path on both builds one after the other, so that both see the
   // machine in the same state of load.
-  for (const ReadPath& path : kReadPaths) {
-    for (Build build : kBuilds)
-      add(std::string(path.name) + "/" + buildName(build),
-          [build, path](benchmark::State& s) { readWholeDisc(s, build, path); });
+  for (bool ahead : {false, true}) {
+    for (const ReadPath& path : kReadPaths) {
+      for (Build build : kBuilds)
+        add(std::string(path.name) + (ahead ? "_ahead/" : "/") + buildName(build),
+            [build, path, ahead](benchmark::State& s) { readWholeDisc(s, build, path, ahead); });
+    }
   }
   for (Build build : kBuilds)
     add(std::string("toc99/") + buildName(build), [build](benchmark::State& s) { readToc(s, build); });
@@ -187,42 +200,33 @@ class SideBySideReporter : public benchmark::ConsoleReporter {
   SideBySideReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.iterations == 0) continue;
-      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (r.run_type != Run::RT_Iteration && !median) continue;
-      std::string name = r.run_name.function_name;
-      Entry& e = ms_[name];
-      if (median || !e.median) e = Entry{r.GetAdjustedRealTime(), median};
-    }
+    times_.add(runs);
     ConsoleReporter::ReportRuns(runs);
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nVEL001.SYS against the host build (targets: reads and toc within 5x, INIT within 3x)\n");
-    std::printf("  %-12s %-10s %12s %12s %8s\n", "path", "unit", "host build", "VEL001.SYS", "ratio");
+    std::printf("\nVEL001.SYS against the host build, medians (targets for the host build: under 3 us a sector"
+                " on every read path; the ratios are reported, not targets)\n");
+    std::printf("  %-18s %-10s %12s %12s %8s\n", "path", "unit", "host build", "VEL001.SYS", "ratio");
     std::vector<std::string> paths;
-    for (const ReadPath& p : kReadPaths) paths.push_back(p.name);
+    for (const char* suffix : {"", "_ahead"})
+      for (const ReadPath& p : kReadPaths) paths.push_back(std::string(p.name) + suffix);
     paths.push_back("toc99");
     paths.push_back("init");
     for (const std::string& p : paths) {
-      auto h = ms_.find(p + "/host");
-      auto f = ms_.find(p + "/file");
-      if (h == ms_.end() || f == ms_.end() || h->second.ms <= 0) continue;
+      const double h = times_.ms(p + "/host");
+      const double f = times_.ms(p + "/file");
+      if (h <= 0 || f <= 0) continue;
       const bool perSector = p != "toc99" && p != "init";
       const double scale = perSector ? 1000.0 / g_sectors : 1.0;
-      std::printf("  %-12s %-10s %12.3f %12.3f %7.1fx\n", p.c_str(), perSector ? "us/sector" : "ms", h->second.ms * scale,
-                  f->second.ms * scale, f->second.ms / h->second.ms);
+      std::printf("  %-18s %-10s %12.3f %12.3f %7.1fx\n", p.c_str(), perSector ? "us/sector" : "ms", h * scale,
+                  f * scale, f / h);
     }
   }
 
  private:
-  struct Entry {
-    double ms = 0;
-    bool median = false;
-  };
-  std::map<std::string, Entry> ms_;
+  bench::MedianTimes times_;
 };
 
 }  // namespace

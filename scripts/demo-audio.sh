@@ -2,13 +2,16 @@
 # An audio CD played through the driver: a short CUE/BIN disc of generated
 # tones with a catalogue number, its table of contents as the driver builds
 # it from the lead-in, then a play, a pause and a resume with the head's
-# position at each step. Virtual time moves only with `wait`.
+# position at each step. Virtual time moves only with `wait`. What the
+# drive's line output gave over the session is kept as a WAV file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sim=${CDROM_SIM:-build/tools/cdrom-sim}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+wav=${CDROM_DEMO_WAV:-scratch/demo-audio.wav}
+mkdir -p "$(dirname "$wav")"
 
 # Three tracks of 16-bit stereo at 44.1 kHz, little-endian, as a BIN holds
 # them; a two-second pregap of silence before tracks 2 and 3.
@@ -36,7 +39,7 @@ FILE "tones.bin" BINARY
 CUE
 
 echo "== An audio disc of three generated tones (catalogue number 4006381333931)"
-"$sim" --echo --disc "$work/tones.cue" <<'CMDS'
+"$sim" --echo --disc "$work/tones.cue" --audio-out "$wav" <<'CMDS'
 toc
 upc
 play 2
@@ -49,3 +52,8 @@ wait 2
 stop
 status
 CMDS
+
+seconds=$(soxi -D "$wav")
+echo
+echo "== The drive's line output over that session: $wav"
+echo "   ${seconds%.*} s of 44.1 kHz 16-bit stereo, the pause as silence (any audio player plays it)"

@@ -143,7 +143,9 @@ void TNcursesBackEnd::flush(const TScreenBuffer& buffer, TPoint cursor, bool cur
 
 bool TNcursesBackEnd::pollEvent(TEvent& event, int timeout_ms) {
   const TerminalKey first = readKey(timeout_ms);
-  if (!translateTerminalKey(first, [] { return readKey(kEscapeWait_ms); }, event)) return false;
+  const auto next = [] { return readKey(kEscapeWait_ms); };
+  const auto putBack = [](const TerminalKey& k) { unget_wch(static_cast<wchar_t>(k.key)); };
+  if (!translateTerminalKey(first, next, putBack, event)) return false;
   // While the terminal is too small nothing on it can be seen: only a
   // change of its size gets through, and the repaint it brings says so
   // again or shows the program.

@@ -59,13 +59,18 @@ bool translateKeyCode(unsigned key, TEvent& event) {
 }  // namespace
 
 bool translateTerminalKey(const TerminalKey& first, const std::function<TerminalKey()>& next,
-                          TEvent& event) {
+                          const std::function<void(const TerminalKey&)>& putBack, TEvent& event) {
   if (!first.ok) return false;
   if (first.isKeyCode) return translateKeyCode(first.key, event);
   switch (first.key) {
     case 27: {
       const TerminalKey after = next ? next() : TerminalKey{};
-      if (!after.ok || (!after.isKeyCode && after.key == 27)) {
+      if (!after.ok) {
+        event = TEvent::key(kbEsc);
+        return true;
+      }
+      if (!after.isKeyCode && after.key == 27) {
+        if (putBack) putBack(after);
         event = TEvent::key(kbEsc);
         return true;
       }

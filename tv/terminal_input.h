@@ -17,9 +17,12 @@ struct TerminalKey {
 };
 
 // Translate `first`; after an ESC, `next` is asked for the key that may
-// follow at once. False when the input means no event.
+// follow at once. A second ESC is not part of the first one's key (Escape
+// pressed twice quickly, or read late while the program was busy): it goes
+// back through `putBack` to start the next key. False when the input means
+// no event.
 bool translateTerminalKey(const TerminalKey& first, const std::function<TerminalKey()>& next,
-                          TEvent& event);
+                          const std::function<void(const TerminalKey&)>& putBack, TEvent& event);
 
 // Curses colours for a text-mode attribute: foreground and background
 // colour numbers, and whether bold stands in for a bright foreground.

@@ -106,7 +106,7 @@ uint64_t CdDrive::nextEventNs() {
   if (!out_.empty()) consider(std::max(out_.front().readyNs, last_taken_ns_ + timing_.byteGapNs));
   if (tray_ == TrayState::opening || tray_ == TrayState::closing) consider(tray_done_ns_);
   if (mode_ == HeadMode::seeking) consider(seek_end_ns_);
-  if (mode_ == HeadMode::reading && sector_pos_ >= sector_end_ && !read_stalled_ && read_remaining_ > 0)
+  if (mode_ == HeadMode::reading && sector_left_ == 0 && !read_stalled_ && read_remaining_ > 0)
     consider(next_sector_ns_);
   return next;
 }
@@ -146,7 +146,7 @@ void CdDrive::endHeadActivity() {
   mode_ = HeadMode::idle;
   read_remaining_ = 0;
   read_stalled_ = false;
-  sector_pos_ = sector_end_ = 0;
+  sector_left_ = 0;
 }
 
 void CdDrive::startTray(TrayState motion) {

@@ -275,9 +275,11 @@ class CdDrive {
   bool read_raw_ = false;
   uint64_t next_sector_ns_ = 0;
   bool read_stalled_ = false;
-  std::array<uint8_t, kRawSectorBytes> sector_{};
-  uint32_t sector_pos_ = 0;
-  uint32_t sector_end_ = 0;  // bytes of the loaded sector the host may take
+  std::array<uint8_t, kRawSectorBytes> sector_{};  // a sector the disc had to make or copy
+  // The loaded sector's bytes the host has still to take: in sector_, or
+  // straight in the disc image when it holds them as they are read.
+  const uint8_t* sector_next_ = nullptr;
+  uint32_t sector_left_ = 0;
 
   // controller
   std::deque<OutByte> out_;

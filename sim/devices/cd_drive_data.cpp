@@ -37,7 +37,7 @@ void CdDrive::startRead(uint32_t frame, uint32_t count, bool raw) {
 }
 
 void CdDrive::advanceRead() {
-  if (sector_pos_ < sector_end_) return;  // the host is still taking the last one
+  if (sector_left_ > 0) return;  // the host is still taking the last one
   if (read_stalled_ || read_remaining_ == 0) return;
   if (now() < next_sector_ns_) return;
   loadSector();
@@ -58,9 +58,17 @@ void CdDrive::loadSector() {
     status = pending = DriveError::beyondDisc;
   } else {
     // A cooked read needs only the user bytes; the image can skip building
-    // the EDC and parity for them.
-    const SectorKind kind = read_raw_ ? disc_->readSector(frame, sector_.data())
-                                      : disc_->readUserData(frame, sector_.data() + kMode1UserOffset);
+    // the EDC and parity for them. Where the image holds the bytes as they
+    // are read, the host takes them from there.
+    SectorKind kind = SectorKind::mode1;
+    const uint8_t* view = read_raw_ ? disc_->rawSectorView(frame) : disc_->userDataView(frame);
+    if (view) {
+      sector_next_ = read_raw_ ? view + kSyncBytes : view;
+    } else {
+      kind = read_raw_ ? disc_->readSector(frame, sector_.data())
+                       : disc_->readUserData(frame, sector_.data() + kMode1UserOffset);
+      sector_next_ = sector_.data() + (read_raw_ ? kSyncBytes : kMode1UserOffset);
+    }
     const Track* track = disc_->trackAt(frame);
     if (kind == SectorKind::leadOut) {
       status = pending = DriveError::beyondDisc;
@@ -82,12 +90,11 @@ void CdDrive::loadSector() {
     idle_since_ns_ = next_sector_ns_;
     return;
   }
-  sector_pos_ = read_raw_ ? kSyncBytes : kMode1UserOffset;
-  sector_end_ = read_raw_ ? kRawSectorBytes : kMode1UserOffset + kCookedSectorBytes;
+  sector_left_ = read_raw_ ? kRawSectorBytes - kSyncBytes : kCookedSectorBytes;
 }
 
 void CdDrive::sectorTaken() {
-  sector_pos_ = sector_end_ = 0;
+  sector_left_ = 0;
   ++read_delivered_;
   --read_remaining_;
   ++read_next_frame_;
@@ -103,13 +110,13 @@ void CdDrive::sectorTaken() {
 
 bool CdDrive::sectorDataReady() {
   sync();
-  return sector_pos_ < sector_end_;
+  return sector_left_ > 0;
 }
 
 uint8_t CdDrive::readSectorByte() {
   if (!sectorDataReady()) return 0xFF;
-  const uint8_t v = sector_[sector_pos_++];
-  if (sector_pos_ == sector_end_) sectorTaken();
+  const uint8_t v = *sector_next_++;
+  if (--sector_left_ == 0) sectorTaken();
   return v;
 }
 
@@ -121,10 +128,11 @@ uint16_t CdDrive::readSectorWord() {
 
 uint32_t CdDrive::readSectorBlock(uint8_t* dst, uint32_t count) {
   if (!sectorDataReady()) return 0;
-  const uint32_t n = std::min(count, sector_end_ - sector_pos_);
-  std::memcpy(dst, sector_.data() + sector_pos_, n);
-  sector_pos_ += n;
-  if (sector_pos_ == sector_end_) sectorTaken();
+  const uint32_t n = std::min(count, sector_left_);
+  std::memcpy(dst, sector_next_, n);
+  sector_next_ += n;
+  sector_left_ -= n;
+  if (sector_left_ == 0) sectorTaken();
   return n;
 }
 

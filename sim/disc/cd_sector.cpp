@@ -10,21 +10,30 @@ namespace {
 // feeds each byte least significant bit first.
 constexpr uint32_t kEdcPolynomialReflected = 0xD8018001;
 
-constexpr std::array<uint32_t, 256> makeEdcTable() {
-  std::array<uint32_t, 256> table{};
+// Slice-by-8: table[k][b] is the register change of byte b followed by k
+// zero bytes, so eight bytes cost eight independent look-ups.
+using EdcTables = std::array<std::array<uint32_t, 256>, 8>;
+constexpr EdcTables makeEdcTables() {
+  EdcTables t{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t r = i;
     for (int bit = 0; bit < 8; ++bit) r = (r >> 1) ^ ((r & 1) ? kEdcPolynomialReflected : 0);
-    table[i] = r;
+    t[0][i] = r;
   }
-  return table;
+  for (int k = 1; k < 8; ++k)
+    for (uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+  return t;
 }
-constexpr std::array<uint32_t, 256> kEdcTable = makeEdcTable();
+constexpr EdcTables kEdc = makeEdcTables();
+
+inline uint32_t load32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
 
 // GF(2^8) with the field polynomial x^8 + x^4 + x^3 + x^2 + 1 (0x11D).
-// `timesAlpha[a]` is a * alpha; `divideByOnePlusAlpha[a ^ a*alpha] = a`
-// lets the two parity symbols of a codeword be solved from its two running
-// sums without a general division.
+// `divideByOnePlusAlpha[a ^ a*alpha] = a` lets the two parity symbols of a
+// codeword be solved from its two running sums without a general division.
 struct GaloisTables {
   std::array<uint8_t, 256> timesAlpha{};
   std::array<uint8_t, 256> divideByOnePlusAlpha{};
@@ -41,47 +50,155 @@ constexpr GaloisTables makeGaloisTables() {
 }
 constexpr GaloisTables kGalois = makeGaloisTables();
 
-// One family of codewords over the 2340 bytes from the header on (as a
-// sequence of 16-bit words, the two byte planes coded separately).
-// Codeword `major` starts at word major/2 * majorStepWords in plane major&1
-// and takes `minorCount` symbols `minorStepWords` apart, wrapping around the
-// `majorCount * minorCount` bytes it covers. Its two parity symbols go to
-// parity[major] and parity[major + majorCount].
-void computeParity(const uint8_t* from, uint32_t majorCount, uint32_t minorCount,
-                   uint32_t majorStepWords, uint32_t minorStepWords, uint8_t* parity) {
-  const uint32_t coveredBytes = majorCount * minorCount;
-  for (uint32_t major = 0; major < majorCount; ++major) {
-    uint32_t index = (major >> 1) * majorStepWords * 2 + (major & 1);
-    uint8_t weighted = 0;  // sum of d_i * alpha^(minorCount - i)
-    uint8_t plain = 0;     // sum of d_i
-    for (uint32_t minor = 0; minor < minorCount; ++minor) {
-      uint8_t symbol = from[index];
-      index += minorStepWords * 2;
-      if (index >= coveredBytes) index -= coveredBytes;
-      weighted = kGalois.timesAlpha[weighted ^ symbol];
-      plain ^= symbol;
+// Sixteen field elements side by side, one a byte.
+using Lanes = uint8_t __attribute__((vector_size(16)));
+using SignedLanes = int8_t __attribute__((vector_size(16)));
+
+inline Lanes loadLanes(const uint8_t* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Each lane times alpha: a shift, and the field polynomial's low byte where
+// the top bit fell out.
+inline Lanes timesAlpha(Lanes v) {
+  const Lanes overflow = reinterpret_cast<Lanes>(reinterpret_cast<SignedLanes>(v) < 0);
+  return (v + v) ^ (overflow & 0x1D);
+}
+
+// The running sums of many codewords at once, one byte lane per codeword:
+// `plain` the sum of its symbols, `weighted` the sum of d_i * alpha^(n-i)
+// over its n symbols (Horner's rule: a multiply by alpha after each symbol).
+template <size_t Vectors>
+struct Sums {
+  static constexpr size_t kBytes = Vectors * sizeof(Lanes);
+  Lanes plain[Vectors] = {};
+  Lanes weighted[Vectors] = {};
+
+  // The next symbol of every codeword, from kBytes consecutive bytes.
+  void add(const uint8_t* symbols) {
+    for (size_t v = 0; v < Vectors; ++v) {
+      const Lanes s = loadLanes(symbols + v * sizeof(Lanes));
+      plain[v] ^= s;
+      weighted[v] = timesAlpha(weighted[v] ^ s);
     }
-    // Solve p0 + p1 = plain and alpha*p0 + p1 = weighted so that both
-    // syndromes of the codeword vanish.
-    uint8_t p0 = kGalois.divideByOnePlusAlpha[kGalois.timesAlpha[weighted] ^ plain];
-    parity[major] = p0;
-    parity[major + majorCount] = static_cast<uint8_t>(p0 ^ plain);
+  }
+  void store(uint8_t* plainOut, uint8_t* weightedOut) const {
+    std::memcpy(plainOut, plain, kBytes);
+    std::memcpy(weightedOut, weighted, kBytes);
+  }
+};
+
+// The parity symbols p0 and p1 of a codeword with these sums: p0 + p1 =
+// plain and alpha*p0 + p1 = weighted make both syndromes vanish.
+inline void solve(uint8_t plain, uint8_t weighted, uint8_t& p0, uint8_t& p1) {
+  p0 = kGalois.divideByOnePlusAlpha[kGalois.timesAlpha[weighted] ^ plain];
+  p1 = static_cast<uint8_t>(p0 ^ plain);
+}
+
+// The 2340 bytes from the header on, as ECMA-130 Annex A codes them: rows
+// of 43 16-bit words (86 bytes), the two byte planes coded separately.
+constexpr uint32_t kRowWords = 43;
+constexpr uint32_t kRowBytes = 2 * kRowWords;
+constexpr uint32_t kPRows = 24;  // P codewords run down the 86 byte columns of 24 rows
+constexpr uint32_t kQRows = 26;  // Q codewords run along diagonals of 26 rows, P parity included
+constexpr uint32_t kPCodewords = kRowBytes;
+constexpr uint32_t kQCodewords = 2 * kQRows;
+
+void computeP(const uint8_t* from, uint8_t* parity) {
+  // Each row is the next symbol of every P codeword. The last vector of a
+  // row reaches past it into bytes of the sector that no lane solved uses.
+  Sums<6> sums;
+  for (uint32_t row = 0; row < kPRows; ++row) sums.add(from + row * kRowBytes);
+  uint8_t plain[sums.kBytes], weighted[sums.kBytes];
+  sums.store(plain, weighted);
+  for (uint32_t m = 0; m < kPCodewords; ++m) solve(plain[m], weighted[m], parity[m], parity[m + kPCodewords]);
+}
+
+// Q codeword pair k (planes 0 and 1) takes word c of row (k + c) mod 26,
+// c = 0..42. Counting "virtual rows" v = k + c from 0 to 67, virtual row v
+// (the row v mod 26) holds symbol v - k of every pair k it meets; with the
+// pairs in reverse order (lane j for pair 25 - j) those are the words
+// v - 25 .. v of the row, one slice. So the rows, each set between runs of
+// 25 zero words, are added slice by slice, one virtual row a step. Horner
+// then weights a symbol by alpha^(68 - v) instead of alpha^(43 - c): a
+// factor alpha^(k - 25) per pair, taken out at the end.
+constexpr uint32_t kQPairs = kQRows;
+constexpr uint32_t kQVirtualRows = kQRows + kRowWords - 1;  // 68
+constexpr uint32_t kQPadWords = kQPairs - 1;                // 25
+constexpr uint32_t kQStrideWords = kRowWords + kQPadWords;  // a row and the zeros after it
+
+struct GfLogs {
+  std::array<uint8_t, 256> log{};
+  std::array<uint8_t, 255> exp{};
+};
+constexpr GfLogs makeGfLogs() {
+  GfLogs t{};
+  uint32_t x = 1;
+  for (uint32_t i = 0; i < 255; ++i) {
+    t.exp[i] = static_cast<uint8_t>(x);
+    t.log[x] = static_cast<uint8_t>(i);
+    x = (x << 1) ^ ((x & 0x80) ? 0x11D : 0);
+  }
+  return t;
+}
+constexpr GfLogs kGfLogs = makeGfLogs();
+
+// a * alpha^(-n), 0 <= n < 255.
+inline uint8_t divideByAlphaPower(uint8_t a, uint32_t n) {
+  if (a == 0) return 0;
+  return kGfLogs.exp[(kGfLogs.log[a] + 255 - n) % 255];
+}
+
+void computeQ(const uint8_t* from, uint8_t* parity) {
+  using QSums = Sums<4>;  // 52 lanes used of 64
+  constexpr uint32_t kSpreadBytes = 2 * (kQPadWords + kQRows * kQStrideWords) + QSums::kBytes;
+  uint8_t spread[kSpreadBytes];
+  std::memset(spread, 0, 2 * kQPadWords);
+  for (uint32_t row = 0; row < kQRows; ++row) {
+    uint8_t* at = spread + 2 * (kQPadWords + row * kQStrideWords);
+    std::memcpy(at, from + row * kRowBytes, kRowBytes);
+    std::memset(at + kRowBytes, 0, 2 * kQPadWords);
+  }
+  std::memset(spread + 2 * (kQPadWords + kQRows * kQStrideWords), 0, QSums::kBytes);
+
+  QSums sums;
+  for (uint32_t v = 0; v < kQVirtualRows; ++v) {
+    // Words v - 25 .. v of row v mod 26, in the spread copy.
+    sums.add(spread + 2 * ((v % kQRows) * kQStrideWords + v));
+  }
+  uint8_t plain[QSums::kBytes], weighted[QSums::kBytes];
+  sums.store(plain, weighted);
+  for (uint32_t j = 0; j < kQPairs; ++j) {
+    const uint32_t pair = kQPairs - 1 - j;
+    for (uint32_t plane = 0; plane < 2; ++plane) {
+      const uint32_t lane = 2 * j + plane;
+      const uint32_t m = 2 * pair + plane;
+      solve(plain[lane], divideByAlphaPower(weighted[lane], j), parity[m], parity[m + kQCodewords]);
+    }
   }
 }
 
 }  // namespace
 
 uint32_t edcUpdate(uint32_t edc, const uint8_t* bytes, size_t count) {
-  for (size_t i = 0; i < count; ++i) edc = (edc >> 8) ^ kEdcTable[(edc ^ bytes[i]) & 0xFF];
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const uint32_t low = edc ^ load32(bytes + i);
+    const uint32_t high = load32(bytes + i + 4);
+    edc = kEdc[7][low & 0xFF] ^ kEdc[6][(low >> 8) & 0xFF] ^ kEdc[5][(low >> 16) & 0xFF] ^ kEdc[4][low >> 24] ^
+          kEdc[3][high & 0xFF] ^ kEdc[2][(high >> 8) & 0xFF] ^ kEdc[1][(high >> 16) & 0xFF] ^ kEdc[0][high >> 24];
+  }
+  for (; i < count; ++i) edc = (edc >> 8) ^ kEdc[0][(edc ^ bytes[i]) & 0xFF];
   return edc;
 }
 
 void computeMode1Ecc(uint8_t* raw2352) {
   uint8_t* header = raw2352 + kSyncBytes;
-  computeParity(header, 86, 24, 1, 43, raw2352 + kMode1PParityOffset);
-  computeParity(header, 52, 43, 43, 44, raw2352 + kMode1QParityOffset);
+  computeP(header, raw2352 + kMode1PParityOffset);
+  computeQ(header, raw2352 + kMode1QParityOffset);
 }
-
 void encodeMode1Sector(uint32_t absoluteFrame, const uint8_t* user2048, uint8_t* raw2352) {
   raw2352[0] = 0x00;
   std::memset(raw2352 + 1, 0xFF, 10);

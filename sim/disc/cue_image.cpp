@@ -191,6 +191,21 @@ SectorKind CueImage::readSector(uint32_t frame, uint8_t* raw2352) const {
   return kind;
 }
 
+const uint8_t* CueImage::userDataView(uint32_t frame) const {
+  const Segment* s = segmentAt(frame);
+  if (!s || kindAt(*s, frame) != SectorKind::mode1) return nullptr;
+  uint64_t offset = s->byteOffset + static_cast<uint64_t>(frame - s->firstFrame) * sectorBytesOf(s->mode);
+  if (s->mode == CueTrackMode::mode1Raw) offset += kMode1UserOffset;
+  return files_[s->file]->view(offset, kCookedSectorBytes);
+}
+
+const uint8_t* CueImage::rawSectorView(uint32_t frame) const {
+  const Segment* s = segmentAt(frame);
+  if (!s || s->mode != CueTrackMode::mode1Raw || kindAt(*s, frame) != SectorKind::mode1) return nullptr;
+  return files_[s->file]->view(s->byteOffset + static_cast<uint64_t>(frame - s->firstFrame) * kRawSectorBytes,
+                               kRawSectorBytes);
+}
+
 SectorKind CueImage::readUserData(uint32_t frame, uint8_t* user2048) const {
   const Segment* s = segmentAt(frame);
   if (!s || s->file < 0 || s->mode == CueTrackMode::audio) return Disc::readUserData(frame, user2048);

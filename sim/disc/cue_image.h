@@ -28,6 +28,8 @@ class CueImage final : public Disc {
   std::string catalog() const override { return catalog_; }
   SectorKind readSector(uint32_t frame, uint8_t* raw2352) const override;
   SectorKind readUserData(uint32_t frame, uint8_t* user2048) const override;
+  const uint8_t* userDataView(uint32_t frame) const override;
+  const uint8_t* rawSectorView(uint32_t frame) const override;
   std::string description() const override { return description_; }
 
  private:

@@ -61,6 +61,13 @@ class Disc {
   // sector), which is all a cooked read needs; images that hold cooked data
   // override it to skip building the EDC and parity.
   virtual SectorKind readUserData(uint32_t frame, uint8_t* user2048) const;
+  // Where the image already holds a Mode 1 data sector's bytes as the drive
+  // reads them (its 2048 user bytes; all 2352 bytes of the raw sector), a
+  // pointer to them that stays good as long as the disc: the drive then
+  // hands them to the host without a copy of its own. Null for any other
+  // sector, and for images that must make or copy the bytes.
+  virtual const uint8_t* userDataView(uint32_t /*frame*/) const { return nullptr; }
+  virtual const uint8_t* rawSectorView(uint32_t /*frame*/) const { return nullptr; }
   virtual std::string description() const { return {}; }
 
   // The track holding an absolute frame (pregaps belong to their track).

@@ -57,7 +57,10 @@ uint8_t GeneratedDisc::userByte(uint32_t frame, uint32_t offset) {
 }
 
 void GeneratedDisc::userBytes(uint32_t frame, uint8_t* out2048) {
-  for (uint32_t i = 0; i < kCookedSectorBytes; ++i) out2048[i] = userByte(frame, i);
+  // userByte for every offset, as one loop the compiler can vectorise.
+  const auto base = static_cast<uint8_t>(frame * 7);
+  for (uint32_t i = 0; i < kCookedSectorBytes; ++i) out2048[i] = static_cast<uint8_t>(base + i * 13 + (i >> 8));
+  for (uint32_t i = 0; i < 4; ++i) out2048[i] = static_cast<uint8_t>(frame >> (8 * i));
 }
 
 SectorKind GeneratedDisc::readSector(uint32_t frame, uint8_t* raw2352) const {

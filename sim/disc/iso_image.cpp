@@ -43,6 +43,11 @@ SectorKind IsoImage::readUserData(uint32_t frame, uint8_t* user2048) const {
   return SectorKind::mode1;
 }
 
+const uint8_t* IsoImage::userDataView(uint32_t frame) const {
+  if (frame < kProgramStartFrame || frame >= lead_out_frame_) return nullptr;
+  return file_->view(static_cast<uint64_t>(frame - kProgramStartFrame) * kCookedSectorBytes, kCookedSectorBytes);
+}
+
 SectorKind IsoImage::readSector(uint32_t frame, uint8_t* raw2352) const {
   uint8_t user[kCookedSectorBytes];
   SectorKind kind = readUserData(frame, user);

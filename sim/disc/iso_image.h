@@ -23,6 +23,7 @@ class IsoImage final : public Disc {
   uint32_t leadOutFrame() const override { return lead_out_frame_; }
   SectorKind readSector(uint32_t frame, uint8_t* raw2352) const override;
   SectorKind readUserData(uint32_t frame, uint8_t* user2048) const override;
+  const uint8_t* userDataView(uint32_t frame) const override;
   std::string description() const override;
 
   uint32_t sectorCount() const { return lead_out_frame_ - kProgramStartFrame; }

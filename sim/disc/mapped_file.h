@@ -24,6 +24,11 @@ class MappedFile {
   // Copies `count` bytes from `offset`; bytes past the end of the file read
   // as zero. Returns false only when the system refused the read.
   bool read(uint64_t offset, uint8_t* dst, uint32_t count) const;
+  // The bytes from `offset` in the mapping, when the file is mapped and all
+  // `count` of them are in it; null otherwise.
+  const uint8_t* view(uint64_t offset, uint32_t count) const {
+    return map_ && offset <= size_bytes_ && count <= size_bytes_ - offset ? map_ + offset : nullptr;
+  }
 
  private:
   MappedFile() = default;

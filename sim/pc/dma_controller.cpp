@@ -26,7 +26,14 @@ constexpr std::array<Port, kDmaChannels> kPagePorts = {0x87, 0x83, 0x81, 0x82, 0
 
 }  // namespace
 
-DmaController::DmaController(Memory& memory, Clock& clock) : memory_(memory), clock_(clock) {}
+DmaController::DmaController(Memory& memory, Clock& clock) : memory_(memory), clock_(clock) {
+  for (int ch = 0; ch < kDmaChannels; ++ch) port_kind_[kPagePorts[ch]] = static_cast<uint8_t>(kPortPage | ch);
+  for (int reg = 0; reg < 16; ++reg) {
+    port_kind_[kController1First + reg] = static_cast<uint8_t>(kPortController | reg);
+    // The second controller sits on even ports only.
+    port_kind_[kController2First + 2 * reg] = static_cast<uint8_t>(kPortController | 0x10 | reg);
+  }
+}
 
 void DmaController::attach(IsaBus& bus) {
   bus.attach(kController1First, 16, this);
@@ -38,42 +45,37 @@ bool DmaController::connect(int channel, DmaDevice* device) {
   Channel& ch = channels_.at(channel);
   if (device == nullptr || ch.device != nullptr) return false;
   ch.device = device;
-  service();
+  updateArmed(channel);
+  serviceChannels(static_cast<uint8_t>(1u << channel));
   return true;
 }
 
-void DmaController::disconnect(int channel) { channels_.at(channel).device = nullptr; }
+void DmaController::disconnect(int channel) {
+  channels_.at(channel).device = nullptr;
+  updateArmed(channel);
+}
 
 void DmaController::setFault(int channel, DmaFault fault) { channels_.at(channel).fault = fault; }
 
 DmaChannelState DmaController::channelState(int channel) const { return channels_.at(channel).state; }
 
-int DmaController::pageRegisterChannel(Port port) {
-  for (int ch = 0; ch < kDmaChannels; ++ch)
-    if (kPagePorts[ch] == port) return ch;
-  return -1;
-}
-
 uint8_t DmaController::ioRead(Port port) {
-  if (int ch = pageRegisterChannel(port); ch >= 0) return channels_[ch].state.page;
+  const uint8_t kind = port < port_kind_.size() ? port_kind_[port] : kPortNone;
   uint8_t value = 0xFF;
-  if (port < kController1First + 16) {
-    controllerRead(0, port - kController1First, value);
-  } else if (port >= kController2First && port < kController2First + 32 && (port & 1) == 0) {
-    controllerRead(1, (port - kController2First) >> 1, value);
+  if (kind & kPortController) {
+    controllerRead((kind >> 4) & 1, kind & 0x0F, value);
+  } else if (kind & kPortPage) {
+    value = channels_[kind & 7].state.page;
   }
   return value;
 }
 
 void DmaController::ioWrite(Port port, uint8_t value) {
-  if (int ch = pageRegisterChannel(port); ch >= 0) {
-    channels_[ch].state.page = value;
-    return;
-  }
-  if (port < kController1First + 16) {
-    controllerWrite(0, port - kController1First, value);
-  } else if (port >= kController2First && port < kController2First + 32 && (port & 1) == 0) {
-    controllerWrite(1, (port - kController2First) >> 1, value);
+  const uint8_t kind = port < port_kind_.size() ? port_kind_[port] : kPortNone;
+  if (kind & kPortController) {
+    controllerWrite((kind >> 4) & 1, kind & 0x0F, value);
+  } else if (kind & kPortPage) {
+    channels_[kind & 7].state.page = value;
   }
 }
 
@@ -95,7 +97,7 @@ void DmaController::writeWordRegister(Controller& c, uint16_t& base, uint16_t& c
 }
 
 uint8_t DmaController::statusOf(int index) {
-  service();
+  serviceChannels(static_cast<uint8_t>(0x0Fu << (index * 4)));
   uint8_t status = 0;
   for (int k = 0; k < 4; ++k) {
     Channel& ch = channels_[index * 4 + k];
@@ -146,20 +148,25 @@ void DmaController::controllerWrite(int index, int reg, uint8_t value) {
   switch (reg) {
     case kRegStatusCommand:
       c.command = value;
-      service();
+      updateArmedOf(index);
+      serviceChannels(static_cast<uint8_t>(0x0Fu << (index * 4)));
       break;
     case kRegRequest:
       c.request = value;
       break;
     case kRegSingleMask: {
-      Channel& ch = channels_[index * 4 + (value & 3)];
-      ch.state.masked = (value & 0x04) != 0;
-      if (!ch.state.masked) service();
+      const int channel = index * 4 + (value & 3);
+      channels_[channel].state.masked = (value & 0x04) != 0;
+      updateArmed(channel);
+      serviceChannels(static_cast<uint8_t>(1u << channel));
       break;
     }
-    case kRegMode:
-      channels_[index * 4 + (value & dma_mode::kChannelMask)].state.mode = value;
+    case kRegMode: {
+      const int channel = index * 4 + (value & dma_mode::kChannelMask);
+      channels_[channel].state.mode = value;
+      updateArmed(channel);
       break;
+    }
     case kRegClearFlipFlop:
       c.flipFlopHigh = false;
       break;
@@ -171,37 +178,58 @@ void DmaController::controllerWrite(int index, int reg, uint8_t value) {
         channels_[index * 4 + k].state.masked = true;
         channels_[index * 4 + k].state.hasReachedTerminalCount = false;
       }
+      updateArmedOf(index);
       break;
     case kRegClearMasks:
       for (int k = 0; k < 4; ++k) channels_[index * 4 + k].state.masked = false;
-      service();
+      updateArmedOf(index);
+      serviceChannels(static_cast<uint8_t>(0x0Fu << (index * 4)));
       break;
     case kRegAllMasks:
       for (int k = 0; k < 4; ++k) channels_[index * 4 + k].state.masked = (value >> k) & 1;
-      service();
+      updateArmedOf(index);
+      serviceChannels(static_cast<uint8_t>(0x0Fu << (index * 4)));
       break;
     default:
       break;
   }
 }
 
-void DmaController::service() {
-  if (servicing_) return;  // a device reacting to a cycle must not nest transfers
+bool DmaController::canTransfer(int channel) const {
+  const Channel& ch = channels_[channel];
+  const DmaChannelState& s = ch.state;
+  if (s.masked || !ch.device) return false;
+  if (controllers_[channel >> 2].command & dma_command::kControllerDisable) return false;
+  if ((s.mode & dma_mode::kModeMask) == dma_mode::kModeCascade) return false;
+  const uint8_t transfer = s.mode & dma_mode::kTransferMask;
+  // The card only ever offers data: read-from-memory transfers have nobody
+  // to take the bytes, and the illegal type 11 does nothing.
+  return transfer == dma_mode::kTransferWrite || transfer == 0;
+}
+
+void DmaController::updateArmed(int channel) {
+  const uint8_t bit = static_cast<uint8_t>(1u << channel);
+  armed_ = canTransfer(channel) ? (armed_ | bit) : (armed_ & ~bit);
+}
+
+void DmaController::updateArmedOf(int index) {
+  for (int k = 0; k < 4; ++k) updateArmed(index * 4 + k);
+}
+
+void DmaController::service() { serviceChannels(0xFF); }
+
+void DmaController::serviceChannels(uint8_t channels) {
+  uint8_t run = armed_ & channels;
+  if (run == 0 || servicing_) return;  // a device reacting to a cycle must not nest transfers
   servicing_ = true;
-  for (int ch = 0; ch < kDmaChannels; ++ch) runChannel(ch);
+  for (; run != 0; run &= static_cast<uint8_t>(run - 1)) runChannel(__builtin_ctz(run));
   servicing_ = false;
 }
 
 void DmaController::runChannel(int channel) {
   Channel& ch = channels_[channel];
   DmaChannelState& s = ch.state;
-  if (s.masked || !ch.device) return;
-  if (controllerOf(channel).command & dma_command::kControllerDisable) return;
-  if ((s.mode & dma_mode::kModeMask) == dma_mode::kModeCascade) return;
   const uint8_t transfer = s.mode & dma_mode::kTransferMask;
-  // The card only ever offers data: read-from-memory transfers have nobody
-  // to take the bytes, and the illegal type 11 does nothing.
-  if (transfer != dma_mode::kTransferWrite && transfer != 0) return;
   const bool word = isWordChannel(channel);
   const bool decrement = (s.mode & dma_mode::kDecrement) != 0;
   const uint32_t unitBytes = word ? 2 : 1;
@@ -253,6 +281,7 @@ void DmaController::runChannel(int channel) {
         s.currCount = s.baseCount;
       } else {
         s.masked = true;
+        updateArmed(channel);
         break;
       }
     } else {

@@ -11,10 +11,13 @@
 // Data moves only into memory (write transfers) from the device on the
 // channel, when the channel is unmasked, the controller is enabled and the
 // device holds DRQ. A programmed-I/O CPU sees that happen between its own
-// port accesses, so the controller runs pending transfers whenever a channel
-// is unmasked, whenever its status register is read, and when a device calls
-// service() after raising DRQ. Each cycle costs virtual time like an ISA DMA
-// cycle (about a microsecond per byte or word).
+// port accesses, so the controller runs a channel's pending transfers when
+// the channel is unmasked or connected, when its controller is enabled or
+// its status register is read, and when a device calls service() after
+// raising DRQ. Only channels that can transfer at all (unmasked, with a
+// device, on an enabled controller, in a mode that writes memory) are
+// looked at. Each cycle costs virtual time like an ISA DMA cycle (about a
+// microsecond per byte or word).
 #pragma once
 
 #include <array>
@@ -98,14 +101,18 @@ class DmaController final : public IoDevice {
   };
 
   static bool isWordChannel(int channel) { return channel >= 4; }
-  static int pageRegisterChannel(Port port);  // -1 when not a page register
 
-  Controller& controllerOf(int channel) { return controllers_[channel >> 2]; }
   uint8_t readWordRegister(Controller& c, uint16_t value);
   void writeWordRegister(Controller& c, uint16_t& base, uint16_t& current, uint8_t value);
   void controllerRead(int index, int reg, uint8_t& value);
   void controllerWrite(int index, int reg, uint8_t value);
   uint8_t statusOf(int index);
+  // Whether the channel can move data once its device asks: kept in armed_.
+  bool canTransfer(int channel) const;
+  void updateArmed(int channel);
+  void updateArmedOf(int index);
+  // Runs the armed channels among `channels` (a bit per channel).
+  void serviceChannels(uint8_t channels);
   void runChannel(int channel);
 
   Memory& memory_;
@@ -114,6 +121,14 @@ class DmaController final : public IoDevice {
   std::array<Controller, 2> controllers_{};
   uint64_t cycle_ns_ = 1000;
   bool servicing_ = false;
+  uint8_t armed_ = 0;  // a bit per channel that canTransfer()
+  // What each of the ports below 100h is, worked out once: kPortNone, a page
+  // register (kPortPage | channel) or a controller register
+  // (kPortController | controller << 4 | register).
+  static constexpr uint8_t kPortNone = 0;
+  static constexpr uint8_t kPortPage = 0x40;
+  static constexpr uint8_t kPortController = 0x80;
+  std::array<uint8_t, 0x100> port_kind_{};
 };
 
 }  // namespace sim

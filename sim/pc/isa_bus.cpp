@@ -46,7 +46,7 @@ uint8_t IsaBus::in(Port port, bool traced) {
   ++accesses_;
   IoDevice* d = devices_[port];
   uint8_t v = d ? d->ioRead(port) : 0xFF;
-  if (keep_turns_) noteAccess(IoAccess::Kind::read, port, v, d ? d->steadyUntilNs(port) : kSteadyForever);
+  if (recordingTurn()) noteAccess(IoAccess::Kind::read, port, v, d ? d->steadyUntilNs(port) : kSteadyForever);
   if (traced) trace(IoAccess{IoAccess::Kind::read, port, v, 1});
   return v;
 }
@@ -55,9 +55,11 @@ void IsaBus::out(Port port, uint8_t value) {
   clock_.advance(access_ns_);
   ++accesses_;
   IoDevice* d = devices_[port];
-  const bool inert = !keep_turns_ || !d || d->writeChangesNothing(port, value);
+  if (recordingTurn()) {
+    const bool inert = !d || d->writeChangesNothing(port, value);
+    noteAccess(IoAccess::Kind::write, port, value, inert ? kSteadyForever : 0);
+  }
   if (d) d->ioWrite(port, value);
-  if (keep_turns_) noteAccess(IoAccess::Kind::write, port, value, inert ? kSteadyForever : 0);
   trace(IoAccess{IoAccess::Kind::write, port, value, 1});
 }
 
@@ -70,7 +72,7 @@ void IsaBus::inBlock(Port port, uint8_t* dst, uint32_t count, bool traced) {
   } else {
     for (uint32_t i = 0; i < count; ++i) dst[i] = 0xFF;
   }
-  if (keep_turns_) noteAccess(IoAccess::Kind::readBlock, port, count, 0);  // a block takes data
+  if (recordingTurn()) noteAccess(IoAccess::Kind::readBlock, port, count, 0);  // a block takes data
   if (traced) trace(IoAccess{IoAccess::Kind::readBlock, port, dst[0], count});
 }
 

@@ -40,11 +40,16 @@ constexpr uint64_t kSteadyForever = UINT64_MAX;
 
 // The port accesses between two reads of the tick count: one turn of a poll
 // loop, when the program is polling.
+// Once an access has changed something the turn cannot be an idle one, and
+// the rest of it is not recorded: such a turn equals no other.
 struct PollTurn {
   uint32_t accesses = 0;
   uint64_t signature = 0;                   // of each access's kind, port and value, in order
   uint64_t steadyUntilNs = kSteadyForever;  // 0 when an access changed something
-  bool sameAccesses(const PollTurn& o) const { return accesses == o.accesses && signature == o.signature; }
+  bool mayBeIdle() const { return steadyUntilNs != 0; }
+  bool sameAccesses(const PollTurn& o) const {
+    return mayBeIdle() && o.mayBeIdle() && accesses == o.accesses && signature == o.signature;
+  }
 };
 
 struct IoAccess {
@@ -98,6 +103,8 @@ class IsaBus {
   PollTurn turn_;
   bool keep_turns_ = true;
 
+  // Whether this access still belongs in the turn's record.
+  bool recordingTurn() const { return keep_turns_ && turn_.mayBeIdle(); }
   void noteAccess(IoAccess::Kind kind, Port port, uint32_t value, uint64_t steadyUntilNs);
 };
 

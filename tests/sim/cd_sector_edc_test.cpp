@@ -1,38 +1,18 @@
 // The EDC of an encoded Mode 1 sector, checked against a plain bit-serial
-// division by the ECMA-130 polynomial written here independently of the
-// table-driven encoder.
+// division by the ECMA-130 polynomial (ecma130_checker.h).
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "ecma130_checker.h"
 #include "sim/disc/cd_sector.h"
 
 namespace {
 
-// Bits enter least significant first; the register is an ordinary
-// most-significant-first divisor of P(x) = x^32 + x^31 + x^16 + x^15 + x^4 + x^3 + x + 1.
-uint32_t bitSerialEdc(const uint8_t* bytes, size_t count) {
-  const uint32_t polynomial = 0x8001801B;
-  uint32_t remainder = 0;
-  for (size_t i = 0; i < count; ++i) {
-    for (int bit = 0; bit < 8; ++bit) {
-      bool in = (bytes[i] >> bit) & 1;
-      bool top = remainder >> 31;
-      remainder <<= 1;
-      if (in != top) remainder ^= polynomial;
-    }
-  }
-  // The first bit of the field on disc is the x^31 coefficient.
-  uint32_t reflected = 0;
-  for (int bit = 0; bit < 32; ++bit) reflected |= ((remainder >> bit) & 1u) << (31 - bit);
-  return reflected;
-}
-
-uint32_t storedEdc(const std::vector<uint8_t>& raw) {
-  return raw[2064] | raw[2065] << 8 | raw[2066] << 16 | static_cast<uint32_t>(raw[2067]) << 24;
-}
+using ecma130::bitSerialEdc;
+using ecma130::storedEdc;
 
 std::vector<uint8_t> encoded(uint32_t frame, const std::vector<uint8_t>& user) {
   std::vector<uint8_t> raw(2352, 0xEE);

@@ -2,6 +2,7 @@
 #include <ncurses.h>
 
 #include <deque>
+#include <vector>
 
 #include "tv/commands.h"
 #include "tv/keys.h"
@@ -13,20 +14,27 @@ TerminalKey ch(unsigned c) { return TerminalKey{true, false, c}; }
 TerminalKey code(unsigned k) { return TerminalKey{true, true, k}; }
 const TerminalKey kNothing{};
 
-// The event for a sequence of reads, or evNothing.
-TEvent translate(std::deque<TerminalKey> reads) {
-  TEvent e;
-  const TerminalKey first = reads.front();
-  reads.pop_front();
+// The events for a sequence of reads, evNothing where a read gives none.
+std::vector<TEvent> translateAll(std::deque<TerminalKey> reads) {
+  std::vector<TEvent> events;
   auto next = [&]() {
     if (reads.empty()) return kNothing;
     TerminalKey k = reads.front();
     reads.pop_front();
     return k;
   };
-  if (!translateTerminalKey(first, next, e)) e = TEvent{};
-  return e;
+  auto putBack = [&](const TerminalKey& k) { reads.push_front(k); };
+  while (!reads.empty()) {
+    const TerminalKey first = next();
+    TEvent e;
+    if (!translateTerminalKey(first, next, putBack, e)) e = TEvent{};
+    events.push_back(e);
+  }
+  return events;
 }
+
+// The event of the first key in the reads, or evNothing.
+TEvent translate(std::deque<TerminalKey> reads) { return translateAll(std::move(reads)).front(); }
 
 }  // namespace
 
@@ -60,6 +68,26 @@ TEST(TerminalInput, KeysBecomePcKeyCodes) {
     const TEvent e = translate(c.reads);
     EXPECT_EQ(e.what, evKeyDown) << c.what;
     EXPECT_EQ(e.keyDown.keyCode, c.keyCode) << c.what << std::hex << " got 0x" << e.keyDown.keyCode;
+  }
+}
+
+// Keys typed faster than the program reads them arrive in one piece: ESC
+// ESC is two presses of Escape, and what follows the second is its own.
+TEST(TerminalInput, EscapePressedTwiceQuicklyIsTwoKeys) {
+  struct Case {
+    const char* what;
+    std::deque<TerminalKey> reads;
+    std::vector<uint16_t> keyCodes;
+  };
+  const Case cases[] = {
+      {"ESC ESC", {ch(27), ch(27)}, {kbEsc, kbEsc}},
+      {"ESC ESC ESC o", {ch(27), ch(27), ch(27), ch('o')}, {kbEsc, kbEsc, kbAltO}},
+      {"ESC ESC x", {ch(27), ch(27), ch('x')}, {kbEsc, kbAltX}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint16_t> got;
+    for (const TEvent& e : translateAll(c.reads)) got.push_back(e.what == evKeyDown ? e.keyDown.keyCode : 0);
+    EXPECT_EQ(got, c.keyCodes) << c.what;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "sim/pc/pc.h"
 #include "tools/cdrom_sim/commands.h"
 #include "tools/cdrom_sim/program_options.h"
+#include "tools/common/audio_out.h"
 #include "tools/common/command_line.h"
 #include "tools/common/hex_text.h"
 #include "tools/common/session.h"
@@ -83,6 +84,10 @@ int runStandardInput(tools::Session& session, bool echo) {
   return allOk ? 0 : kBadUsage;
 }
 
+int finishAudio(tools::AudioOut* audio, int code) {
+  return tools::finishForRun(audio, code, kBadUsage, "cdrom-sim", std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,7 +103,14 @@ int main(int argc, char** argv) {
 
   tools::Session session(options.session);
   sim::Pc::requireOnlyOne("cdrom-sim");
-  if (!startDriver(session)) return kFailed;
-  if (!options.commandWords.empty()) return runArguments(session, options.commandWords, options.echo);
-  return runStandardInput(session, options.echo);
+  std::unique_ptr<tools::AudioOut> audio;  // after the session: it goes first, while the drive is there
+  if (options.audioOut) {
+    audio = tools::openForRun(*options.audioOut, "cdrom-sim", std::cerr, error);
+    if (!error.empty()) return fail(error);
+    if (audio) audio->connect(session.machine().drive());
+  }
+  if (!startDriver(session)) return finishAudio(audio.get(), kFailed);
+  if (!options.commandWords.empty())
+    return finishAudio(audio.get(), runArguments(session, options.commandWords, options.echo));
+  return finishAudio(audio.get(), runStandardInput(session, options.echo));
 }

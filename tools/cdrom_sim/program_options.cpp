@@ -70,6 +70,12 @@ std::string faultOption(ProgramOptions& o, const char* v) {
   return applyFault(v, o.session.faults, error) ? "" : error;
 }
 
+std::string audioOutOption(ProgramOptions& o, const char* v) {
+  if (!v) return "--audio-out needs a WAV file to write, or \"default\" for the computer's sound device";
+  o.audioOut = v;
+  return "";
+}
+
 std::string noCardOption(ProgramOptions& o, const char*) {
   o.session.machine.cardPresent = false;
   return "";
@@ -92,7 +98,8 @@ struct Option {
 const Option kOptions[] = {
     {"--port", true, portOption},     {"--mode", true, modeOption},     {"--line", true, lineOption},
     {"--card-dma", true, cardDmaOption}, {"--disc", true, discOption},  {"--binary", true, binaryOption},
-    {"--fault", true, faultOption},   {"--no-card", false, noCardOption}, {"--echo", false, echoOption},
+    {"--fault", true, faultOption},   {"--audio-out", true, audioOutOption},
+    {"--no-card", false, noCardOption}, {"--echo", false, echoOption},
     {"--help", false, helpOption},    {"-h", false, helpOption},
 };
 
@@ -141,6 +148,9 @@ void printProgramUsage(std::ostream& out) {
          "  --disc IMAGE      a disc in the drive (.iso, or .cue with its BIN files)\n"
          "  --binary FILE     run this driver file (VEL001.SYS) on an emulated real-mode processor\n"
          "                    instead of the host build of the driver\n"
+         "  --audio-out FILE  the drive's audio output over the session's virtual time, silence\n"
+         "                    included, as a 44.1 kHz 16-bit stereo WAV file; \"default\" plays it\n"
+         "                    on this computer's sound device instead\n"
          "  --echo            print each command (after \"> \") before its answer\n"
          "  --fault F         inject a drive fault; F is one of:\n";
   printFaultHelp(out);

@@ -2,6 +2,7 @@
 // driver, and the words after them, which are commands.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -16,6 +17,7 @@ struct ProgramOptions {
   bool echo = false;       // print each command before its answer
   bool cardDmaGiven = false;
   bool help = false;
+  std::optional<std::string> audioOut;  // a WAV file, or the sound device
   Words commandWords;
 };
 

@@ -1,8 +1,8 @@
 // dos-boot: DOS's start-up on a simulated PC, then a tiny DOS prompt on its
 // CD-ROM drive.
 //
-//   dos-boot --pc FILE [--disc IMAGE] [--config NAME] [command ...]
-//   dos-boot --dos FLOPPY.IMG --pc FILE [--disc IMAGE] [--transcript] [line ...]
+//   dos-boot --pc FILE [--disc IMAGE] [--config NAME] [--audio-out FILE] [command ...]
+//   dos-boot --dos FLOPPY.IMG --pc FILE [--disc IMAGE] [--transcript] [--audio-out FILE] [line ...]
 //
 // Prints what DOS shows while it starts (CONFIG.SYS's drivers with their
 // reports, AUTOEXEC.BAT's CD-ROM extension program with the drive letter it
@@ -12,10 +12,13 @@
 // cannot use, 3 when no CD-ROM drive got a letter (and so no prompt ran).
 
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/pc/pc.h"
+#include "tools/common/audio_out.h"
 #include "tools/common/command_line.h"
 #include "tools/dos_boot/dos_prompt.h"
 #include "tools/dos_boot/real_dos_run.h"
@@ -28,10 +31,13 @@ constexpr int kBadUsage = 2;
 constexpr int kNoCdromDrive = 3;
 
 void usage(std::ostream& out) {
-  out << "usage: dos-boot --pc FILE [--disc IMAGE] [--config NAME] [command ...]\n"
+  out << "usage: dos-boot --pc FILE [--disc IMAGE] [--config NAME] [--audio-out FILE] [command ...]\n"
          "  --pc FILE        the PC's description (TOML), e.g. install/demo/pc.toml\n"
          "  --disc IMAGE     a disc in the CD-ROM drive (.iso, or .cue with its BIN files)\n"
          "  --config NAME    the CONFIG.SYS startup menu's choice (default: its menudefault)\n"
+         "  --audio-out FILE the CD-ROM drive's audio output from the PC's start on, silence\n"
+         "                   included, as a 44.1 kHz 16-bit stereo WAV file; \"default\" plays\n"
+         "                   it on this computer's sound device instead\n"
          "  --dos FLOPPY.IMG start the PC under the real DOS kernel and shell of that boot floppy\n"
          "                   instead (its lines are typed at the DOS prompt; see below)\n"
          "  --transcript     with --dos: print everything written to the screen, not the last screen\n"
@@ -47,10 +53,15 @@ int fail(const std::string& why) {
   return kBadUsage;
 }
 
+int finishAudio(tools::AudioOut* audio, int code) {
+  return tools::finishForRun(audio, code, kFailed, "dos-boot", std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   dosboot::StartOptions options;
+  std::optional<std::string> audioOutPath;
   dosboot::RealDosOptions realDos;
   std::vector<std::string> commandWords;
   for (int i = 1; i < argc; ++i) {
@@ -63,6 +74,10 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (!v) return fail(a + " needs a value (--help lists the options)");
       (a == "--pc" ? options.pcFile : a == "--disc" ? options.discPath : options.configBlock) = v;
+    } else if (a == "--audio-out") {
+      const char* v = value();
+      if (!v) return fail("--audio-out needs a WAV file to write, or \"default\" for the computer's sound device");
+      audioOutPath = v;
     } else if (a == "--dos") {
       const char* v = value();
       if (!v) return fail(a + " needs a value (--help lists the options)");
@@ -77,22 +92,31 @@ int main(int argc, char** argv) {
   }
   if (options.pcFile.empty()) return fail("no PC to start: give --pc FILE (install/demo/pc.toml is one)");
   if (realDos.transcript && realDos.bootFloppy.empty()) return fail("--transcript goes with --dos FLOPPY.IMG");
+  if (!realDos.bootFloppy.empty() && !options.configBlock.empty())
+    return fail("--config goes without --dos: the real DOS shows its own menu");
+
+  dosboot::StartUp startUp;
+  std::unique_ptr<tools::AudioOut> audio;  // after startUp: it goes first, while the drive is there
+  if (audioOutPath) {
+    std::string error;
+    audio = tools::openForRun(*audioOutPath, "dos-boot", std::cerr, error);
+    if (!error.empty()) return fail(error);
+    options.audioOut = audio.get();
+  }
   if (!realDos.bootFloppy.empty()) {
-    if (!options.configBlock.empty()) return fail("--config goes without --dos: the real DOS shows its own menu");
     realDos.pcFile = options.pcFile;
     realDos.discPath = options.discPath;
     realDos.lines = commandWords;
     realDos.fromTerminal = tools::standardInputIsTerminal();
     realDos.fromInput = !realDos.fromTerminal;
-    return dosboot::runRealDos(realDos, std::cout, std::cerr);
+    realDos.audioOut = audio.get();
+    return finishAudio(audio.get(), dosboot::runRealDos(realDos, std::cout, std::cerr));
   }
-
-  dosboot::StartUp startUp;
   dosboot::StartResult result = startUp.run(options, std::cout, std::cerr);
   if (result != dosboot::StartResult::badInput) sim::Pc::requireOnlyOne("dos-boot");
   std::cout << std::flush;
-  if (result == dosboot::StartResult::badInput) return kBadUsage;
-  if (startUp.cdromDrives().empty()) return kNoCdromDrive;
+  if (result == dosboot::StartResult::badInput) return finishAudio(audio.get(), kBadUsage);
+  if (startUp.cdromDrives().empty()) return finishAudio(audio.get(), kNoCdromDrive);
 
   dosboot::DosPrompt prompt(startUp.cdromDrives(), startUp.dosDriveLetters(), std::cout, std::cerr);
   bool allOk = result == dosboot::StartResult::ready;
@@ -113,10 +137,10 @@ int main(int argc, char** argv) {
       loop.echo(line);
       if (!loop.run(line)) break;
     }
-    return allOk ? 0 : kFailed;
+    return finishAudio(audio.get(), allOk ? 0 : kFailed);
   }
 
   loop.interactive = tools::standardInputIsTerminal();
   tools::runInputLoop(std::cin, loop);
-  return allOk ? 0 : kFailed;
+  return finishAudio(audio.get(), allOk ? 0 : kFailed);
 }

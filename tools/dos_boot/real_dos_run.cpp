@@ -64,6 +64,14 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
   }
   auto machine = std::make_unique<sim::Machine>(config);
   if (!description.cards.empty()) machine->drive().faults().deadDrive = !description.cards.front().drive_answers;
+  // The sound is complete before the PC it comes from goes, however the run ends.
+  struct SoundUntilTheEnd {
+    tools::AudioOut* out;
+    ~SoundUntilTheEnd() {
+      if (out) (void)out->finish();
+    }
+  } sound{machine->cardCount() > 0 ? options.audioOut : nullptr};
+  if (sound.out) sound.out->connect(machine->drive());
 
   ScratchFolder scratch;
   if (scratch.path().empty()) {

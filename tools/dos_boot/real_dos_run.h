@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/audio_out.h"
+
 namespace dosboot {
 
 struct RealDosOptions {
@@ -20,6 +22,7 @@ struct RealDosOptions {
   bool fromTerminal = false;    // with no lines: the person at the terminal types
   bool fromInput = false;       // with no lines: standard input's lines are typed
   uint32_t realTimeLimitMs = 30'000;
+  tools::AudioOut* audioOut = nullptr;  // hears the drive from the PC's start on, finished before it goes
 };
 
 // 0 when the kernel reached the shell and the run ended at its prompt, 1 when

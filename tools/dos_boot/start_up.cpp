@@ -82,6 +82,7 @@ bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors)
   d.description->current_drive = kDriveC;
   pc_ = std::make_unique<dos::DescribedPc>(std::move(*d.description));
   dos::boot(&pc_->dos());
+  if (options.audioOut && pc_->pc().cardCount() > 0) options.audioOut->connect(pc_->pc().drive());
   // The disc goes into the drive behind the first card the description names.
   if (disc && pc_->pc().cardCount() > 0) pc_->pc().drive().insertDisc(std::move(disc));
   next_free_segment_ = kFirstFreeSegment;

@@ -25,6 +25,7 @@
 #include "tools/dos_boot/config_sys.h"
 #include "tools/dos_boot/device_chain.h"
 #include "tools/dos_boot/extension_program.h"
+#include "tools/common/audio_out.h"
 #include "tools/common/session.h"
 
 namespace dosboot {
@@ -33,6 +34,7 @@ struct StartOptions {
   std::string pcFile;       // the PC description (TOML)
   std::string discPath;     // a disc in the drive; empty: none
   std::string configBlock;  // the startup menu's choice; empty: its default
+  tools::AudioOut* audioOut = nullptr;  // hears the drive from the PC's start on; null: nobody
 };
 
 // How a start-up went, in the order of the checks.

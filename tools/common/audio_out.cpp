@@ -1,0 +1,58 @@
+#include "tools/common/audio_out.h"
+
+#include "sim/audio/sound_device.h"
+#include "sim/audio/wav_writer.h"
+#include "tools/common/hex_text.h"
+
+namespace tools {
+
+AudioOut::Opened AudioOut::open(const std::string& where, const std::string& program) {
+  if (where.empty()) return {nullptr, "--audio-out needs a WAV file to write, or \"default\" for the sound device", {}};
+  if (where == kSoundDeviceName) {
+    sim::SoundDevice::Opened d = sim::SoundDevice::open(program);
+    if (!d.device)
+      return {nullptr, {}, "--audio-out default: no sound device to play on (" + d.error + "); going on without sound"};
+    return {std::unique_ptr<AudioOut>(new AudioOut(std::move(d.device), where)), {}, {}};
+  }
+  sim::WavWriter::Created w = sim::WavWriter::create(where);
+  if (!w.writer) return {nullptr, "--audio-out: " + w.error, {}};
+  return {std::unique_ptr<AudioOut>(new AudioOut(std::move(w.writer), where)), {}, {}};
+}
+
+AudioOut::~AudioOut() { (void)finish(); }
+
+void AudioOut::connect(sim::CdDrive& drive) {
+  if (drive_) drive_->connectLineOutput(nullptr);
+  drive_ = &drive;
+  drive.connectLineOutput(sink_.get());
+}
+
+std::string AudioOut::finish() {
+  if (finished_) return error_;
+  finished_ = true;
+  if (drive_) {
+    drive_->updateLineOutput();
+    drive_->connectLineOutput(nullptr);
+  }
+  const std::string why = sink_->finish();
+  if (!why.empty()) error_ = "--audio-out: " + why;
+  return error_;
+}
+
+std::unique_ptr<AudioOut> openForRun(const std::string& where, const std::string& program, std::ostream& errors,
+                                     std::string& error) {
+  AudioOut::Opened opened = AudioOut::open(where, program);
+  error = opened.error;
+  if (!opened.notice.empty()) errors << program << ": " << terminalSafe(opened.notice) << "\n";
+  return std::move(opened.out);
+}
+
+int finishForRun(AudioOut* audio, int code, int failed, const std::string& program, std::ostream& errors) {
+  if (!audio) return code;
+  const std::string error = audio->finish();
+  if (error.empty()) return code;
+  errors << program << ": " << terminalSafe(error) << "\n";
+  return code == 0 ? failed : code;
+}
+
+}  // namespace tools
