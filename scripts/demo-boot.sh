@@ -4,10 +4,17 @@
 # with VEL001.SYS's report, AUTOEXEC.BAT's CD-ROM extension program and the
 # drive letter it gives, the disc's directory), then, in a terminal, the DOS
 # prompt on the CD-ROM drive.
-#   scripts/demo-boot.sh [PC.toml]     (default: scratch/demo-pc/pc.toml)
+# With --dos FLOPPY.IMG the PC starts under the real DOS kernel and shell of
+# that boot floppy instead, and its CONFIG.SYS and AUTOEXEC.BAT run there.
+#   scripts/demo-boot.sh [--dos FLOPPY.IMG] [PC.toml]     (default: scratch/demo-pc/pc.toml)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 boot=${DOS_BOOT:-build/tools/dos-boot}
+dos=()
+if [ "${1:-}" = --dos ]; then
+  dos=(--dos "$2")
+  shift 2
+fi
 pc=${1:-scratch/demo-pc/pc.toml}
 if [ ! -x "$boot" ]; then
   echo "$boot is not built: run ./run demo install, or cmake --build build --target dos-boot" >&2
@@ -24,6 +31,16 @@ head -c 20000 /dev/urandom >"$work/tree/DOCS/DATA.BIN"
 genisoimage -quiet -V VELMORA_DEMO -o "$work/demo.iso" "$work/tree"
 
 echo
+if [ ${#dos[@]} -gt 0 ]; then
+  echo "== The PC of $pc starts under the DOS of ${dos[1]}, with a demo disc in its CD-ROM drive"
+  if [ -t 0 ]; then
+    echo "   (type DOS commands at its prompt; Ctrl-D ends)"
+    "$boot" "${dos[@]}" --pc "$pc" --disc "$work/demo.iso"
+  else
+    "$boot" "${dos[@]}" --pc "$pc" --disc "$work/demo.iso" </dev/null
+  fi
+  exit
+fi
 echo "== The PC of $pc starts, with a demo disc in its CD-ROM drive"
 if [ -t 0 ]; then
   echo "   (at the prompt: dir, type README.TXT, cd DOCS, toc, eject, close, help; exit ends)"

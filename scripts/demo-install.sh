@@ -3,8 +3,10 @@
 # bundled demo PC (it rewrites C:\CONFIG.SYS and C:\AUTOEXEC.BAT and copies
 # to C:\CDROM, so the committed PC stays as it is). The scratch PC is kept
 # from one run to the next, so that an install can be followed by an
-# Upgrade of the lines it wrote; --fresh starts again on a new copy.
-#   scripts/demo-install.sh [--fresh] [A:\INSTALL.EXE]
+# Upgrade of the lines it wrote; --fresh starts again on a new copy. With
+# --dos FLOPPY.IMG (or DOS_BOOT_FLOPPY set to a DOS boot floppy image) the
+# installed PC then starts under that real DOS as well.
+#   scripts/demo-install.sh [--fresh] [--dos FLOPPY.IMG] [A:\INSTALL.EXE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${INSTALL_PROGRAM:-build/install/install}
@@ -13,8 +15,19 @@ if [ ! -x "$program" ]; then
   exit 1
 fi
 scratch=scratch/demo-pc
-if [ "${1:-}" = --fresh ]; then
-  shift
+fresh=false
+dos_floppy=${DOS_BOOT_FLOPPY:-}
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --fresh) fresh=true; shift ;;
+    --dos)
+      [ $# -ge 2 ] || { echo "--dos needs a DOS boot floppy image" >&2; exit 2; }
+      [ -f "$2" ] || { echo "--dos $2: no such file" >&2; exit 2; }
+      dos_floppy=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+if $fresh; then
   rm -rf "$scratch"
 fi
 if [ ! -d "$scratch" ]; then
@@ -25,6 +38,13 @@ if [ ! -d "$scratch" ]; then
   driver_file=${DRIVER_FILE:-build/driver/VEL001.SYS}
   if [ -f "$driver_file" ]; then
     cp "$driver_file" "$scratch/floppy/VEL001.SYS"
+  fi
+  # The extension program's place on the distribution disk: our own DOS
+  # program, which reaches the drive through the driver as that program
+  # does and says what it is (it gives no drive letter).
+  cdinfo_file=${CDINFO_FILE:-build/cdinfo/CDINFO.COM}
+  if [ -f "$cdinfo_file" ]; then
+    cp "$cdinfo_file" "$scratch/floppy/MSCDEX.EXE"
   fi
   echo "A fresh copy of the demo PC is in $scratch (floppy A: and hard disk C:)."
 else
@@ -75,6 +95,9 @@ if [ -x scripts/demo-boot.sh ] && [ -d "$hdd/CDROM" ]; then
   scripts/demo-boot.sh "$scratch/pc.toml" || boot_status=$?
   if [ "$boot_status" -eq 3 ]; then
     echo "The demo PC did not bring up its CD-ROM drive (see above)."
+  fi
+  if [ -n "$dos_floppy" ]; then
+    scripts/demo-boot.sh --dos "$dos_floppy" "$scratch/pc.toml" || echo "The real DOS did not reach its prompt (see above)."
   fi
 fi
 exit "$status"

@@ -62,25 +62,31 @@ bool Keyboard::typeNextLine() {
   return true;
 }
 
-bool Keyboard::waiting(uint64_t activity, uint64_t trail) {
+bool Keyboard::waiting(uint64_t activity, uint64_t trail, uint32_t system_calls) {
   const uint64_t now = clock_.nowNs();
   if (activity != activity_at_last_poll_ || trail != trail_at_last_poll_ || now - last_poll_ns_ > kIdlePollGapNs) {
     empty_polls_ = 0;
     wait_started_ns_ = now;
+    calls_in_wait_ = false;
   }
   activity_at_last_poll_ = activity;
   trail_at_last_poll_ = trail;
   last_poll_ns_ = now;
+  if (system_calls) calls_in_wait_ = true;
   if (++empty_polls_ < kPollsThatWait) return false;
-  // Going round the same loop: nothing it looks at changes before the next
-  // timer tick, so the wait moves on to it (as Pc::readBiosTicks does for a
-  // driver's poll loop).
-  clock_.advance(Clock::nsForTicks(clock_.elapsedTicks() + 1) - now);
-  last_poll_ns_ = clock_.nowNs();
+  // Going round the same loop of BIOS calls alone (a wait for a key with a
+  // time-out): nothing it looks at changes before the next timer tick, so
+  // the wait moves on to it, as Pc::readBiosTicks does for a driver's poll
+  // loop. A loop that calls the system between its looks (DOS reading a
+  // file a byte at a time, checking for Ctrl-C at each) is at work.
+  if (!calls_in_wait_) {
+    clock_.advance(Clock::nsForTicks(clock_.elapsedTicks() + 1) - now);
+    last_poll_ns_ = clock_.nowNs();
+  }
   return !line_wanted_ || line_wanted_() || now - wait_started_ns_ >= kPatientWaitNs;
 }
 
-InterruptServer::Outcome Keyboard::serve(RealModeRegisters& r, uint16_t& flags, uint64_t activity, uint64_t trail) {
+InterruptServer::Outcome Keyboard::serve(RealModeRegisters& r, uint16_t& flags, uint64_t activity, uint64_t trail, uint32_t system_calls) {
   starved_ = false;
   switch (ah(r)) {
     case 0x00:
@@ -98,7 +104,7 @@ InterruptServer::Outcome Keyboard::serve(RealModeRegisters& r, uint16_t& flags, 
     case 0x11:
       if (buffer_.empty()) {
         clock_.advance(kEmptyPollNs);
-        if (waiting(activity, trail) && !typeNextLine()) {
+        if (waiting(activity, trail, system_calls) && !typeNextLine()) {
           starved_ = true;
           return InterruptServer::Outcome::stop;
         }

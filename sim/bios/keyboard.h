@@ -36,8 +36,10 @@ class Keyboard {
   // `activity`: a count of what the program has done that shows (screen
   // writes, disk accesses), so that polls between them (a break check while
   // printing) are not taken for a wait; `trail`: a digest of the interrupts
-  // taken since the last call (RealModeCpu::takeInterruptTrail).
-  InterruptServer::Outcome serve(RealModeRegisters& registers, uint16_t& flags, uint64_t activity, uint64_t trail);
+  // taken since the last call (RealModeCpu::takeInterruptTrail);
+  // `system_calls`: how many of them were the system's (20h and up).
+  InterruptServer::Outcome serve(RealModeRegisters& registers, uint16_t& flags, uint64_t activity, uint64_t trail,
+                                 uint32_t system_calls);
 
   // Whether the last stop was the program waiting with nothing left to type.
   bool waitingWithNothingToType() const { return starved_; }
@@ -49,7 +51,7 @@ class Keyboard {
  private:
   // Types the next line, if there is one.
   bool typeNextLine();
-  bool waiting(uint64_t activity, uint64_t trail);
+  bool waiting(uint64_t activity, uint64_t trail, uint32_t system_calls);
 
   Clock& clock_;
   std::deque<std::string> script_;
@@ -59,6 +61,7 @@ class Keyboard {
   uint64_t activity_at_last_poll_ = 0;
   uint64_t last_poll_ns_ = 0;
   uint64_t wait_started_ns_ = 0;
+  bool calls_in_wait_ = false;
   std::function<bool()> line_wanted_;
   uint64_t trail_at_last_poll_ = 0;
   bool starved_ = false;

@@ -45,7 +45,7 @@ InterruptServer::Outcome PcBios::serve(uint8_t vector, RealModeRegisters& r, uin
     case 0x13: outcome = disks_.serve(r, flags); break;
     case 0x15: outcome = serveSystem(r, flags); break;
     case 0x16:
-      outcome = keyboard_.serve(r, flags, screen_.writes() + disks_.accesses(), cpu_.takeInterruptTrail());
+      outcome = keyboard_.serve(r, flags, screen_.writes() + disks_.accesses(), cpu_.takeInterruptTrail(), cpu_.takeSystemInterrupts());
       if (outcome == Outcome::stop) stop_reason_ = "waiting for a key with nothing left to type";
       break;
     case 0x1A: outcome = serveClock(r, flags); break;

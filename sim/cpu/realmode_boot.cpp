@@ -33,6 +33,7 @@ constexpr uint32_t kTrapFlag = 0x100;
 constexpr uint16_t kCarryFlag = 0x1;
 constexpr uint32_t kIntInstructionBytes = 2;
 constexpr uint8_t kUnsupportedFunction = 0x86;
+constexpr uint32_t kFirstSystemInterrupt = 0x20;
 
 uc_engine* engine(void* p) { return static_cast<uc_engine*>(p); }
 
@@ -88,6 +89,7 @@ void RealModeCpu::bootInterrupt(uint32_t number) {
   const uint64_t taken = static_cast<uint64_t>(number) << 48 | static_cast<uint64_t>(cs) << 32 | static_cast<uint64_t>(ip) << 16 |
                          (reg(uc, UC_X86_REG_EAX) & 0xFFFF);
   interrupt_trail_ = (interrupt_trail_ ^ taken) * 0x100000001B3ull;
+  if (number >= kFirstSystemInterrupt) ++system_interrupts_;
   const uint16_t ss = static_cast<uint16_t>(reg(uc, UC_X86_REG_SS));
   uint16_t sp = static_cast<uint16_t>(reg(uc, UC_X86_REG_ESP));
   sp = static_cast<uint16_t>(sp - 2);

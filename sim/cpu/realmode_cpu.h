@@ -124,6 +124,13 @@ class RealModeCpu {
     interrupt_trail_ = 0;
     return trail;
   }
+  // Boot mode: interrupts of 20h and up (the operating system's, not the
+  // BIOS's) taken since the last call.
+  uint32_t takeSystemInterrupts() {
+    const uint32_t n = system_interrupts_;
+    system_interrupts_ = 0;
+    return n;
+  }
 
   // The processor keeps its translations of code it has run; memory written
   // by the host (not by the emulated code) is not watched, so whoever puts
@@ -166,6 +173,7 @@ class RealModeCpu {
   uint32_t block_ns_per_byte_ = 25;
   uint64_t blocks_run_ = 0;
   uint64_t interrupt_trail_ = 0;
+  uint32_t system_interrupts_ = 0;
   uint64_t next_tick_ns_ = 0;
   uint64_t time_limit_ns_ = 0;  // absolute virtual time; 0 none
   bool server_stopped_ = false;

@@ -34,6 +34,7 @@ class DemoInstallScript : public TmuxDemoPc {
                                 " && INSTALL_PROGRAM=" + test_support::quoted(installer) +
                                 " DOS_BOOT=" + test_support::quoted((build / "tools/dos-boot").string()) +
                                 " DRIVER_FILE=" + test_support::quoted((build / "driver/VEL001.SYS").string()) +
+                                " DOS_BOOT_FLOPPY=" +  // no second start under a real DOS
                                 " scripts/demo-install.sh; echo DEMO-ENDED-$?; sleep 60";
     const test_support::ProgramRun started =
         tmux("new-session -d -s " + session_ + " -x 80 -y 25 " + test_support::quoted(command));

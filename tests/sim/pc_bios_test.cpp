@@ -98,6 +98,34 @@ TEST_F(PcBiosTest, PollingLoopGetsTheScriptAndThenStops) {
   EXPECT_EQ(bios.keyboard().linesLeft(), 0u);
 }
 
+TEST_F(PcBiosTest, WaitWhereNoLineIsWantedEndsAfterPatienceInThePcsTime) {
+  bios.keyboard().setLineWanted([] { return false; });
+  // l: mov ah,1 / int 16h / jz l: a wait for a key with BIOS calls alone
+  FarCallResult r = run({0xB4, 0x01, 0xCD, 0x16, 0x74, 0xFA});
+  ASSERT_EQ(r.stop, CpuStop::serverStopped) << r;
+  EXPECT_TRUE(bios.keyboard().waitingWithNothingToType());
+  EXPECT_GE(pc.clock().nowNs(), 5'000'000'000u);
+}
+
+TEST_F(PcBiosTest, PollsBetweenSystemCallsAreNoWait) {
+  bios.keyboard().setLineWanted([] { return false; });
+  // l: int 21h / mov ah,1 / int 16h / jz l: a program at work that checks
+  // the keyboard at each of its system calls, as DOS does for Ctrl-C.
+  pc.memory().write16(0x21 * 4, 0x0100);  // int 21h: a plain IRET at 1000:0100
+  pc.memory().write16(0x21 * 4 + 2, kCodeSegment);
+  pc.memory().write8(linearAddress(kCodeSegment, 0x100), 0xCF);
+  cpu.codeChanged(linearAddress(kCodeSegment, 0x100), 1);
+  uint16_t cs = kCodeSegment, ip = 0;
+  const std::vector<uint8_t> code = {0xCD, 0x21, 0xB4, 0x01, 0xCD, 0x16, 0x74, 0xF8};
+  pc.memory().writeBlock(linearAddress(kCodeSegment, 0), code.data(), code.size());
+  cpu.codeChanged(linearAddress(kCodeSegment, 0), static_cast<uint32_t>(code.size()));
+  registers.ss = 0x2000;
+  registers.esp = 0xFFF0;
+  FarCallResult r = cpu.run(cs, ip, registers, BootRunLimits{1'000'000'000ull, 20000});
+  EXPECT_EQ(r.stop, CpuStop::timeLimit) << r;
+  EXPECT_FALSE(bios.keyboard().waitingWithNothingToType());
+}
+
 class PcBiosDiskTest : public PcBiosTest {
  protected:
   PcBiosDiskTest() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -18,7 +19,9 @@
 #include "dos/described_pc.h"
 #include "install/app/app_startup.h"
 #include "tests/support/genisoimage.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
+#include "tools/dos_boot/real_dos_run.h"
 #include "tv/headless_back_end.h"
 #include "tv/keys.h"
 #include "tv/screen.h"
@@ -112,6 +115,40 @@ TEST_F(InstalledPc, ExpressInstallThenStartUpWithADisc) {
   const dirlisting::Listing expected = dirlisting::isoinfoRoot(image);
   EXPECT_EQ(expected, (dirlisting::Listing{{"README.TXT", 25}, {"SETUP", -1}})) << "isoinfo's view of the image";
   EXPECT_EQ(dirlisting::dirEntries(shown.substr(dir)), expected) << shown;
+}
+
+// The same installed PC under a real DOS kernel and shell: the kernel loads
+// the driver from the installed CONFIG.SYS line, and the installed
+// AUTOEXEC.BAT line runs our own DOS program in the extension program's
+// place, which reads the disc's volume through the driver.
+TEST_F(InstalledPc, ExpressInstallThenRealDosRunsOurProgramThroughTheDriver) {
+  const char* floppy = std::getenv("DOS_BOOT_FLOPPY");
+  if (floppy == nullptr || !fs::is_regular_file(floppy)) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
+  fs::copy_file(fs::path(CDROM_BINARY_DIR) / "cdinfo/CDINFO.COM", root_.path() / "floppy/MSCDEX.EXE", fs::copy_options::overwrite_existing);
+  expressInstall();
+  ASSERT_NE(installerSaid_.find("Installation Complete !"), std::string::npos) << installerSaid_;
+  test_support::writeFile(root_.path() / "tree" / "README.TXT", "on the disc\r\n");
+  const std::string image = (root_.path() / "disc.iso").string();
+  const test_support::ProgramRun made = test_support::genisoimage((root_.path() / "tree").string(), "INSTALLED", image);
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+
+  dosboot::RealDosOptions options;
+  options.pcFile = pcFile();
+  options.discPath = image;
+  options.bootFloppy = floppy;
+  options.transcript = true;
+  std::ostringstream screen, errors;
+  EXPECT_EQ(dosboot::runRealDos(options, screen, errors), 0) << errors.str();
+  const std::string shown = screen.str();
+  EXPECT_NE(shown.find("  Device Name        : KORVEX\r\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("  I/O Port           : 0300\r\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Driver:  KORVEX\r\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Volume:  INSTALLED\r\n"), std::string::npos) << shown;
+  const test_support::ProgramRun info = test_support::runProgram("isoinfo -d -i " + test_support::quoted(image));
+  const size_t at = info.out.find("Volume size is: ");
+  ASSERT_NE(at, std::string::npos) << info.out;
+  const std::string blocks = info.out.substr(at + 16, info.out.find('\n', at) - at - 16);
+  EXPECT_NE(shown.find("Size:    " + blocks + " sectors\r\n"), std::string::npos) << shown;
 }
 
 }  // namespace
