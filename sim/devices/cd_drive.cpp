@@ -20,7 +20,7 @@ uint64_t CdDrive::now() const { return clock_.nowNs(); }
 
 bool CdDrive::mediumReady() { return tray_ == TrayState::closed && disc_ != nullptr; }
 
-void CdDrive::sync() {
+void CdDrive::bringUpToDate() {
   const uint64_t t = now();
   if ((tray_ == TrayState::opening || tray_ == TrayState::closing) && t >= tray_done_ns_) {
     if (tray_ == TrayState::opening) {

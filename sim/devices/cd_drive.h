@@ -154,7 +154,17 @@ class CdDrive {
 
   // cd_drive.cpp: time, mechanics, the answer queue
   uint64_t now() const;
-  void sync();
+  // Brings the mechanics up to the clock. Most calls come while the host
+  // takes a sector or the drive is at rest, when nothing can fall due: then
+  // they cost a compare.
+  void sync() {
+    if (motionUnderWay() || line_out_.connected()) bringUpToDate();
+  }
+  bool motionUnderWay() const {
+    return tray_ == TrayState::opening || tray_ == TrayState::closing || mode_ == HeadMode::seeking ||
+           mode_ == HeadMode::playing || (mode_ == HeadMode::reading && sector_left_ == 0);
+  }
+  void bringUpToDate();
   void send(uint8_t value, uint64_t ready_ns);
   uint64_t lastQueuedNs() const;
   bool mediumReady();  // tray closed with a disc

@@ -1,12 +1,12 @@
 #include "tools/cdrom_sim/file_commands.h"
 
-#include <fstream>
 #include <ostream>
 
 #include "host/request_client.h"
 #include "protocol/cd_format.h"
 #include "protocol/request_packets.h"
 #include "sim/pc/memory.h"
+#include "tools/cdrom_sim/output_file.h"
 #include "tools/common/hex_text.h"
 #include "tools/common/iso9660_walk.h"
 #include "tools/common/session.h"
@@ -83,20 +83,8 @@ CommandResult parseReadArgs(const Words& args, bool withCount, bool withMode, bo
 
 uint32_t sectorBytes(ReadMode mode) { return mode == ReadMode::raw ? cd::kRawSectorBytes : cd::kCookedSectorBytes; }
 
-std::vector<uint8_t> bufferBytes(Session& s, uint32_t count) {
-  std::vector<uint8_t> bytes(count);
-  s.pc().memory().readBlock(sim::linearAddress(kReadBuffer.segment, kReadBuffer.offset), bytes.data(), count);
-  return bytes;
-}
-
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+void copyFromBuffer(Session& s, uint8_t* dst, uint32_t count) {
+  s.pc().memory().readBlock(sim::linearAddress(kReadBuffer.segment, kReadBuffer.offset), dst, count);
 }
 
 CommandResult readCommand(Session& s, const Words& args, std::ostream& out) {
@@ -114,8 +102,10 @@ CommandResult readCommand(Session& s, const Words& args, std::ostream& out) {
   out << statusText(status) << "\n";
   // Only a completed read has data to keep.
   if (status != dosdev::kStatusDone) return CommandResult::refused("read: nothing written to " + r.outPath, status);
+  const uint8_t* data = s.pc().memory().data() + sim::linearAddress(kReadBuffer.segment, kReadBuffer.offset);
+  OutputFile file(r.outPath);
   std::string error;
-  if (!writeFile(r.outPath, bufferBytes(s, bytes), error)) return CommandResult::notDone(error);
+  if (!file.write(data, bytes, error) || !file.finish(error)) return CommandResult::notDone(error);
   return CommandResult::success();
 }
 
@@ -150,8 +140,7 @@ Iso9660Walk walkerFor(Session& s) {
       error = "READ LONG of " + sectors + " failed (" + statusText(status) + ": " + statusMeaning(status) + ")";
       return false;
     }
-    std::vector<uint8_t> bytes = bufferBytes(s, count * kIsoSectorBytes);
-    std::copy(bytes.begin(), bytes.end(), dst);
+    copyFromBuffer(s, dst, count * kIsoSectorBytes);
     return true;
   });
 }
@@ -184,15 +173,23 @@ CommandResult catCommand(Session& s, const Words& args, std::ostream& out) {
   } else if (args.size() != 1) {
     return CommandResult::failure("cat takes one PATH");
   }
+  // The data goes out as it arrives, never held whole.
   Iso9660Walk walk = walkerFor(s);
-  IsoFileData file = walk.read(args[0]);
-  if (!file.ok) return CommandResult::notDone("cat " + args[0] + ": " + file.error);
-  if (!outPath.empty()) {
-    std::string error;
-    if (!writeFile(outPath, file.bytes, error)) return CommandResult::notDone(error);
+  if (outPath.empty()) {
+    IsoFileData file = walk.stream(args[0], [&out](const uint8_t* bytes, size_t count, std::string&) {
+      out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+      return true;
+    });
+    if (!file.ok) return CommandResult::notDone("cat " + args[0] + ": " + file.error);
     return CommandResult::success();
   }
-  out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+  OutputFile target(outPath);
+  IsoFileData file = walk.stream(args[0], [&target](const uint8_t* bytes, size_t count, std::string& error) {
+    return target.write(bytes, count, error);
+  });
+  if (!file.ok) return CommandResult::notDone("cat " + args[0] + ": " + file.error);
+  std::string error;
+  if (!target.finish(error)) return CommandResult::notDone(error);
   return CommandResult::success();
 }
 

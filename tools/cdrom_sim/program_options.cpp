@@ -76,6 +76,14 @@ std::string audioOutOption(ProgramOptions& o, const char* v) {
   return "";
 }
 
+std::string timingOption(ProgramOptions& o, const char* v) {
+  const std::string t = v ? v : "";
+  if (t == "real") o.session.machine.timingInstant = false;
+  else if (t == "instant") o.session.machine.timingInstant = true;
+  else return "--timing takes instant or real";
+  return "";
+}
+
 std::string noCardOption(ProgramOptions& o, const char*) {
   o.session.machine.cardPresent = false;
   return "";
@@ -98,7 +106,7 @@ struct Option {
 const Option kOptions[] = {
     {"--port", true, portOption},     {"--mode", true, modeOption},     {"--line", true, lineOption},
     {"--card-dma", true, cardDmaOption}, {"--disc", true, discOption},  {"--binary", true, binaryOption},
-    {"--fault", true, faultOption},   {"--audio-out", true, audioOutOption},
+    {"--fault", true, faultOption},   {"--audio-out", true, audioOutOption}, {"--timing", true, timingOption},
     {"--no-card", false, noCardOption}, {"--echo", false, echoOption},
     {"--help", false, helpOption},    {"-h", false, helpOption},
 };
@@ -151,6 +159,8 @@ void printProgramUsage(std::ostream& out) {
          "  --audio-out FILE  the drive's audio output over the session's virtual time, silence\n"
          "                    included, as a 44.1 kHz 16-bit stereo WAV file; \"default\" plays it\n"
          "                    on this computer's sound device instead\n"
+         "  --timing real|instant  the drive's mechanics take their real (virtual) time, or none:\n"
+         "                    no seek, spin-up, tray or sector-rate delays (default real)\n"
          "  --echo            print each command (after \"> \") before its answer\n"
          "  --fault F         inject a drive fault; F is one of:\n";
   printFaultHelp(out);

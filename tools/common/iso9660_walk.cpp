@@ -263,6 +263,16 @@ IsoListing Iso9660Walk::list(const std::string& path) {
 }
 
 IsoFileData Iso9660Walk::read(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  IsoFileData file = stream(path, [&bytes](const uint8_t* piece, size_t count, std::string&) {
+    bytes.insert(bytes.end(), piece, piece + count);
+    return true;
+  });
+  if (file.ok) file.bytes = std::move(bytes);
+  return file;
+}
+
+IsoFileData Iso9660Walk::stream(const std::string& path, const DataSink& sink) {
   IsoFileData file;
   if (!find(path, file.entry, file.error)) return file;
   if (file.entry.directory) {
@@ -273,18 +283,21 @@ IsoFileData Iso9660Walk::read(const std::string& path) {
     file.error = path + " claims " + std::to_string(file.entry.sizeBytes) + " bytes";
     return file;
   }
-  if (!readExtents(file.entry, file.bytes, file.error)) return file;
+  for (const IsoExtent& x : file.entry.extents)
+    if (!streamExtent(x.sector, x.bytes, sink, file.error)) return file;
   file.ok = true;
   return file;
 }
 
-bool Iso9660Walk::readExtents(const IsoEntry& entry, std::vector<uint8_t>& out, std::string& error) {
-  out.clear();
-  out.reserve(static_cast<size_t>(entry.sizeBytes));
-  std::vector<uint8_t> part;
-  for (const IsoExtent& x : entry.extents) {
-    if (!readExtent(x.sector, x.bytes, part, error)) return false;
-    out.insert(out.end(), part.begin(), part.end());
+bool Iso9660Walk::streamExtent(uint32_t first, uint32_t sizeBytes, const DataSink& sink, std::string& error) {
+  std::vector<uint8_t> piece(static_cast<size_t>(kSectorsPerRead) * kIsoSectorBytes);
+  for (uint32_t done = 0; done < sizeBytes;) {
+    const uint32_t left = sizeBytes - done;
+    const uint32_t bytes = left < piece.size() ? left : static_cast<uint32_t>(piece.size());
+    const uint32_t sectors = (bytes + kIsoSectorBytes - 1) / kIsoSectorBytes;
+    if (!source_(first + done / kIsoSectorBytes, sectors, piece.data(), error)) return false;
+    if (!sink(piece.data(), bytes, error)) return false;
+    done += bytes;
   }
   return true;
 }

@@ -21,6 +21,9 @@ constexpr uint32_t kIsoSectorBytes = 2048;
 // Reads `count` cooked sectors from HSG sector `first` into `dst`; on
 // failure says why in `error`.
 using SectorSource = std::function<bool(uint32_t first, uint32_t count, uint8_t* dst, std::string& error)>;
+// Takes the next piece of a file's data; false, with a reason in `error`,
+// stops the read.
+using DataSink = std::function<bool(const uint8_t* bytes, size_t count, std::string& error)>;
 
 struct IsoDate {
   uint16_t year = 0;
@@ -69,6 +72,10 @@ class Iso9660Walk {
 
   IsoListing list(const std::string& path);
   IsoFileData read(const std::string& path);
+  // The same read, the data handed to `sink` piece by piece as it arrives
+  // (at most kSectorsPerRead sectors a piece) instead of gathered in
+  // `bytes`, which stays empty.
+  IsoFileData stream(const std::string& path, const DataSink& sink);
   const std::string& volumeId() const { return volume_id_; }
 
  private:
@@ -76,7 +83,7 @@ class Iso9660Walk {
   bool readDirectory(const IsoEntry& dir, std::vector<IsoEntry>& entries, std::string& error);
   bool find(const std::string& path, IsoEntry& found, std::string& error);
   bool readExtent(uint32_t first, uint32_t sizeBytes, std::vector<uint8_t>& out, std::string& error);
-  bool readExtents(const IsoEntry& entry, std::vector<uint8_t>& out, std::string& error);
+  bool streamExtent(uint32_t first, uint32_t sizeBytes, const DataSink& sink, std::string& error);
 
   SectorSource source_;
   bool mounted_ = false;

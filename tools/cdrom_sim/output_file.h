@@ -1,0 +1,34 @@
+// A file that a command writes in pieces as its data arrives, and that shows
+// under its name only once it is complete: the pieces go to a temporary file
+// beside it, renamed over the name at the end, so a command that fails half
+// way leaves whatever was there before. A name that is not a regular file
+// (a terminal, /dev/null, a pipe) is written straight away.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tools {
+
+class OutputFile {
+ public:
+  explicit OutputFile(std::string path) : path_(std::move(path)) {}
+  ~OutputFile();  // an unfinished temporary file goes
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // False, with a reason, when the piece could not be written.
+  bool write(const uint8_t* bytes, size_t count, std::string& error);
+  // The file complete under its name (empty when nothing was written).
+  bool finish(std::string& error);
+
+ private:
+  bool open(std::string& error);
+
+  std::string path_;
+  std::string temp_;  // empty when writing straight to path_
+  int fd_ = -1;
+};
+
+}  // namespace tools
