@@ -55,5 +55,5 @@ CMDS
 
 seconds=$(soxi -D "$wav")
 echo
-echo "== The drive's line output over that session: $wav"
+echo "== The drive's line output over that session: $(realpath "$wav")"
 echo "   ${seconds%.*} s of 44.1 kHz 16-bit stereo, the pause as silence (any audio player plays it)"

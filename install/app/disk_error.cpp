@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <string>
+
 #include "dos/critical_error.h"
 #include "install/state/globals.h"
 #include "tv/message_box.h"
@@ -36,8 +38,10 @@ void composeDiskErrorText(int errval, int ax, char* out, size_t size) {
   const int drive = ax & 0xFF;
   const char* what = code < 16 ? errMsgDisk[code] : "Unknown error";
   const char letter = drive < 26 ? static_cast<char>('A' + drive) : '?';
-  snprintf(out, size, "%s on drive %c:\n\nFix the drive, then\nchoose OK to retry.", what,
-           letter);
+  // Only the copy tries a failed call again; elsewhere the box must not
+  // promise it.
+  snprintf(out, size, "%s on drive %c:\n\nFix the drive, then\nchoose OK%s.", what, letter,
+           diskErrorRetries ? " to retry" : "");
 }
 
 int handlerDiskError(int errval, int ax, int, int) {
@@ -48,6 +52,8 @@ int handlerDiskError(int errval, int ax, int, int) {
   }
   static char diskMessage[80];
   composeDiskErrorText(errval, ax, diskMessage, sizeof diskMessage);
+  // The first line, for the box that later says why the install failed.
+  lastDiskError = std::string(diskMessage).substr(0, std::string(diskMessage).find('\n'));
   report(diskMessage);
   isProblem_disk = 1;
   dos::hardretn(-1);

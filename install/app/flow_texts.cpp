@@ -60,30 +60,6 @@ const char* const earlierDriverText =
     "\n"
     "Do you wish to continue installation ?\n";
 
-const char* const upgradeCopyFailedText =
-    "File Transfer Error !\n"
-    "\n"
-    "Upgrade procedure stopped.\n"
-    "Required files missing on distribution disk.\n"
-    "\n"
-    "The following file was backed up:\n"
-    "\n"
-    "CONFIG.SYS   ......... ~ONFIG.SY~\n"
-    "\n"
-    "Program will terminate...\n";
-
-const char* const installCopyFailedText =
-    "Installation Error !\n"
-    "\n"
-    "Required files missing on distribution disk.\n"
-    "\n"
-    "The following files were backed up:\n"
-    "\n"
-    "AUTOEXEC.BAT ......... ~UTOEXEC.BA~\n"
-    "CONFIG.SYS   ......... ~ONFIG.SY~\n"
-    "\n"
-    "Program will terminate...\n";
-
 const char* const upgradeCompleteText =
     "Upgrade and File Transfer Complete !\n"
     "\n"
@@ -121,4 +97,37 @@ std::string insufficientSpaceText(char drive, uint32_t minimum) {
 std::string copyAgainText(const char* filename, int failedAttempts) {
   return "Copying " + std::string(filename) + " failed " + std::to_string(failedAttempts) +
          " times.\n\nTry again? No ends the copy.";
+}
+
+namespace {
+
+std::string backupLine(const char* file, const char* backup, bool made, bool existed) {
+  if (made) return std::string(file) + " ......... " + backup + "\n";
+  if (existed) return std::string(file) + " ......... earlier " + backup + " kept\n";
+  return std::string(file) + " (new file: nothing to back up)\n";
+}
+
+}  // namespace
+
+std::string finalInstallText(const BackupsMade& b) {
+  if (b.config && b.autoexec) return installCompleteText;
+  return "Installation Complete !\n\n\nThe following files were backed up:\n" +
+         backupLine("AUTOEXEC.BAT", "~UTOEXEC.BA~", b.autoexec, b.autoexec_had_backup) +
+         backupLine("CONFIG.SYS  ", "~ONFIG.SY~", b.config, b.config_had_backup) +
+         "\n\nDo reboot the system after quitting this program.\nPress <Enter> to quit this Install program.\n";
+}
+
+std::string finalUpgradeText(bool backedUp) {
+  if (backedUp) return upgradeCompleteText;
+  return "Upgrade and File Transfer Complete !\n\n\nNo line of CONFIG.SYS was changed, so no\nbackup was made.\n"
+         "\n\nIf you have made changes to your system files,\nremember to reboot your system.\n\n\n"
+         "Press <Enter> to quit this Install program.\n";
+}
+
+std::string failedInstallText(bool upgrade, const std::string& cause, bool undone) {
+  const std::string after = undone ? (upgrade ? "CONFIG.SYS and drive C: are as they were\nbefore Install started.\n"
+                                              : "Nothing was changed: drive C: is as it\nwas before Install started.\n")
+                                   : "Install could not undo every change on\ndrive C:; please check its files.\n";
+  return std::string(upgrade ? "File Transfer Error !\n\nUpgrade procedure stopped.\n" : "Installation Error !\n\n") +
+         cause + "\n\n" + after + "\nProgram will terminate...\n";
 }

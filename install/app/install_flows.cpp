@@ -7,6 +7,7 @@
 #include "dos/delay.h"
 #include "install/app/messages.h"
 #include "install/app/meter.h"
+#include "install/data/disk_journal.h"
 #include "install/data/drive_queries.h"
 #include "install/data/file_transfer.h"
 #include "install/data/install_dat.h"
@@ -14,6 +15,8 @@
 #include "install/state/globals.h"
 #include "install/state/result_codes.h"
 #include "install/sysfiles/system_file_reader.h"
+#include "install/sysfiles/system_file_tables.h"
+#include "install/sysfiles/text_file_lines.h"
 #include "install/sysfiles/system_file_writer.h"
 
 namespace {
@@ -27,19 +30,31 @@ constexpr int kFileMeterHigh = 300;
 constexpr double kBytesPerOverallUnit = 10000.0;
 
 // "System Check" stays up a moment while the target drive is asked for
-// its free space.
-uint32_t checkSystem() {
+// its free space. False when the drive did not answer (not ready).
+bool checkSystem(uint32_t& freeBytes) {
   auto* d = new TDialog(kSystemCheckRect, "System Check");
   d->insert(new TStaticText(TRect(5, 2, 35, 11), systemCheckText));
   TProgram::deskTop->insert(d);
   dos::delay(1000);
-  uint32_t freeBytes = 0;
+  dfree space{};
+  const bool answered = queryFreeSpace(destPath[0] - 64, &space);
   _dos_freeDiskSpace(destPath[0] - 64, &freeBytes);
   TObject::destroy(d);
-  return freeBytes;
+  isProblem_disk = 0;
+  return answered;
 }
 
+void errorBox(int code) { messageBoxRect(kWriteErrorRect, errorBoxText(code).c_str(), kErrorBox); }
+
 bool upgradeSettings(TMyApp& app) {
+  // A file that could not be read may well hold a driver line: say so
+  // rather than that there is none.
+  if (ReadERRORCODE == kSystemFileUnread &&
+      (autoexecState == SystemFileState::unreadable || configState == SystemFileState::unreadable)) {
+    WriteERRORFILE = configState == SystemFileState::unreadable ? configPath : autoexecPath;
+    errorBox(kSystemFileUnreadable);
+    return false;
+  }
   if (CheckNeedUpgrade() != kSuccess) {
     messageBoxRect(kNothingToUpgradeRect, nothingToUpgradeText, kInformationBox);
     return false;
@@ -50,7 +65,7 @@ bool upgradeSettings(TMyApp& app) {
   const int upgraded = app.dialogUpgrade();
   UpgradeBefore = 1;
   if (upgraded != kSuccess) {
-    messageBoxRect(kWriteErrorRect, messageForErrorCode(upgraded), kErrorBox);
+    errorBox(upgraded);
     return false;
   }
   messageBoxRect(kUpgradeCompletedRect, upgradeCompletedText, kInformationBox);
@@ -87,6 +102,26 @@ bool askToCopyAgain(const char* filename, int failedAttempts) {
   return messageBox(copyAgainText(filename, failedAttempts).c_str(), mfError + mfYesButton + mfNoButton) == cmYes;
 }
 
+// Why the copy failed, in one or two lines.
+std::string copyFailureCause() {
+  const CopyFailure& f = lastCopyFailure;
+  const std::string drive = f.path.size() >= 2 && f.path[1] == ':' ? f.path.substr(0, 2) : "C:";
+  switch (f.cause) {
+    case CopyFailure::Cause::sourceMissing: return "Required files missing on distribution disk:\n" + f.path;
+    case CopyFailure::Cause::sourceUnreadable: return f.path + " could not be read.";
+    case CopyFailure::Cause::inTheWay: return f.path + " is in the way.";
+    case CopyFailure::Cause::diskFull:
+      return "Drive " + drive + " is full: " + f.path.substr(f.path.find_last_of('\\') + 1) + "\ndid not fit.";
+    case CopyFailure::Cause::diskError: return lastDiskError + "\nwhile copying " + f.path + ".";
+    case CopyFailure::Cause::notStamped: return f.path + " could not be\ngiven its date and time.";
+    case CopyFailure::Cause::targetNotCreated:
+      if (f.error == dos::DosError::driveNotReady) return "Drive " + drive + " is not ready.";
+      return f.path + " could not be\ncreated (" + dos::describe(f.error) + ").";
+    case CopyFailure::Cause::none: break;
+  }
+  return "The files could not be copied.";
+}
+
 // "System Running" with the meter of the file being copied above the meter
 // of all files; 1 when every file was copied.
 int transferFiles() {
@@ -116,29 +151,58 @@ int transferFiles() {
 
 void runInstallFlow(TMyApp& app, InstallKind kind) {
   message(TProgram::deskTop, evBroadcast, cmCloseReadme, nullptr);
-  const uint32_t freeBytes = checkSystem();
+  DiskJournal& journal = installJournal();
+  uint32_t freeBytes = 0;
+  if (!checkSystem(freeBytes)) {
+    WriteERRORFILE = std::string(1, destPath[0]) + ":";
+    errorBox(kDriveNotReady);
+    postKey(kbAltI);
+    return;
+  }
   if (freeBytes <= tgtMinSize) {
     messageBox(insufficientSpaceText(destPath[0], tgtMinSize).c_str(), kErrorBox);
     postKey(kbAltI);
     return;
   }
-  if (!gatherSettings(app, kind) || messageBox(readyToInstallText, kQuestionBox) != cmOK ||
-      (kind != InstallKind::upgrade && !acceptEarlierInstallations())) {
-    postKey(kbAltI);
-    return;
-  }
-  // Upgrade has written CONFIG.SYS line by line already, and leaves
-  // AUTOEXEC.BAT as it is.
   const bool upgrade = kind == InstallKind::upgrade;
-  WriteERRORCODE = upgrade ? kSuccess : writeSystemFiles();
-  if (WriteERRORCODE != kSuccess) {
-    messageBoxRect(kWriteErrorRect, messageForErrorCode(WriteERRORCODE), kErrorBox);
+  // Upgrade has written CONFIG.SYS line by line already, and leaves
+  // AUTOEXEC.BAT as it is; those lines stand when the flow stops here.
+  if (!gatherSettings(app, kind) || messageBox(readyToInstallText, kQuestionBox) != cmOK ||
+      (!upgrade && !acceptEarlierInstallations())) {
+    journal.commit();
     postKey(kbAltI);
     return;
   }
-  if (transferFiles() == kSuccess)
-    messageBoxRect(kFinalBoxRect, upgrade ? upgradeCompleteText : installCompleteText, kInformationBox);
-  else
-    messageBoxRect(kFinalBoxRect, upgrade ? upgradeCopyFailedText : installCopyFailedText, kErrorBox);
+  // Every check before the first change; then the copy, and only once it
+  // is whole the system files that load it. A failure anywhere after the
+  // checks undoes every change, so that the PC starts as it did.
+  WriteERRORCODE = upgrade ? kSuccess : checkSystemFiles();
+  if (WriteERRORCODE != kSuccess) {
+    errorBox(WriteERRORCODE);
+    postKey(kbAltI);
+    return;
+  }
+  BackupsMade backups;
+  backups.config_had_backup = filePresence(configBackupPath) == FilePresence::present;
+  backups.autoexec_had_backup = filePresence(autoexecBackupPath) == FilePresence::present;
+  if (transferFiles() != kSuccess) {
+    const bool undone = journal.rollBack();
+    messageBoxRect(kFinalBoxRect, failedInstallText(upgrade, copyFailureCause(), undone).c_str(), kErrorBox);
+    postKey(kbAltX);
+    return;
+  }
+  if (!upgrade) {
+    WriteERRORCODE = writeCheckedSystemFiles();
+    if (WriteERRORCODE != kSuccess) {
+      messageBoxRect(kFinalBoxRect, failedInstallText(false, failureCause(WriteERRORCODE), true).c_str(), kErrorBox);
+      postKey(kbAltX);
+      return;
+    }
+  }
+  journal.commit();
+  backups.config = configBackedUp;
+  backups.autoexec = autoexecBackedUp;
+  const std::string text = upgrade ? finalUpgradeText(configBackedUp) : finalInstallText(backups);
+  messageBoxRect(kFinalBoxRect, text.c_str(), kInformationBox);
   postKey(kbAltX);
 }

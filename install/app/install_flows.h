@@ -35,10 +35,22 @@ extern const char* const upgradeCompletedText;
 extern const char* const readyToInstallText;
 extern const char* const earlierExtensionProgramText;
 extern const char* const earlierDriverText;
-extern const char* const upgradeCopyFailedText;
-extern const char* const installCopyFailedText;
-extern const char* const upgradeCompleteText;
-extern const char* const installCompleteText;
+extern const char* const upgradeCompleteText;  // its backup made
+extern const char* const installCompleteText;  // both backups made
+
+// Which backups this run made, and which older ones it found and kept.
+struct BackupsMade {
+  bool config = true;
+  bool autoexec = true;
+  bool config_had_backup = false;
+  bool autoexec_had_backup = false;
+};
+// The final boxes, naming only the backups that were made.
+std::string finalInstallText(const BackupsMade& backups);
+std::string finalUpgradeText(bool backedUp);
+// The final box of an install that failed once it had begun to change the
+// disk: the cause, and whether the disk is as it was.
+std::string failedInstallText(bool upgrade, const std::string& cause, bool undone);
 
 // "Insufficient free disk space on target drive 'C'! Minimum space ..."
 std::string insufficientSpaceText(char drive, uint32_t minimum);

@@ -1,4 +1,6 @@
 #include "install/app/messages.h"
+
+#include "install/state/globals.h"
 #include "install/state/result_codes.h"
 
 const char* const FILETOVIEWmsgError =
@@ -212,5 +214,70 @@ const char* messageForErrorCode(int code) {
     case kNoFreeDefaultName: return CANNOTEXPRESSINSTALLmsgError;
     case kLineTooLong: return LINETOOLONGmsgError;
     default: return UNDEFERRORmsgError;
+  }
+}
+
+namespace {
+
+const char* const kRule = "___________________________________________\n";
+
+std::string boxText(const char* title, const std::string& body) {
+  return std::string(title) + "\n" + kRule + "\n\n" + body;
+}
+
+// "C" from "C:\\CONFIG.SYS"; the target drive when no file is named.
+char driveOf(const std::string& path) { return path.size() >= 2 && path[1] == ':' ? path[0] : 'C'; }
+
+std::string fileName(const std::string& path) {
+  const size_t slash = path.find_last_of("\\:");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string errorBoxText(int code) {
+  const std::string& file = WriteERRORFILE;
+  const std::string drive(1, driveOf(file));
+  switch (code) {
+    case kBackupNotMade:
+      return boxText("Backup Not Possible",
+                     "Install could not make the backup\n" + file +
+                         ": that name is taken\nby a folder or another entry.\nNothing was changed.\n\n"
+                         "Please remove or rename it, then\nperform Install again. Thank you.\n");
+    case kFileInTheWay:
+      return boxText("File In The Way",
+                     file + " is in the way:\nInstall needs that name for a moment.\nNothing was changed.\n\n"
+                            "Please remove or rename it, then\nperform Install again. Thank you.\n");
+    case kSystemFileUnreadable:
+      return boxText("System File Unreadable",
+                     "Install could not read " + file +
+                         "\n(a read error), so it cannot change\nit safely. Nothing was changed.\n\n"
+                         "Please check the drive, then\nperform Install again. Thank you.\n");
+    case kDriveNotReady:
+      return boxText("Drive Not Ready", "Drive " + drive +
+                                            ": is not ready.\nNothing was changed.\n\n\n"
+                                            "Please check the drive, then\nperform Install again. Thank you.\n");
+    case kDiskFull:
+      return boxText("Disk Full", "Drive " + drive + ": has no room left for\n" + fileName(file) +
+                                      ". Nothing was changed.\n\n\n"
+                                      "Please free some space, then\nperform Install again. Thank you.\n");
+    case kWriteFailed:
+      return boxText("Write Error", "Install could not write " + file + ":\n" + lastDiskError +
+                                        ".\nNothing was changed.\n\n"
+                                        "Please check the drive, then\nperform Install again. Thank you.\n");
+    default: return messageForErrorCode(code);
+  }
+}
+
+std::string failureCause(int code) {
+  const std::string& file = WriteERRORFILE;
+  switch (code) {
+    case kBackupNotMade: return "The backup " + file + " could not be made:\nthe name is taken by a folder.";
+    case kFileInTheWay: return file + " is in the way.";
+    case kSystemFileUnreadable: return file + " could not be read.";
+    case kDriveNotReady: return std::string("Drive ") + driveOf(file) + ": is not ready.";
+    case kDiskFull: return std::string("Drive ") + driveOf(file) + ": is full: " + fileName(file) + "\ndid not fit.";
+    case kWriteFailed: return lastDiskError + "\nwhile writing " + file + ".";
+    default: return file + " could not be written.";
   }
 }

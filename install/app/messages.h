@@ -5,6 +5,8 @@
 // message of its own shows the "Critical Installation Error" text.
 #pragma once
 
+#include <string>
+
 extern const char* const FILETOVIEWmsgError;
 extern const char* const SPECDRIVEERRORmsgError;
 extern const char* const SPECDRIVENOTLASTmsgError;
@@ -26,3 +28,11 @@ extern const char* const LINETOOLONGmsgError;
 // The message the install flows show for `code`; UNDEFERRORmsgError for 1 and
 // for every code that has no message of its own.
 const char* messageForErrorCode(int code);
+
+// The error box's text for `code`: the fixed message, or for a code that
+// names a file or a cause, its message with WriteERRORFILE and
+// lastDiskError filled in.
+std::string errorBoxText(int code);
+// One or two lines that say why an install that had begun to change the
+// disk failed, for its final box.
+std::string failureCause(int code);

@@ -35,8 +35,8 @@ int TMyApp::dialogUpgrade() {
     const std::string replacement = NewConfigSysLine();
     // A CONFIG.SYS that could not be written is no upgrade: say so rather
     // than carry on as if it had been.
-    if (askToUpdate(deskTop, present, replacement) && WriteConfigSysLine(replacement) != kSuccess)
-      return kSystemFileNotWritten;
+    if (!askToUpdate(deskTop, present, replacement)) continue;
+    if (const int code = WriteConfigSysLine(replacement); code != kSuccess) return code;
   }
   return kSuccess;
 }

@@ -12,11 +12,13 @@
 
 #include "dos/file_stream.h"
 #include "dos/machine.h"
+#include "install/data/disk_journal.h"
 #include "install/data/install_dat.h"
 #include "install/state/globals.h"
 #include "install/state/result_codes.h"
 
 int allFilesAccumulator = 0;
+CopyFailure lastCopyFailure;
 CopyRetryQuestion copyRetryQuestion = nullptr;
 
 namespace {
@@ -62,21 +64,53 @@ void showFileDone(ProgressGauge* allPM, const files2copy& entry, int allFilesGau
 
 std::string sourcePath(const files2copy& entry) { return std::string(src_drive) + src_dir + entry.filename; }
 
+bool fail(CopyFailure::Cause cause, const std::string& path, dos::DosError error) {
+  lastCopyFailure = CopyFailure{cause, path, error};
+  return false;
+}
+
+// Makes way for a copy: an old file of that name waits under a holding
+// name until the install is done, so that a failure can put it back.
+bool makeWay(const std::string& target, int index) {
+  DiskJournal& journal = installJournal();
+  if (journal.createdHere(target)) return true;  // an earlier entry of this copy
+  dos::Machine& dos = dos::machine();
+  dos::Result<dos::Handle> old = dos.open(target, dos::OpenAccess::read);
+  if (!old) {
+    if (old.error == dos::DosError::fileNotFound) return true;
+    return fail(CopyFailure::Cause::targetNotCreated, target, old.error);
+  }
+  (void)dos.close(old.value);
+  const std::string holding = std::string(destPath) + "\\~INST" + std::to_string(index) + ".$$$";
+  const dos::Status held = journal.holdUntilCommit(target, holding);
+  if (held) return true;
+  return fail(held.error == dos::DosError::accessDenied ? CopyFailure::Cause::inTheWay : CopyFailure::Cause::targetNotCreated,
+              held.error == dos::DosError::accessDenied ? holding : target, held.error);
+}
+
 Attempt copyOnce(const files2copy& entry, ProgressGauge* PM, ProgressGauge* allPM, int allFilesGauge, char* buffer) {
   dos::Machine& dos = dos::machine();
+  const std::string target_path = copyTargetPath(entry.filename);
   dos::Result<dos::Handle> source = dos.open(sourcePath(entry), dos::OpenAccess::read);
-  dos::Result<dos::Handle> target = dos.create(copyTargetPath(entry.filename));
+  dos::Result<dos::Handle> target = dos.create(target_path);
+  if (target) installJournal().created(target_path);
   if (!source || !target) {
     if (source) (void)dos.close(source.value);
     if (target) (void)dos.close(target.value);
+    if (!source)
+      fail(CopyFailure::Cause::sourceMissing, sourcePath(entry), source.error);
+    else
+      fail(CopyFailure::Cause::targetNotCreated, target_path, target.error);
     return Attempt::failed;
   }
   bool whole = true;
   uint64_t written = 0;
+  diskErrorRetries = 1;
   for (;;) {
     const dos::Result<uint32_t> got = dos.read(source.value, buffer, kBlockBytes);
     if (!got) {
       whole = false;
+      fail(CopyFailure::Cause::sourceUnreadable, sourcePath(entry), got.error);
       break;
     }
     if (got.value == 0) break;
@@ -87,13 +121,22 @@ Attempt copyOnce(const files2copy& entry, ProgressGauge* PM, ProgressGauge* allP
     written += moved;
     if (moved != got.value) {
       whole = false;
+      fail(put ? CopyFailure::Cause::diskFull : CopyFailure::Cause::diskError, target_path,
+           put ? dos::DosError::none : put.error);
       break;
     }
   }
+  diskErrorRetries = 0;
   showFileDone(allPM, entry, allFilesGauge);
   (void)dos.close(source.value);
-  if (!dos.close(target.value)) whole = false;
-  if (isProblem_disk) return Attempt::cutShort;
+  if (!dos.close(target.value) && whole) {
+    whole = false;
+    fail(CopyFailure::Cause::diskFull, target_path, dos::DosError::none);
+  }
+  if (isProblem_disk) {
+    lastCopyFailure.cause = CopyFailure::Cause::diskError;
+    return Attempt::cutShort;
+  }
   return whole ? Attempt::copied : Attempt::failed;
 }
 
@@ -120,11 +163,13 @@ std::string copyTargetPath(const char* filename) {
 }
 
 int copyFiles(ProgressGauge* PM, ProgressGauge* allPM, int allFilesGauge) {
+  lastCopyFailure = CopyFailure{};
   // An existing directory is fine; a missing parent shows as a target that
   // cannot be created.
-  (void)dos::machine().makeDirectory(destPath);
+  (void)installJournal().makeDirectory(destPath);
   const auto buffer = std::make_unique<char[]>(kBlockBytes);
   for (int i = 0; i < maxLines && datLines[i] != nullptr; ++i) {
+    if (!makeWay(copyTargetPath(datLines[i]->filename), i)) return kFailure;
     for (int failedAttempts = 1;; ++failedAttempts) {
       const Attempt a = copyOnce(*datLines[i], PM, allPM, allFilesGauge, buffer.get());
       if (a == Attempt::copied) break;
@@ -134,11 +179,16 @@ int copyFiles(ProgressGauge* PM, ProgressGauge* allPM, int allFilesGauge) {
       // keeps failing.
       isProblem_disk = 0;
       if (failedAttempts > kQuietCopyRetries &&
-          (copyRetryQuestion == nullptr || !copyRetryQuestion(datLines[i]->filename, failedAttempts)))
+          (copyRetryQuestion == nullptr || !copyRetryQuestion(datLines[i]->filename, failedAttempts))) {
+        lastCopyFailure.path = copyTargetPath(datLines[i]->filename);
         return kFailure;
+      }
     }
   }
   for (int i = 0; i < maxLines && datLines[i] != nullptr; ++i)
-    if (!stamp(*datLines[i])) return kFailure;
+    if (!stamp(*datLines[i])) {
+      fail(CopyFailure::Cause::notStamped, copyTargetPath(datLines[i]->filename), dos::DosError::none);
+      return kFailure;
+    }
   return kSuccess;
 }

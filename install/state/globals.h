@@ -4,6 +4,8 @@
 // loader and the critical-error handler.
 #pragma once
 
+#include <string>
+
 extern char src_drive[3];  // "A:"
 extern char src_dir[66];   // "\\" or "\\INSTALL\\": always ends in a backslash
 extern const char* fileReadMe;  // "README.TXT"
@@ -12,3 +14,11 @@ extern int WriteERRORCODE;
 extern int UpgradeBefore;
 extern int isOK_readFile;
 extern int isProblem_disk;  // set by the critical-error handler, cleared by the copy
+// The file the last refused or failed change was about, for the box that
+// names it, and the critical-error handler's words for the last disk error
+// ("Write protect on drive C:"), for the box that gives the cause.
+extern std::string WriteERRORFILE;
+extern std::string lastDiskError;
+// 1 while a call that fails on a disk error is tried again (the copy's
+// reads and writes): only then does the disk-error box promise a retry.
+extern int diskErrorRetries;

@@ -24,6 +24,14 @@ constexpr int kNameInConfig = 22;
 constexpr int kPortInConfig = 23;
 constexpr int kNoFreeDefaultName = 24;
 constexpr int kLineTooLong = 26;  // a line to be added would be longer than 79 characters
+// Refusals and failures of the change itself; the disk is then as it was.
+// Each names WriteERRORFILE in its message.
+constexpr int kBackupNotMade = 25;         // the backup name is taken by something that is no file
+constexpr int kFileInTheWay = 27;          // a name the change needs for a moment is taken
+constexpr int kSystemFileUnreadable = 28;  // the file is there and could not be read at start-up
+constexpr int kDriveNotReady = 29;
+constexpr int kDiskFull = 30;
+constexpr int kWriteFailed = 31;  // a disk error (lastDiskError) or a refusal of the drive
 
 // What the reading of C:\AUTOEXEC.BAT and C:\CONFIG.SYS found.
 constexpr int kFoundNothing = 1;

@@ -7,15 +7,19 @@
 
 #include "install/data/install_dat.h"
 #include "install/state/result_codes.h"
-#include "install/sysfiles/file_replacement.h"
+#include "install/data/disk_journal.h"
+#include "install/state/globals.h"
 #include "install/sysfiles/line_functions.h"
 #include "install/sysfiles/system_file_tables.h"
+#include "install/sysfiles/system_file_update.h"
 #include "install/sysfiles/upgrade_state.h"
 
 int Conf_lineMonitor = 0;
 int FirstTimeUpgrade = 1;
 
 namespace {
+
+std::vector<std::string> linesBeforeUpgrade;  // confLines before the first line written
 
 // Lines are taken from the table read at start-up, which is what the disk
 // holds: the upgrade rewrites the file only from the table.
@@ -54,6 +58,8 @@ void dropInterfaceSwitch(const std::string& old_line, std::string& new_line) {
 void resetUpgradeState() {
   Conf_lineMonitor = 0;
   FirstTimeUpgrade = 1;
+  linesBeforeUpgrade.clear();
+  installJournal().forget();
 }
 
 int GetLineCount() { return conf_lineCount; }
@@ -89,26 +95,39 @@ std::string NewConfigSysLine() {
 int WriteConfigSysLine(const std::string& newConFigSysLine) {
   const int index = Conf_lineMonitor - 1;
   // Only a file read whole is written back, and only over a line found.
-  if (configState != SystemFileState::readWhole || index < 0 || static_cast<size_t>(index) >= lineCount())
-    return kSystemFileNotWritten;
+  if (configState != SystemFileState::readWhole || index < 0 || static_cast<size_t>(index) >= lineCount()) {
+    WriteERRORFILE = configPath;
+    return configState == SystemFileState::unreadable ? kSystemFileUnreadable : kSystemFileNotWritten;
+  }
   std::string replacement = newConFigSysLine;
   if (!replacement.empty() && replacement.back() == '\n') replacement.pop_back();
 
   std::string text;
   for (size_t i = 0; i < lineCount(); ++i) text += (static_cast<int>(i) == index ? replacement : confLines[i]) + "\n";
-  // The file is replaced, not overwritten: a write that fails leaves it as
-  // it was. The backup is the file as it stood before the first line written.
-  FileReplacement config(configPath, nullptr, configHoldingPath);
-  if (!config.moveAside()) return kSystemFileNotWritten;
-  if (!config.write(text)) {
-    config.rollBack();
-    return kSystemFileNotWritten;
-  }
+  // The first write makes the backup: the file as it stood before any line
+  // was written, in place of an older one. Every write goes through the
+  // install journal, so a failure puts CONFIG.SYS back as it was before the
+  // first line, and so does a copy that fails later.
+  int code;
   if (FirstTimeUpgrade == 1) {
-    config.commitKeepingOldAs(configBackupPath);
-    FirstTimeUpgrade = 0;
+    linesBeforeUpgrade = confLines;
+    const ReplaceResult r = replaceSystemFile(
+        SystemFileNames{configPath, configBackupPath, configHoldingPath, olderConfigBackupHoldingPath},
+        OlderBackup::giveWay, text, configTail);
+    code = r.code;
+    if (code == kSuccess) {
+      FirstTimeUpgrade = 0;
+      configBackedUp = r.backed_up;
+    }
   } else {
-    config.commit();
+    code = rewriteSystemFile(configPath, text, configTail);
+  }
+  if (code != kSuccess) {
+    (void)installJournal().rollBack();
+    if (FirstTimeUpgrade == 0) confLines = linesBeforeUpgrade;
+    FirstTimeUpgrade = 1;
+    configBackedUp = false;
+    return code;
   }
   confLines[index] = replacement;
   return kSuccess;

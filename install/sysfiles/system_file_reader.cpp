@@ -66,6 +66,7 @@ int readSystemFiles() {
   resetSystemFileTables();
   const TextFileLines autoexec = readTextFileLines(autoexecPath);
   autoexecState = autoexec.state;
+  autoexecTail = autoexec.tail;
   if (autoexec.state != SystemFileState::readWhole) return kSystemFileUnread;
   store(autoexec, autoLines, auto_lineCount, autobytes);
   // Entry 1 of INSTALL.DAT is the extension program; its name is the key.
@@ -74,6 +75,7 @@ int readSystemFiles() {
 
   const TextFileLines config = readTextFileLines(configPath);
   configState = config.state;
+  configTail = config.tail;
   if (config.state != SystemFileState::readWhole) return kSystemFileUnread;
   store(config, confLines, conf_lineCount, configbytes);
   ConfigStatusNo.assign(confLines.size(), 0);

@@ -9,6 +9,10 @@ std::vector<int> configbytes;
 std::vector<int> ConfigStatusNo;
 SystemFileState autoexecState = SystemFileState::notRead;
 SystemFileState configState = SystemFileState::notRead;
+std::string autoexecTail;
+std::string configTail;
+bool autoexecBackedUp = false;
+bool configBackedUp = false;
 
 std::string autodrivelabel;
 std::string configdrivelabel;
@@ -28,6 +32,7 @@ const char* const autoexecBackupPath = "C:\\~UTOEXEC.BA~";
 const char* const configBackupPath = "C:\\~ONFIG.SY~";
 const char* const autoexecHoldingPath = "C:\\AUTOEXEC.$$$";
 const char* const configHoldingPath = "C:\\CONFIG.$$$";
+const char* const olderConfigBackupHoldingPath = "C:\\~ONFIG.$$$";
 
 void resetSystemFileTables() {
   autoLines.clear();
@@ -37,6 +42,9 @@ void resetSystemFileTables() {
   configbytes.clear();
   ConfigStatusNo.clear();
   autoexecState = configState = SystemFileState::notRead;
+  autoexecTail.clear();
+  configTail.clear();
+  autoexecBackedUp = configBackedUp = false;
   autodrivelabel.clear();
   configdrivelabel.clear();
   portaddresslabel.clear();

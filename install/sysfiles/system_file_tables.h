@@ -24,6 +24,13 @@ extern std::vector<int> configbytes;     // the same; the upgrade updates a line
 extern std::vector<int> ConfigStatusNo;  // 1: a driver line the upgrade has still to offer
 extern SystemFileState autoexecState;
 extern SystemFileState configState;
+// A file's bytes from its first Ctrl-Z on, when anything follows that mark
+// (DOS reads no further, the bytes are kept behind the new lines); else empty.
+extern std::string autoexecTail;
+extern std::string configTail;
+// Whether this run's change made each file's backup (for the final box).
+extern bool autoexecBackedUp;
+extern bool configBackedUp;
 
 // Each name or port followed by one blank: "KORVEX1 KORVEX2 ".
 extern std::string autodrivelabel;    // device names of extension-program lines
@@ -46,6 +53,8 @@ extern const char* const configBackupPath;    // C:\~ONFIG.SY~
 // name is taken or no backup is to be made.
 extern const char* const autoexecHoldingPath;  // C:\AUTOEXEC.$$$
 extern const char* const configHoldingPath;    // C:\CONFIG.$$$
+// Where an older backup waits while the upgrade's backup takes its name.
+extern const char* const olderConfigBackupHoldingPath;  // C:\~ONFIG.$$$
 
 // Empties the tables and lists and forgets what was read (a new PC, a test).
 void resetSystemFileTables();

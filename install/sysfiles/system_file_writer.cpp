@@ -2,6 +2,8 @@
 // before the first change to the disk, so a refused setting leaves both
 // files as they were; then both files are moved to their backups and
 // written anew, every line they held followed by the installer's lines.
+// A write that fails undoes the whole install's journal, not only the
+// files: the copied files go too, and the PC starts as it did.
 #include "install/sysfiles/system_file_writer.h"
 
 #include <string>
@@ -11,9 +13,11 @@
 #include "install/detect/validation.h"
 #include "install/state/result_codes.h"
 #include "install/state/settings.h"
-#include "install/sysfiles/file_replacement.h"
+#include "install/data/disk_journal.h"
 #include "install/sysfiles/line_composition.h"
+#include "install/state/globals.h"
 #include "install/sysfiles/system_file_tables.h"
+#include "install/sysfiles/system_file_update.h"
 #include "install/sysfiles/text_file_lines.h"
 #include "install/sysfiles/upgrade_state.h"
 
@@ -23,9 +27,13 @@ bool occursIn(const std::string& list, const std::string& text) { return list.fi
 
 // A file is rewritten only from a table that holds all of it; one that was
 // missing at start-up may be created, as long as it is still missing.
-bool mayRewrite(SystemFileState state, const char* path) {
-  if (state == SystemFileState::readWhole) return true;
-  return filePresence(path) == FilePresence::absent;
+int mayRewrite(SystemFileState state, const char* path) {
+  if (state == SystemFileState::readWhole) return kSuccess;
+  WriteERRORFILE = path;
+  if (state == SystemFileState::unreadable) return kSystemFileUnreadable;
+  if (filePresence(path) == FilePresence::absent) return kSuccess;
+  // Missing at start-up, there now, or never looked at: its lines are unknown.
+  return kSystemFileNotWritten;
 }
 
 std::string linesWithEnds(const std::vector<std::string>& lines) {
@@ -34,9 +42,11 @@ std::string linesWithEnds(const std::vector<std::string>& lines) {
   return text;
 }
 
+PlannedSystemFiles planned;
+
 }  // namespace
 
-int writeSystemFiles() {
+int checkSystemFiles() {
   char dosLastdrive = 0, valLastdrive = 0;
   const std::string availLastDrive = _dos_availLastDrive(&dosLastdrive, &valLastdrive);
 
@@ -60,25 +70,35 @@ int writeSystemFiles() {
   const std::string device_line = composeDeviceLine();
   if (autoexec_line.size() > maxComposedLineChars || device_line.size() > maxComposedLineChars)
     return kLineTooLong;
-  if (!mayRewrite(autoexecState, autoexecPath) || !mayRewrite(configState, configPath)) return kSystemFileNotWritten;
+  if (const int code = mayRewrite(autoexecState, autoexecPath); code != kSuccess) return code;
+  if (const int code = mayRewrite(configState, configPath); code != kSuccess) return code;
 
-  const std::string autoexec_text = linesWithEnds(autoLines) + autoexec_line;
-  const std::string config_text =
+  planned.autoexec_text = linesWithEnds(autoLines) + autoexec_line;
+  planned.config_text =
       linesWithEnds(confLines) + (availLastDrive.empty() ? composeLastdriveLine(automatic_letter) : "") + device_line;
-
-  FileReplacement config(configPath, configBackupPath, configHoldingPath);
-  FileReplacement autoexec(autoexecPath, autoexecBackupPath, autoexecHoldingPath);
-  if (!config.moveAside()) return kSystemFileNotWritten;
-  if (!autoexec.moveAside()) {
-    config.rollBack();
-    return kSystemFileNotWritten;
-  }
-  if (!autoexec.write(autoexec_text) || !config.write(config_text)) {
-    autoexec.rollBack();
-    config.rollBack();
-    return kSystemFileNotWritten;
-  }
-  autoexec.commit();
-  config.commit();
   return kSuccess;
+}
+
+int writeCheckedSystemFiles() {
+  DiskJournal& journal = installJournal();
+  const ReplaceResult config =
+      replaceSystemFile(SystemFileNames{configPath, configBackupPath, configHoldingPath, nullptr}, OlderBackup::keep,
+                        planned.config_text, configTail);
+  ReplaceResult autoexec{kSuccess, false};
+  if (config.code == kSuccess)
+    autoexec = replaceSystemFile(SystemFileNames{autoexecPath, autoexecBackupPath, autoexecHoldingPath, nullptr},
+                                 OlderBackup::keep, planned.autoexec_text, autoexecTail);
+  if (config.code != kSuccess || autoexec.code != kSuccess) {
+    (void)journal.rollBack();
+    return config.code != kSuccess ? config.code : autoexec.code;
+  }
+  journal.commit();
+  configBackedUp = config.backed_up;
+  autoexecBackedUp = autoexec.backed_up;
+  return kSuccess;
+}
+
+int writeSystemFiles() {
+  const int code = checkSystemFiles();
+  return code != kSuccess ? code : writeCheckedSystemFiles();
 }

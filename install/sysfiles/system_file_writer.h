@@ -3,6 +3,8 @@
 // installer's lines after every line they held.
 #pragma once
 
+#include <string>
+
 // kSuccess when both files were written, else the code of what refused
 // (result_codes.h): a setting, a name or port already in use, a line longer
 // than the 79 characters a line may have (kLineTooLong), or
@@ -10,3 +12,15 @@
 // holds both files as before) or a system file that is there could not be
 // read whole at start-up.
 int writeSystemFiles();
+
+// The same in two steps, so that the files can be copied between them:
+// every check and the new texts, with no change to the disk...
+int checkSystemFiles();
+// ...then both files written through the install journal, which is then
+// committed; on a failure the journal is rolled back whole.
+int writeCheckedSystemFiles();
+
+struct PlannedSystemFiles {
+  std::string autoexec_text;
+  std::string config_text;
+};

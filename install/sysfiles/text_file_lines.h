@@ -13,6 +13,9 @@ struct TextFileLines {
   SystemFileState state = SystemFileState::notRead;
   std::vector<std::string> lines;  // without their line ends
   bool last_line_ended = false;    // the last line had a line end of its own
+  // From the first Ctrl-Z on, byte for byte, when any byte follows it:
+  // what DOS never reads, kept so that a rewrite loses none of the file.
+  std::string tail;
 };
 
 TextFileLines readTextFileLines(const char* dos_path);

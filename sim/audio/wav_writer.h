@@ -32,9 +32,6 @@ class WavWriter final : public AudioSink {
   void write(const int16_t* samples, size_t frames) override;
   std::string finish() override;
 
-  uint64_t framesWritten() const { return (data_bytes_ + buffer_.size()) / kBytesPerFrame; }
-  const std::string& path() const { return path_; }
-
  private:
   static constexpr uint32_t kBytesPerFrame = kAudioChannels * 2;
   WavWriter(int fd, std::string path, uint64_t limit_bytes);

@@ -146,11 +146,15 @@ void DmaController::controllerWrite(int index, int reg, uint8_t value) {
     return;
   }
   switch (reg) {
-    case kRegStatusCommand:
+    case kRegStatusCommand: {
+      // Of the command bits only the controller's enable decides which
+      // channels can move data; a driver rewrites the same value often.
+      const bool enableChanged = ((c.command ^ value) & dma_command::kControllerDisable) != 0;
       c.command = value;
-      updateArmedOf(index);
+      if (enableChanged) updateArmedOf(index);
       serviceChannels(static_cast<uint8_t>(0x0Fu << (index * 4)));
       break;
+    }
     case kRegRequest:
       c.request = value;
       break;

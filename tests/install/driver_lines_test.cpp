@@ -4,6 +4,7 @@
 
 #include "install/sysfiles/driver_lines.h"
 #include "install/sysfiles/line_functions.h"
+#include "install/state/result_codes.h"
 #include "system_files_fixture.h"
 
 namespace {
@@ -166,6 +167,16 @@ TEST_F(Upgrade, YesTwiceWritesBothAndBacksUpOnce) {
   EXPECT_EQ(filesOnC(), (std::vector<std::string>{"AUTOEXEC.BAT", "CONFIG.SYS", "~ONFIG.SY~"}));
 }
 
+TEST_F(Upgrade, BytesAfterACtrlZStayBehindTheLines) {
+  const std::string with_tail = original + "\x1A" + "notes after the mark\r\n";
+  start(PcFiles{with_tail, ""});
+  EXPECT_EQ(run({true, false}), std::vector<int>{1});
+  const std::string now = onC("CONFIG.SYS");
+  ASSERT_NE(now.find('\x1A'), std::string::npos) << now;
+  EXPECT_EQ(now.substr(now.find('\x1A')), "\x1A" "notes after the mark\r\n");
+  EXPECT_EQ(onC("~ONFIG.SY~"), with_tail);
+}
+
 TEST_F(Upgrade, AnOlderBackupGivesWayToTheFileAsItWas) {
   pc.writeHostFile(pc.root() / "c" / "~ONFIG.SY~", "from an earlier run\r\n");
   start(PcFiles{original, ""});
@@ -186,15 +197,16 @@ TEST_F(Upgrade, ASecondRunMakesNoSecondBackup) {
 struct WriteFaultCase {
   const char* name;
   std::string c_keys;
+  int code;  // what the upgrade says the cause was
 };
 
 std::ostream& operator<<(std::ostream& os, const WriteFaultCase& c) { return os << c.name; }
 
 const WriteFaultCase kWriteFaults[] = {
-    {"FailingWrites", "failing_writes = 5\n"},
-    {"FailingAfterAGoodWrite", "failing_writes = 5\nwrites_before_failure = 1\n"},
-    {"FullDisk", "free_bytes = 0\ntotal_bytes = 10485760\n"},
-    {"NearlyFullDisk", "free_bytes = 512\ntotal_bytes = 10485760\n"},
+    {"FailingWrites", "failing_writes = 5\n", kWriteFailed},
+    {"FailingAfterAGoodWrite", "failing_writes = 5\nwrites_before_failure = 1\n", kWriteFailed},
+    {"FullDisk", "free_bytes = 0\ntotal_bytes = 10485760\n", kDiskFull},
+    {"NearlyFullDisk", "free_bytes = 512\ntotal_bytes = 10485760\n", kDiskFull},
 };
 
 class UpgradeWriteFault : public SystemFilesTest, public ::testing::WithParamInterface<WriteFaultCase> {};
@@ -206,7 +218,7 @@ TEST_P(UpgradeWriteFault, LeavesConfigSysAsItWas) {
   boot(PcFiles{big, ""}, GetParam().c_keys);
   ASSERT_EQ(readSystemFiles(), 6);
   ASSERT_NE(OldConfigSysLine(), "");
-  EXPECT_EQ(WriteConfigSysLine(NewConfigSysLine()), 2);
+  EXPECT_EQ(WriteConfigSysLine(NewConfigSysLine()), GetParam().code);
   EXPECT_EQ(onC("CONFIG.SYS"), big);
   EXPECT_EQ(onC("~ONFIG.SY~"), "from an earlier run\r\n");
   EXPECT_EQ(filesOnC(), (std::vector<std::string>{"AUTOEXEC.BAT", "CONFIG.SYS", "~ONFIG.SY~"}));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,7 +95,9 @@ class FlowTest : public ::testing::Test {
 
   // Loads what main loads and builds the application; the first key the
   // script gives answers the intro box, after which the Install menu is open.
-  void start(const InstallPcOptions& options = {}) {
+  // `afterBoot` runs once the PC is up and INSTALL.DAT read, before the
+  // system files are (a fault that is to strike the reading of them).
+  void start(const InstallPcOptions& options = {}, const std::function<void()>& afterBoot = nullptr) {
     // What the loaders and the system-file parts keep for a run starts
     // afresh with it.
     app.reset();
@@ -105,6 +108,7 @@ class FlowTest : public ::testing::Test {
     resetDefaultDeviceName();
     UpgradeBefore = 0;
     ASSERT_TRUE(disk.boot(options));
+    if (afterBoot) afterBoot();
     readFile("A:\\README.TXT");
     ReadERRORCODE = readSystemFiles();
     app = std::make_unique<TMyApp>();

@@ -170,6 +170,7 @@ TEST_F(InstallFlowCopyTest, AFloppyThatFailsPartWayShowsTheDiskErrorAndTheFileIs
 
 TEST_F(InstallFlowCopyTest, AFloppyThatNeverReadsLetsTheUserGiveUp) {
   start();
+  const std::string before = systemFiles();
   screen.pushKey('e');
   screen.pushCall([&] { disk.machine().faults(0).failing_reads = 1000; });
   screen.pushKey(kbEnter);  // Ready to begin
@@ -184,7 +185,11 @@ TEST_F(InstallFlowCopyTest, AFloppyThatNeverReadsLetsTheUserGiveUp) {
   screen.pushKey('n');
   finalBox(kFinalBoxRect, "Installation Error !", mfError);
   EXPECT_EQ(run(), cmQuit);
-  EXPECT_EQ(disk.fromHdd("~ONFIG.SY~"), kConfigSys) << "the backups stay, as the box says";
+  EXPECT_EQ(systemFiles(), before) << "the PC starts as it did";
+  const int last = screen.lastFrameWith("Installation Error !");
+  ASSERT_GE(last, 0);
+  EXPECT_NE(screen.frames[last].find("Drive not ready on drive A:"), std::string::npos) << screen.frames[last];
+  EXPECT_NE(screen.frames[last].find("Nothing was changed"), std::string::npos) << screen.frames[last];
 }
 
 TEST_F(InstallFlowCopyTest, ATargetDiskThatFillsUpEndsInTheCopyFailureBox) {
@@ -193,10 +198,12 @@ TEST_F(InstallFlowCopyTest, ATargetDiskThatFillsUpEndsInTheCopyFailureBox) {
   InstallPcOptions small;
   small.hdd_free_bytes = 100000;
   start(small);
+  const std::string before = systemFiles();
   screen.pushKey('e');
   screen.pushKey(kbEnter);
   finalBox(kFinalBoxRect, "Installation Error !", mfError);
   EXPECT_EQ(run(), cmQuit);
   EXPECT_EQ(screen.firstFrameWith("Installation Complete !"), -1);
-  EXPECT_LT(disk.fromHdd("CDROM/VEL001.SYS").size(), 200000u);
+  EXPECT_NE(screen.lastFrameWith("Drive C: is full: VEL001.SYS"), -1);
+  EXPECT_EQ(systemFiles(), before) << "no short driver file left behind";
 }

@@ -131,7 +131,12 @@ TEST_F(InstallInTmux, ReadmeWindowOpenedScrolledAndClosed) {
   keys("Enter");
   expectScreen("Express Install");
   keys("Escape");
+  // An Escape and the next key within the terminal's escape wait read as
+  // one Alt key: let the menu close before the next one.
+  for (int i = 0; i < 250 && screen().find("Express Install") != std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   keys("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   keys("M-o");
   expectScreen("View Readme File");
   keys("r");

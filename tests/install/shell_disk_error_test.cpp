@@ -86,7 +86,7 @@ TEST_F(ShellTest, DiskErrorWhileTheApplicationRunsShowsAnErrorBox) {
   screen.pushCall([&] {
     EXPECT_TRUE(rowHas(8, " Error ")) << shown();
     EXPECT_TRUE(rowHas(10, "Drive not ready on drive A:")) << shown();
-    EXPECT_TRUE(rowHas(13, "choose OK to retry.")) << shown();
+    EXPECT_TRUE(rowHas(13, "choose OK.")) << "no retry follows outside the copy" << shown();
   });
   screen.pushKey(kbEnter);
   screen.pushKey(kbAltX);

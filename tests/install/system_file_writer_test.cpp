@@ -204,25 +204,26 @@ TEST_F(Writer, AConfigThatFailedPartWayIsNeverRewritten) {
   EXPECT_EQ(readSystemFiles(), 2);
   settle("0300", "", "MYCD");
   const Snapshot before = snapshot();
-  EXPECT_EQ(writeSystemFiles(), 2);
+  EXPECT_EQ(writeSystemFiles(), kSystemFileUnreadable);
   EXPECT_EQ(snapshot(), before) << "refused before anything was renamed";
 }
 
 struct WriteFault {
   const char* name;
   std::string c_keys;
+  int code;  // what the writer says the cause was
   bool older_backup = false;
 };
 
 std::ostream& operator<<(std::ostream& os, const WriteFault& c) { return os << c.name; }
 
 const WriteFault kWriteFaults[] = {
-    {"FailingWrites", "failing_writes = 10\n"},
-    {"ConfigFailsAfterAutoexec", "failing_writes = 10\nwrites_before_failure = 1\n"},
-    {"FailingWritesWithAnOlderBackup", "failing_writes = 10\n", true},
-    {"FullDisk", "free_bytes = 0\n" + kSmallClusters},
-    {"RoomForAutoexecOnly", "free_bytes = 1024\n" + kSmallClusters},
-    {"RoomForAutoexecOnlyWithAnOlderBackup", "free_bytes = 1024\n" + kSmallClusters, true},
+    {"FailingWrites", "failing_writes = 10\n", kWriteFailed},
+    {"ConfigFailsAfterAutoexec", "failing_writes = 10\nwrites_before_failure = 1\n", kWriteFailed},
+    {"FailingWritesWithAnOlderBackup", "failing_writes = 10\n", kWriteFailed, true},
+    {"FullDisk", "free_bytes = 0\n" + kSmallClusters, kDiskFull},
+    {"RoomForAutoexecOnly", "free_bytes = 1024\n" + kSmallClusters, kDiskFull},
+    {"RoomForAutoexecOnlyWithAnOlderBackup", "free_bytes = 1024\n" + kSmallClusters, kDiskFull, true},
 };
 
 class WriterFault : public Writer, public ::testing::WithParamInterface<WriteFault> {};
@@ -237,7 +238,7 @@ TEST_P(WriterFault, LeavesThePcAsItWas) {
   const Snapshot before = snapshot();
   const dos::DriveDescription& c_drive = pc.machine().description().drive(2);
   const std::optional<uint64_t> free_before = c_drive.free_bytes;
-  EXPECT_EQ(writeSystemFiles(), 2);
+  EXPECT_EQ(writeSystemFiles(), GetParam().code);
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(pc.machine().openHandleCount(), 0);
   if (GetParam().c_keys.find("failing_writes") != std::string::npos) {
@@ -253,11 +254,28 @@ TEST_F(Writer, AfterAFailedWriteTheInstallCanBeRunAgain) {
   boot(PcFiles{kConfig, kAutoexec}, "failing_writes = 1\n", kDrivesAToC);
   ASSERT_EQ(readSystemFiles(), 8);
   settle("0300", "", "MYCD");
-  EXPECT_EQ(writeSystemFiles(), 2);
+  EXPECT_EQ(writeSystemFiles(), kWriteFailed);
   EXPECT_EQ(writeSystemFiles(), 1) << "the fault is spent";
   EXPECT_EQ(onC("~ONFIG.SY~"), kConfig);
   EXPECT_EQ(onC("~UTOEXEC.BA~"), kAutoexec);
   EXPECT_EQ(textLines(onC("CONFIG.SYS")).size(), textLines(kConfig).size() + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What DOS never reads (after a Ctrl-Z) is still the user's: it stays,
+// byte for byte, behind the new lines.
+TEST_F(Writer, BytesAfterACtrlZStayBehindTheNewLines) {
+  const std::string config = "FILES=30\r\n\x1AREM kept\r\nold notes\n";
+  const std::string autoexec = "PROMPT $P$G\r\n\x1A\x1A";
+  start(PcFiles{config, autoexec}, "", kDrivesAToC);
+  settle("0300", "", "");
+  EXPECT_EQ(writeSystemFiles(), 1);
+  EXPECT_EQ(onC("CONFIG.SYS"), "FILES=30\r\nDEVICE=C:\\CDROM\\VEL002.SYS /D:KORVEX /P:0300 /S:2 /V\x1AREM kept\r\nold notes\n");
+  EXPECT_EQ(onC("AUTOEXEC.BAT"), "PROMPT $P$G\r\nC:\\CDROM\\MSCDEX.EXE /D:KORVEX /L:D /V") << "only marks: nothing kept";
+  EXPECT_EQ(onC("~ONFIG.SY~"), config);
 }
 
 }  // namespace

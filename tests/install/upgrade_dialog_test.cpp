@@ -194,7 +194,8 @@ TEST_F(UpgradeDialogTest, ACONFIGSYSThatCannotBeWrittenIsReportedNotCompleted) {
   screen.pushKey(kbEnter);  // the disk-error box
   screen.pushCall([&] {
     EXPECT_TRUE(boxAt(kWriteErrorRect)) << shown();
-    EXPECT_TRUE(boxSays(kWriteErrorRect, 0, "File Open Error")) << shown();
+    EXPECT_TRUE(boxSays(kWriteErrorRect, 0, "Write Error")) << shown();
+    EXPECT_NE(screen.text().find("Write fault on drive C:."), std::string::npos) << "the cause" << shown();
     EXPECT_EQ(screen.firstFrameWith("Upgrade Completed !"), -1);
     EXPECT_EQ(screen.firstFrameWith("Present CONFIG.SYS line", screen.lastFrameWith("Write fault")), -1)
         << "the second line is not offered";
