@@ -140,6 +140,14 @@ std::string RealDos::prepare(const std::string& boot_floppy_image) {
 }
 
 RealDosResult RealDos::run(const RealDosLimits& limits) {
+  RealDosResult result = runOnce(limits);
+  // What the BIOS could not serve is often why: said with the end.
+  if (!result.reachedShell() && !bios_->unsupportedCalls().empty())
+    result.detail += " (BIOS calls answered unsupported: " + bios_->unsupportedSummary() + ")";
+  return result;
+}
+
+RealDosResult RealDos::runOnce(const RealDosLimits& limits) {
   RealDosResult result;
   if (!started_) {
     result.detail = "the PC was not prepared";

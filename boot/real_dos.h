@@ -72,6 +72,8 @@ class RealDos {
   char bootDrive() const { return boot_letter_; }
 
  private:
+  RealDosResult runOnce(const RealDosLimits& limits);
+
   sim::Pc& pc_;
   const dos::PcDescription& description_;
   std::string scratch_;

@@ -19,10 +19,15 @@ void printPcDescriptionHelp(std::FILE* out) {
       "    failing_reads = 2           the next reads that end in a critical error\n"
       "    reads_before_failure = 1    reads that go well before those strike\n"
       "    failing_writes = 0          likewise for writes\n"
+      "    writes_before_failure = 0   writes that go well before those strike\n"
       "    critical_error = 2          the critical-error code those failures report (0-15)\n"
       "  [card]                        the CD-ROM interface card on the ISA bus (none without it)\n"
       "    port = 0x300                its base port, a multiple of 4\n"
-      "    mode = \"S\"                  S: direct access; P1, P2: indexed, first or second layout\n",
+      "    mode = \"S\"                  S: direct access; P1, P2: indexed, first or second layout\n"
+      "    address_bits = 10           address lines the card decodes: 10 (answers at its 400h aliases) or 16\n"
+      "    drive = true                false: nothing answers behind the card\n"
+      "    dma = 3                     the DMA channel it is jumpered to: 0-3 or 5-7\n"
+      "  [[cards]]                     further cards, each with the keys of [card]\n",
       out);
 }
 

@@ -60,13 +60,15 @@ status=0
 "$program" --pc "$scratch/pc.toml" "$@" || status=$?
 
 hdd=$scratch/hdd
-# A system file's lines that this run added, CR LF shown as plain lines.
+# A system file's lines that this run added or changed, CR LF shown as plain lines.
 new_lines() {
   local now=$hdd/$1 was=$before/$1
   [ -f "$now" ] || { echo "    ($1 is missing)"; return; }
   local added
+  # Lines as text: without CR, and the last one ended, so that a line
+  # that only gained its line end is no new line.
   added=$(diff --unchanged-line-format= --old-line-format= --new-line-format='%L' \
-            <(tr -d '\r' <"$was" 2>/dev/null || true) <(tr -d '\r' <"$now") || true)
+            <(tr -d '\r' <"$was" 2>/dev/null | awk 1 || true) <(tr -d '\r' <"$now" | awk 1) || true)
   if [ -z "$added" ]; then
     echo "    (no new lines)"
   else

@@ -35,8 +35,12 @@ ioctl-in 06 00000000
 CMDS
 
 echo
-echo "== No card in the machine: the driver does not stay"
-"$sim" --no-card || true
+echo "== No card in the machine: the driver reports it and does not stay resident (as it should)"
+if "$sim" --no-card 2>/dev/null; then
+  echo "(unexpected: the driver stayed without a card)"
+else
+  echo "(cdrom-sim ends with status 1 here: no driver to send requests to, which is what this part shows)"
+fi
 
 for more in scripts/demo-read.sh scripts/demo-audio.sh; do
   if [ -x "$more" ]; then

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 #include <ncurses.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -35,7 +36,12 @@ std::unique_ptr<TBackEnd> makeTerminalBackEnd() { return std::make_unique<TNcurs
 
 TNcursesBackEnd::TNcursesBackEnd() {
   setlocale(LC_ALL, "");
-  initscr();
+  if (!isatty(STDOUT_FILENO) || !isatty(STDIN_FILENO)) {
+    tty_ = fopen("/dev/tty", "r+");
+    if (tty_ != nullptr) terminal_ = newterm(nullptr, tty_, tty_);
+    if (terminal_ != nullptr) set_term(terminal_);
+  }
+  if (terminal_ == nullptr) initscr();
   raw();
   noecho();
   nonl();
@@ -50,7 +56,11 @@ TNcursesBackEnd::TNcursesBackEnd() {
   active_ = true;
 }
 
-TNcursesBackEnd::~TNcursesBackEnd() { suspend(); }
+TNcursesBackEnd::~TNcursesBackEnd() {
+  suspend();
+  if (terminal_ != nullptr) delscreen(terminal_);
+  if (tty_ != nullptr) fclose(tty_);
+}
 
 void TNcursesBackEnd::suspend() {
   if (!active_) return;

@@ -6,9 +6,17 @@
 // The views are laid out for a PC's text screen of at least 80 by 25: a
 // smaller terminal is told so, in place of boxes it could not show whole,
 // and keys wait until it has been made large enough.
+//
+// The screen is the terminal the program runs in, even when its standard
+// output goes elsewhere (a pipe, a log): then it is opened as /dev/tty, and
+// its size is that terminal's.
 #pragma once
 
+#include <stdio.h>
+
 #include "tv/back_end.h"
+
+struct screen;
 
 class TNcursesBackEnd : public TBackEnd {
  public:
@@ -30,6 +38,8 @@ class TNcursesBackEnd : public TBackEnd {
   TPoint terminalSize() const;
   bool tooSmall() const;
   void showTooSmall(TPoint size);
+  FILE* tty_ = nullptr;           // the terminal, when it is not standard output
+  struct screen* terminal_ = nullptr;  // ncurses' screen on it
   bool active_ = false;
   bool manyColours_ = false;
   short pairs_[256] = {};

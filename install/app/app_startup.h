@@ -5,9 +5,11 @@
 
 #include <stdio.h>
 
+#include "dos/console_key.h"
+
 struct StartupIO {
   FILE* out = stdout;
-  int (*readKey)() = getchar;
+  int (*readKey)() = dos::readKey;  // one key, no Enter after it
 };
 
 // The program: argv[0] is its DOS path. Returns 0 on every path.

@@ -7,6 +7,7 @@
 void printInstallUsage(std::FILE* out) {
   std::fputs(
       "usage: install --pc PC.toml [A:\\INSTALL.EXE]\n"
+      "       install --pc PC.toml --as A:\\PATH\\INSTALL.EXE\n"
       "       install --help\n"
       "Runs the installer as if a user started it from a DOS prompt on the PC that PC.toml describes.\n"
       "  --pc PC.toml     the description of the PC (without it: the file the environment variable\n"
@@ -14,7 +15,10 @@ void printInstallUsage(std::FILE* out) {
       "  A:\\INSTALL.EXE   the DOS path the program was started as; the distribution disk, with\n"
       "                   INSTALL.DAT, is its folder (default: [dos] program of the description,\n"
       "                   or the path given with --as)\n"
+      "  --as PATH        the same DOS path, given as an option\n"
       "  --help, -h       this text\n"
+      "Standard input must be a terminal: the installer reads its keys from it. The demo PC of the\n"
+      "source tree (install/demo/) is refused: run it on a copy (./run demo install does).\n"
       "A PC description is a small TOML file (install/demo/pc.toml is one):\n",
       out);
   dos::printPcDescriptionHelp(out);

@@ -10,9 +10,11 @@ namespace {
 // feeds each byte least significant bit first.
 constexpr uint32_t kEdcPolynomialReflected = 0xD8018001;
 
-// Slice-by-8: table[k][b] is the register change of byte b followed by k
-// zero bytes, so eight bytes cost eight independent look-ups.
-using EdcTables = std::array<std::array<uint32_t, 256>, 8>;
+// Slice-by-16: table[k][b] is the register change of byte b followed by k
+// zero bytes, so sixteen bytes cost sixteen independent look-ups and the
+// register waits on memory once for all of them.
+constexpr int kEdcSlice = 16;
+using EdcTables = std::array<std::array<uint32_t, 256>, kEdcSlice>;
 constexpr EdcTables makeEdcTables() {
   EdcTables t{};
   for (uint32_t i = 0; i < 256; ++i) {
@@ -20,7 +22,7 @@ constexpr EdcTables makeEdcTables() {
     for (int bit = 0; bit < 8; ++bit) r = (r >> 1) ^ ((r & 1) ? kEdcPolynomialReflected : 0);
     t[0][i] = r;
   }
-  for (int k = 1; k < 8; ++k)
+  for (int k = 1; k < kEdcSlice; ++k)
     for (uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
   return t;
 }
@@ -184,11 +186,15 @@ void computeQ(const uint8_t* from, uint8_t* parity) {
 
 uint32_t edcUpdate(uint32_t edc, const uint8_t* bytes, size_t count) {
   size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const uint32_t low = edc ^ load32(bytes + i);
-    const uint32_t high = load32(bytes + i + 4);
-    edc = kEdc[7][low & 0xFF] ^ kEdc[6][(low >> 8) & 0xFF] ^ kEdc[5][(low >> 16) & 0xFF] ^ kEdc[4][low >> 24] ^
-          kEdc[3][high & 0xFF] ^ kEdc[2][(high >> 8) & 0xFF] ^ kEdc[1][(high >> 16) & 0xFF] ^ kEdc[0][high >> 24];
+  for (; i + kEdcSlice <= count; i += kEdcSlice) {
+    const uint32_t w0 = edc ^ load32(bytes + i);
+    const uint32_t w1 = load32(bytes + i + 4);
+    const uint32_t w2 = load32(bytes + i + 8);
+    const uint32_t w3 = load32(bytes + i + 12);
+    edc = kEdc[15][w0 & 0xFF] ^ kEdc[14][(w0 >> 8) & 0xFF] ^ kEdc[13][(w0 >> 16) & 0xFF] ^ kEdc[12][w0 >> 24] ^
+          kEdc[11][w1 & 0xFF] ^ kEdc[10][(w1 >> 8) & 0xFF] ^ kEdc[9][(w1 >> 16) & 0xFF] ^ kEdc[8][w1 >> 24] ^
+          kEdc[7][w2 & 0xFF] ^ kEdc[6][(w2 >> 8) & 0xFF] ^ kEdc[5][(w2 >> 16) & 0xFF] ^ kEdc[4][w2 >> 24] ^
+          kEdc[3][w3 & 0xFF] ^ kEdc[2][(w3 >> 8) & 0xFF] ^ kEdc[1][(w3 >> 16) & 0xFF] ^ kEdc[0][w3 >> 24];
   }
   for (; i < count; ++i) edc = (edc >> 8) ^ kEdc[0][(edc ^ bytes[i]) & 0xFF];
   return edc;

@@ -11,10 +11,39 @@ using install_test::FlowTest;
 
 // The dialog (17, 4, 60, 19) is screen rows 5 to 19; its controls' texts
 // start one column inside them.
-constexpr int kTitleRow = 5;
 constexpr int kTextX = 25, kBaseRow = 8, kLetterRow = 11, kNameRow = 14;
-constexpr int kMarkerX = 43, kSingleRow = 8, kDoubleRow = 9, kOnRow = 12, kOffRow = 13;
+constexpr int kMarkerX = 43, kSingleRow = 8, kDoubleRow = 9, kOffRow = 13;
 constexpr uint8_t kMarker = 0x07;
+
+// The dialog over the desktop as it first opens: the defaults in the
+// input lines, Double and On marked.
+const char* const kFirstScreen = R"(
+ ≡  Install  Options
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░╔═[■]════════ Custom Install ═════════════╗░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░║                                         ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░║      Base I/O Addr     Drive Speed      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░║       0300             ( ) Single       ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░║                        (•) Double       ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░║      Drive Letter                       ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░║       D                Verbose          ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░║                        (•) On           ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░║      Device Name       ( ) Off          ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░║       KORVEX1                           ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░║                                         ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░║                                         ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░║           OK    ▄      Cancel  ▄        ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░║         ▀▀▀▀▀▀▀▀▀      ▀▀▀▀▀▀▀▀▀        ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░╚═════════════════════════════════════════╝░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ F10 Menu  Alt-X Exit  Alt-F3 Close
+)";
 
 class CustomDialogTest : public FlowTest {
  protected:
@@ -41,24 +70,7 @@ class CustomDialogTest : public FlowTest {
 TEST_F(CustomDialogTest, FirstShowsTheDefaultsWithTheCursorInTheBaseAddress) {
   openDialog();
   screen.pushCall([&] {
-    EXPECT_TRUE(rowHas(kTitleRow, " Custom Install ")) << shown();
-    EXPECT_EQ(screen.cell(17, kTitleRow).ch, 0xC9) << shown();
-    EXPECT_EQ(screen.cell(59, 19).ch, 0xBC) << shown();
-    EXPECT_EQ(field(kBaseRow, 5), "0300 ") << shown();
-    EXPECT_EQ(field(kLetterRow, 2), "D ") << shown();
-    EXPECT_EQ(field(kNameRow, 8), "KORVEX1 ") << shown();
-    EXPECT_EQ(screen.cell(kMarkerX, kDoubleRow).ch, kMarker) << "Double" << shown();
-    EXPECT_EQ(screen.cell(kMarkerX, kSingleRow).ch, ' ') << shown();
-    EXPECT_EQ(screen.cell(kMarkerX, kOnRow).ch, kMarker) << "On" << shown();
-    EXPECT_EQ(screen.cell(kMarkerX, kOffRow).ch, ' ') << shown();
-    EXPECT_EQ(textAt(24, 7, 13), "Base I/O Addr") << shown();
-    EXPECT_EQ(textAt(24, 10, 12), "Drive Letter") << shown();
-    EXPECT_EQ(textAt(24, 13, 11), "Device Name") << shown();
-    EXPECT_EQ(textAt(42, 7, 11), "Drive Speed") << shown();
-    EXPECT_EQ(textAt(42, 11, 7), "Verbose") << shown();
-    EXPECT_NE(textAt(41, 8, 13).find("Single"), std::string::npos) << shown();
-    EXPECT_NE(textAt(26, 17, 10).find("OK"), std::string::npos) << shown();
-    EXPECT_NE(textAt(41, 17, 10).find("Cancel"), std::string::npos) << shown();
+    EXPECT_EQ(picture(), kFirstScreen);
     EXPECT_TRUE(screen.cursorVisible());
     EXPECT_EQ(screen.cursorPosition().y, kBaseRow) << "the cursor in the base address line";
     EXPECT_GE(screen.cursorPosition().x, 24);

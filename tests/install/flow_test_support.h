@@ -22,6 +22,7 @@
 #include "install/sysfiles/system_file_tables.h"
 #include "install/sysfiles/upgrade_state.h"
 #include "install_pc.h"
+#include "tests/support/screen_picture.h"
 
 namespace install_test {
 
@@ -117,6 +118,8 @@ class FlowTest : public ::testing::Test {
   uint16_t run() { return app->execute(); }
 
   std::string shown() const { return "\n" + screen.text(); }
+  // The whole screen, to compare with the one a test expects (screen_picture.h).
+  std::string picture() const { return test_support::screenPicture(screen.screen()); }
   bool rowHas(int y, const std::string& text) const { return screen.row(y).find(text) != std::string::npos; }
   // CP437 bytes of the screen from (x, y).
   std::string textAt(int x, int y, int width) const {

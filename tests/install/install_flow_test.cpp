@@ -20,6 +20,65 @@ struct Flow {
 };
 const Flow kExpress{"Express", 'e'}, kCustom{"Custom", 'c'}, kUpgrade{"Upgrade", 'u'};
 
+// The box that stands while the free space is asked for: (20, 4, 60, 16)
+// in the desktop, its text at (5, 2) inside, two rows down.
+const char* const kSystemCheckScreen = R"(
+ ≡  Install  Options
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░╔═[■]════════ System Check ════════════╗░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║    Checking available disk space     ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║    on system...                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░╚══════════════════════════════════════╝░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ F10 Menu  Alt-X Exit  Alt-F3 Close
+)";
+
+// Express Install on a PC without the card.
+const char* const kNoDriveFoundScreen = R"(
+ ≡  Install  Options
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░╔═[■]═════════════════════ Error ══════════════════════════╗░░░░░░░░░░
+░░░░░░░░░░║                                                          ║░░░░░░░░░░
+░░░░░░░░░░║  Setup has failed to detect the presence of              ║░░░░░░░░░░
+░░░░░░░░░░║  a CD-ROM drive on your system.                          ║░░░░░░░░░░
+░░░░░░░░░░║                                                          ║░░░░░░░░░░
+░░░░░░░░░░║                                                          ║░░░░░░░░░░
+░░░░░░░░░░║  Please verify that all connections (power cable,        ║░░░░░░░░░░
+░░░░░░░░░░║  jumper settings, etc.) are set up properly.             ║░░░░░░░░░░
+░░░░░░░░░░║                                                          ║░░░░░░░░░░
+░░░░░░░░░░║                                                          ║░░░░░░░░░░
+░░░░░░░░░░║                                                          ║░░░░░░░░░░
+░░░░░░░░░░║                           OK    ▄                        ║░░░░░░░░░░
+░░░░░░░░░░║                         ▀▀▀▀▀▀▀▀▀                        ║░░░░░░░░░░
+░░░░░░░░░░╚══════════════════════════════════════════════════════════╝░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ F10 Menu  Alt-X Exit  Alt-F3 Close
+)";
+
 class InstallFlowTest : public FlowTest {
  protected:
   void SetUp() override { standardDisks(); }
@@ -70,18 +129,8 @@ TEST_F(InstallFlowTest, TheSystemCheckBoxIsShownAndGoneBeforeTheNextStep) {
   // The picture that stays while the free space is asked for.
   const int check = screen.lastFrameWith(" System Check ");
   ASSERT_GE(check, 0);
-  const std::string& frame = screen.frames[check];
   const TScreenBuffer& picture = screen.pictures[check];
-  // (20, 4, 60, 16) in the desktop; its text at (5, 2) inside, two rows down.
-  EXPECT_EQ(picture.at(20, 5).ch, 0xC9) << frame;
-  EXPECT_EQ(picture.at(59, 16).ch, 0xBC) << frame;
-  auto textAt = [&](int x, int y, int width) {
-    std::string t;
-    for (int i = 0; i < width; ++i) t += static_cast<char>(picture.at(x + i, y).ch);
-    return t;
-  };
-  EXPECT_EQ(textAt(25, 9, 29), "Checking available disk space") << frame;
-  EXPECT_EQ(textAt(25, 10, 12), "on system...") << frame;
+  EXPECT_EQ(test_support::screenPicture(picture), kSystemCheckScreen);
 }
 
 TEST_F(InstallFlowTest, ExpressWithoutACardSaysNoDriveWasFoundAndTouchesNoFile) {
@@ -91,10 +140,7 @@ TEST_F(InstallFlowTest, ExpressWithoutACardSaysNoDriveWasFoundAndTouchesNoFile) 
   const std::string before = systemFiles();
   screen.pushKey('e');
   screen.pushCall([&] {
-    EXPECT_TRUE(boxAt(kNoDriveFoundRect)) << shown();
-    EXPECT_TRUE(boxSays(kNoDriveFoundRect, 0, "Setup has failed to detect the presence of")) << shown();
-    EXPECT_TRUE(boxSays(kNoDriveFoundRect, 4, "Please verify that all connections (power cable,")) << shown();
-    EXPECT_TRUE(rowHas(kNoDriveFoundRect.a.y + 1, " Error ")) << shown();
+    EXPECT_EQ(picture(), kNoDriveFoundScreen);
   });
   screen.pushKey(kbEnter);
   screen.pushCall([&] { EXPECT_TRUE(installMenuOpen()) << shown(); });

@@ -10,10 +10,7 @@ namespace {
 
 using install_test::TmuxDemoPc;
 
-const char* const kDemoConfig =
-    "DEVICE=C:\\DOS\\HIMEM.SYS\r\nDEVICE=C:\\DOS\\EMM386.EXE NOEMS\r\nDOS=HIGH,UMB\r\nFILES=30\r\nBUFFERS=20\r\n"
-    "DEVICEHIGH=C:\\DOS\\SETVER.EXE\r\nSHELL=C:\\DOS\\COMMAND.COM C:\\DOS\\ /E:512 /P\r\nSTACKS=9,256\r\n"
-    "LASTDRIVE=E\r\n";
+const char* const kDemoConfig = "FILES=30\r\nBUFFERS=20\r\nSTACKS=9,256\r\nLASTDRIVE=E\r\n";
 
 class InstallInTmux : public TmuxDemoPc {
  protected:
@@ -130,13 +127,8 @@ TEST_F(InstallInTmux, ReadmeWindowOpenedScrolledAndClosed) {
   expectScreen("This program will install the necessary");
   keys("Enter");
   expectScreen("Express Install");
-  keys("Escape");
-  // An Escape and the next key within the terminal's escape wait read as
-  // one Alt key: let the menu close before the next one.
-  for (int i = 0; i < 250 && screen().find("Express Install") != std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  keys("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  keyAndItsEffect("Escape");  // the Install box closes, the bar stays selected
+  keyAndItsEffect("Escape");  // the bar is let go
   keys("M-o");
   expectScreen("View Readme File");
   keys("r");

@@ -98,6 +98,36 @@ namespace {
 // column 6 of row 4, 68 columns by 17 rows.
 constexpr int kTop = 3, kTextX = 6, kTextY = 4, kTextWidth = 68, kTextRows = 17;
 
+// Thirty numbered lines as the window first shows them: the top ones, both
+// scroll bars, and no window number in the frame.
+const char* const kFirstScreen = R"(
+ ≡  Install  Options
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░╔═[■]═════════════════════════ Read Me ══════════════════════════[↑]═╗░░░░░
+░░░░░║Line 001                                                            ▲░░░░░
+░░░░░║Line 002                                                            ■░░░░░
+░░░░░║Line 003                                                            ▒░░░░░
+░░░░░║Line 004                                                            ▒░░░░░
+░░░░░║Line 005                                                            ▒░░░░░
+░░░░░║Line 006                                                            ▒░░░░░
+░░░░░║Line 007                                                            ▒░░░░░
+░░░░░║Line 008                                                            ▒░░░░░
+░░░░░║Line 009                                                            ▒░░░░░
+░░░░░║Line 010                                                            ▒░░░░░
+░░░░░║Line 011                                                            ▒░░░░░
+░░░░░║Line 012                                                            ▒░░░░░
+░░░░░║Line 013                                                            ▒░░░░░
+░░░░░║Line 014                                                            ▒░░░░░
+░░░░░║Line 015                                                            ▒░░░░░
+░░░░░║Line 016                                                            ▒░░░░░
+░░░░░║Line 017                                                            ▼░░░░░
+░░░░░╚═◄■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►─┘░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ F10 Menu  Alt-X Exit  Alt-F3 Close
+)";
+
 class ReadmeWindowTest : public FlowTest {
  protected:
   void open(const std::string& readme) {
@@ -131,15 +161,7 @@ class ReadmeWindowTest : public FlowTest {
 TEST_F(ReadmeWindowTest, OpensWithTheFirstLinesAndNoWindowNumber) {
   open(numberedLines(30));
   screen.pushCall([&] {
-    EXPECT_EQ(screen.cell(5, kTop).ch, 0xC9) << shown();
-    EXPECT_EQ(screen.cell(74, kTop).ch, 0xBB) << shown();
-    EXPECT_EQ(screen.cell(5, 21).ch, 0xC8) << shown();
-    EXPECT_TRUE(rowHas(kTop, " Read Me ")) << shown();
-    const std::string top = textAt(5, kTop, 70);
-    EXPECT_EQ(top.find_first_of("0123456789"), std::string::npos) << "no window number" << shown();
-    EXPECT_EQ(textRow(0), "Line 001") << shown();
-    EXPECT_EQ(textRow(kTextRows - 1), "Line 017") << shown();
-    EXPECT_EQ(screen.cell(74, 4).ch, 0x1E) << "the vertical scroll bar" << shown();
+    EXPECT_EQ(picture(), kFirstScreen);
     EXPECT_EQ(windows(), 1);
   });
   quit();

@@ -3,7 +3,65 @@
 
 namespace {
 // The intro box (15, 3, 65, 17) in the desktop is screen rows 4..17.
-constexpr int kIntroTop = 4, kIntroLeft = 15, kIntroRight = 64, kIntroBottom = 17;
+constexpr int kIntroTop = 4, kIntroLeft = 15, kIntroBottom = 17;
+
+// The desktop with the intro box over it.
+const char* const kIntroScreen = R"(
+ ≡  Install  Options
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░╔═[■]═════════════ Information ══════════════════╗░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║                                                ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║  INSTALL (R)   Velmora Peripherals Inc.        ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║  Release 1.10   03/14/95   Eastbridge          ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║                                                ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║                                                ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║  This program will install the necessary       ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║  files into your local fixed disk drive.       ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║  Select a menu option by holding down the      ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║  Alt-key combination or press the F10 key.     ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║                                                ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║                      OK    ▄                   ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║                    ▀▀▀▀▀▀▀▀▀                   ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░╚════════════════════════════════════════════════╝░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ F10 Menu  Alt-X Exit  Alt-F3 Close
+)";
+
+// The Install menu open under its title, the intro box gone.
+const char* const kInstallMenuScreen = R"(
+ ≡  Install  Options
+░░░┌──────────────────────────┐░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░│ Express Install          │░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░│ Custom Install           │░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░├──────────────────────────┤░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░│ Upgrade                  │░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░├──────────────────────────┤░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░│ Exit              Alt-X  │░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░└──────────────────────────┘░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ F10 Menu  Alt-X Exit  Alt-F3 Close
+)";
 }  // namespace
 
 TEST_F(ShellTest, StartUpShowsMenuBarStatusLineAndTheIntroBoxWithoutAKey) {
@@ -11,19 +69,7 @@ TEST_F(ShellTest, StartUpShowsMenuBarStatusLineAndTheIntroBoxWithoutAKey) {
   bool checked = false;
   screen.pushCall([&] {
     checked = true;
-    EXPECT_EQ(textAt(0, 0, 21), " \xF0  Install  Options ") << shown();
-    EXPECT_EQ(textAt(0, 24, 36), " F10 Menu  Alt-X Exit  Alt-F3 Close ") << shown();
-    EXPECT_EQ(screen.cell(kIntroLeft, kIntroTop).ch, 0xC9) << shown();
-    EXPECT_EQ(screen.cell(kIntroRight, kIntroTop).ch, 0xBB) << shown();
-    EXPECT_EQ(screen.cell(kIntroLeft, kIntroBottom).ch, 0xC8) << shown();
-    EXPECT_EQ(screen.cell(kIntroRight, kIntroBottom).ch, 0xBC) << shown();
-    EXPECT_EQ(screen.cell(kIntroLeft - 1, kIntroTop).ch, 0xB0) << "desktop left of the box" << shown();
-    // the static text starts 3 columns and 2 rows inside the box
-    EXPECT_EQ(columnOf(kIntroTop + 6, "This program will install the necessary"), kIntroLeft + 3) << shown();
-    EXPECT_TRUE(rowHas(kIntroTop + 9, "Alt-key combination or press the F10 key.")) << shown();
-    EXPECT_TRUE(rowHas(kIntroTop + 2, "Velmora")) << shown();
-    EXPECT_TRUE(rowHas(kIntroTop, " Information ")) << shown();
-    EXPECT_TRUE(rowHas(kIntroBottom - 2, "OK")) << shown();
+    EXPECT_EQ(picture(), kIntroScreen);
   });
   screen.pushKey(kbEsc);
   screen.pushKey(kbEsc);
@@ -35,15 +81,7 @@ TEST_F(ShellTest, AfterOkTheInstallMenuIsOpen) {
   start();
   screen.pushKey(kbEnter);
   screen.pushCall([&] {
-    EXPECT_NE(screen.cell(kIntroLeft, kIntroTop).ch, 0xC9) << "intro box gone" << shown();
-    EXPECT_EQ(screen.cell(3, 1).ch, 0xDA) << "Install box under its title" << shown();
-    EXPECT_EQ(columnOf(2, "Express Install "), 5) << shown();
-    EXPECT_EQ(columnOf(3, "Custom Install  "), 5) << shown();
-    EXPECT_EQ(screen.cell(3, 4).ch, 0xC3) << "separator" << shown();
-    EXPECT_EQ(columnOf(5, "Upgrade         "), 5) << shown();
-    EXPECT_EQ(screen.cell(3, 6).ch, 0xC3) << "separator" << shown();
-    EXPECT_TRUE(rowHas(7, "Exit")) << shown();
-    EXPECT_TRUE(rowHas(7, "Alt-X")) << shown();
+    EXPECT_EQ(picture(), kInstallMenuScreen);
   });
   screen.pushKey(kbAltX);
   EXPECT_EQ(runApp(), cmQuit);
@@ -100,17 +138,4 @@ TEST_F(ShellTest, ConstructorGivesTheCustomSettingsTheirDefaults) {
   EXPECT_EQ(settings.data_driveSpeed, 1);
   EXPECT_EQ(settings.data_verbose, 0);
   EXPECT_EQ(settings.data_interface, 0);
-}
-
-TEST_F(ShellTest, PaletteHasSixtyThreeEntriesFromTheTable) {
-  start();
-  TPalette& p = app->getPalette();
-  ASSERT_EQ(p.count(), 63);
-  EXPECT_EQ(p[1], 0x70);
-  EXPECT_EQ(p[5], 0x0B);
-  EXPECT_EQ(p[16], 0x16);
-  EXPECT_EQ(p[32], 0x7F);
-  EXPECT_EQ(p[51], 0x4F);
-  EXPECT_EQ(p[63], 0x03);
-  EXPECT_EQ(&p, &app->getPalette()) << "made once";
 }

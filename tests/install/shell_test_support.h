@@ -9,6 +9,7 @@
 #include "install/app/app.h"
 #include "install/state/globals.h"
 #include "install/state/settings.h"
+#include "tests/support/screen_picture.h"
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -26,6 +27,8 @@ class ShellTest : public ::testing::Test {
   uint16_t runApp() { return app->execute(); }
 
   std::string shown() const { return "\n" + screen.text(); }
+  // The whole screen, to compare with the one a test expects (screen_picture.h).
+  std::string picture() const { return test_support::screenPicture(screen.screen()); }
   // Bytes of the screen (CP437) from (x, y), width cells.
   std::string textAt(int x, int y, int width) const {
     std::string s;

@@ -20,7 +20,7 @@ TEST_F(TmuxInstall, IntroBoxAnsweredThenAltXQuits) {
   EXPECT_NE(s.find("F10 Menu  Alt-X Exit  Alt-F3 Close"), std::string::npos) << s;
   EXPECT_NE(s.find("╔"), std::string::npos) << "frame in its Unicode form\n" << s;
   // The status line's key texts in red on grey (palette entry 4, 0x74).
-  const std::string coloured = tmux("capture-pane -e -p -t " + session_).out;
+  const std::string coloured = colouredScreen();
   EXPECT_NE(coloured.find("31mF10"), std::string::npos) << coloured;
 
   keys("Enter");

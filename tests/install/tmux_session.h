@@ -48,8 +48,9 @@ class TmuxDemoPc : public ::testing::Test {
   // The installer started as A:\INSTALL.EXE on the demo PC, in an 80 by 25
   // terminal (or one of the size given); when it ends the shell says so
   // with its exit status.
-  void startInstaller(int width = 80, int height = 25) {
-    const std::string command = program_.string() + " --pc " + (root_ / "pc/pc.toml").string() +
+  // `redirect` follows the program on its command line (" 2>&1 | cat").
+  void startInstaller(int width = 80, int height = 25, const std::string& redirect = "") {
+    const std::string command = program_.string() + " --pc " + (root_ / "pc/pc.toml").string() + redirect +
                                 "; echo INSTALL-ENDED-$?; sleep 60";
     const test_support::ProgramRun started = tmux("new-session -d -s " + session_ + " -x " + std::to_string(width) +
                                                   " -y " + std::to_string(height) + " " + test_support::quoted(command));
@@ -80,6 +81,18 @@ class TmuxDemoPc : public ::testing::Test {
   }
   // tmux key names: Enter, Escape, Down, PageDown, M-x, or plain text.
   void keys(const std::string& k) { tmux("send-keys -t " + session_ + " " + k); }
+  // The screen with its colours, as tmux shows it.
+  std::string colouredScreen() { return tmux("capture-pane -e -p -t " + session_).out; }
+  // A key sent, then the screen looked at until it shows the key's effect
+  // (colours included). The program tells a lone Escape from the first byte
+  // of a key's sequence by the pause after it, so a person's next key never
+  // follows it at once, and neither may the test's.
+  void keyAndItsEffect(const std::string& k) {
+    const std::string before = colouredScreen();
+    keys(k);
+    for (int i = 0; i < 750 && colouredScreen() == before; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   void type(const std::string& text) { tmux("send-keys -l -t " + session_ + " " + test_support::quoted(text)); }
 
   fs::path hdd() const { return root_ / "pc/hdd"; }

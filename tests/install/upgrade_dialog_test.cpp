@@ -16,9 +16,65 @@ const char* const kOldSecond = "device=c:\\cd2\\vel000.sys /d:korvex2 /p:0300";
 const char* const kNewFirst = "DEVICE=C:\\CDROM\\VEL001.SYS /D:KORVEX1 /P:0340 /S:2 /V";
 const char* const kNewSecond = "DEVICE=C:\\CD2\\VEL001.SYS /D:KORVEX2 /P:0300";
 
-// The dialog (0, 2, 80, 19) is screen rows 3 to 19; its texts start two
-// columns in.
-constexpr int kDialogTop = 3, kPresentRow = 7, kNewRow = 12;
+// The row of the present line, its text two columns in.
+constexpr int kPresentRow = 7;
+
+// The dialog (0, 2, 80, 19) for each driver line in turn: the present line
+// shown in capitals, the new one as the upgrade writes it, Yes left of No.
+const char* const kFirstDialogScreen = R"(
+ ≡  Install  Options
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+╔═[■]══════════════════════════════ Upgrade ═══════════════════════════════════╗
+║                                                                              ║
+║ Present CONFIG.SYS line                                                      ║
+║ -----------------------                                                      ║
+║ DEVICE=C:\CDROM\VEL000.SYS /D:KORVEX1 /P:0340 /S:2 /V                        ║
+║                                                                              ║
+║                                                                              ║
+║ New CONFIG.SYS line                                                          ║
+║ -------------------                                                          ║
+║ DEVICE=C:\CDROM\VEL001.SYS /D:KORVEX1 /P:0340 /S:2 /V                        ║
+║                                                                              ║
+║                     Do you wish to update this line ?                        ║
+║                                                                              ║
+║                                                                              ║
+║                             Yes   ▄      No    ▄                             ║
+║                           ▀▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀▀                             ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ F10 Menu  Alt-X Exit  Alt-F3 Close
+)";
+const char* const kSecondDialogScreen = R"(
+ ≡  Install  Options
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+╔═[■]══════════════════════════════ Upgrade ═══════════════════════════════════╗
+║                                                                              ║
+║ Present CONFIG.SYS line                                                      ║
+║ -----------------------                                                      ║
+║ DEVICE=C:\CD2\VEL000.SYS /D:KORVEX2 /P:0300                                  ║
+║                                                                              ║
+║                                                                              ║
+║ New CONFIG.SYS line                                                          ║
+║ -------------------                                                          ║
+║ DEVICE=C:\CD2\VEL001.SYS /D:KORVEX2 /P:0300                                  ║
+║                                                                              ║
+║                     Do you wish to update this line ?                        ║
+║                                                                              ║
+║                                                                              ║
+║                             Yes   ▄      No    ▄                             ║
+║                           ▀▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀▀                             ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ F10 Menu  Alt-X Exit  Alt-F3 Close
+)";
 
 class UpgradeDialogTest : public FlowTest {
  protected:
@@ -33,28 +89,8 @@ class UpgradeDialogTest : public FlowTest {
     screen.pushCall([&] { EXPECT_NE(screen.text().find("Ready to perform upgrade now?"), std::string::npos) << shown(); });
     screen.pushKey(kbEnter);
   }
-  void expectDialogFor(const char* present, const char* replacement) {
-    screen.pushCall([this, present, replacement] {
-      EXPECT_TRUE(rowHas(kDialogTop, " Upgrade ")) << shown();
-      EXPECT_EQ(screen.cell(0, kDialogTop).ch, 0xC9) << shown();
-      EXPECT_EQ(screen.cell(79, 19).ch, 0xBC) << shown();
-      EXPECT_EQ(textAt(2, kPresentRow - 2, 23), "Present CONFIG.SYS line") << shown();
-      EXPECT_EQ(textAt(2, kPresentRow - 1, 23), std::string(23, '-')) << shown();
-      EXPECT_EQ(textAt(2, kNewRow - 2, 19), "New CONFIG.SYS line") << shown();
-      EXPECT_EQ(textAt(2, kNewRow - 1, 20), std::string(19, '-') + " ") << shown();
-      const std::string upper = upperCase(present);
-      EXPECT_EQ(textAt(2, kPresentRow, static_cast<int>(upper.size()) + 1), upper + " ") << shown();
-      EXPECT_EQ(textAt(2, kNewRow, static_cast<int>(strlen(replacement)) + 1), std::string(replacement) + " ")
-          << shown();
-      EXPECT_EQ(textAt(22, 14, 33), "Do you wish to update this line ?") << shown();
-      // Yes left of No, and Yes the focused default.
-      EXPECT_NE(textAt(27, 17, 10).find("Yes"), std::string::npos) << shown();
-      EXPECT_NE(textAt(40, 17, 10).find("No"), std::string::npos) << shown();
-    });
-  }
-  static std::string upperCase(std::string s) {
-    for (char& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return s;
+  void expectDialog(const char* screenShown) {
+    screen.pushCall([this, screenShown] { EXPECT_EQ(picture(), screenShown); });
   }
   // Past "Upgrade Completed !", Cancel at "Ready to begin", back in the menu.
   void stopAfterTheUpgrade() {
@@ -105,9 +141,9 @@ TEST_F(UpgradeDialogTest, TwoDriverLinesGiveTwoDialogsInFileOrder) {
     std::filesystem::remove(disk.hdd() / "~ONFIG.SY~");
     start();
     toTheDialogs();
-    expectDialogFor(kOldFirst, kNewFirst);
+    expectDialog(kFirstDialogScreen);
     screen.pushKey(c.first);
-    expectDialogFor(kOldSecond, kNewSecond);
+    expectDialog(kSecondDialogScreen);
     screen.pushKey(c.second);
     stopAfterTheUpgrade();
     if (c.config.empty()) {

@@ -7,25 +7,44 @@ static_assert(mfInformation + mfOKCancel == 0x0C02);
 static_assert(mfWarning + mfYesButton + mfNoButton == 0x0300);
 static_assert(mfYesNoCancel == 0x0B00);
 
+// The 40 by 9 box centred in the 80 by 23 desktop (screen rows 1 to 23), so
+// at (20, 7, 60, 16) in it; its OK and Cancel buttons 10 wide with one
+// column between, centred too.
+const char* const kHelloScreen = R"(
+ ≡  File  Options
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░╔═[■]════════ Information ═════════════╗░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║  Hello                               ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║           OK    ▄  Cancel  ▄         ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║         ▀▀▀▀▀▀▀▀▀  ▀▀▀▀▀▀▀▀▀         ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░╚══════════════════════════════════════╝░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ F10 Menu  Alt-X Exit  Alt-F3 Close
+)";
+
 class MessageBoxTest : public HeadlessTest {
  protected:
   TTestApp app;
 };
 
 TEST_F(MessageBoxTest, BoxIsFortyByNineCentredInTheDesktop) {
-  // desktop rows 1..23 of the screen: 80x23, so the box is (20, 7, 60, 16)
-  // in desktop coordinates and starts on screen row 8
-  screen.pushCall([&] {
-    EXPECT_EQ(screen.cell(20, 8).ch, 0xC9) << shown();
-    EXPECT_EQ(screen.cell(59, 8).ch, 0xBB) << shown();
-    EXPECT_EQ(screen.cell(20, 16).ch, 0xC8) << shown();
-    EXPECT_EQ(screen.cell(59, 16).ch, 0xBC) << shown();
-    EXPECT_NE(screen.row(8).find(" Information "), std::string::npos) << shown();
-    EXPECT_NE(screen.row(10).find("Hello"), std::string::npos) << shown();
-    // OK and Cancel, 10 wide with one column between, centred: (9..29) + 20
-    EXPECT_EQ(textAt(29, 14, 9), "   OK    ") << shown();
-    EXPECT_EQ(textAt(40, 14, 9), " Cancel  ") << shown();
-  });
+  screen.pushCall([&] { EXPECT_EQ(picture(), kHelloScreen); });
   screen.pushKey(kbEsc);
   EXPECT_EQ(messageBox("Hello", mfInformation + mfOKCancel), cmCancel);
 }

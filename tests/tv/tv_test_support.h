@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tests/support/screen_picture.h"
 #include "tv/tv.h"
 
 constexpr uint16_t cmTestAbout = 300, cmTestOpen = 301, cmTestSave = 302, cmTestOptions = 303;
@@ -56,6 +57,8 @@ class HeadlessTest : public ::testing::Test {
 
   // The screen, for failure messages.
   std::string shown() const { return "\n" + screen.text(); }
+  // The whole screen, to compare with the one a test expects (screen_picture.h).
+  std::string picture() const { return test_support::screenPicture(screen.screen()); }
   // Text of a row between columns [from, to).
   std::string textAt(int x, int y, int width) const {
     std::string s;

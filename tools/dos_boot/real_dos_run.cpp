@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "boot/real_dos.h"
+#include "dos/described_pc.h"
 #include "dos/pc_description.h"
 #include "sim/devices/machine.h"
 #include "sim/disc/disc_image.h"
@@ -44,41 +45,26 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     errors << "dos-boot: " << d.error << "\n";
     return kBadInput;
   }
-  const dos::PcDescription& description = *d.description;
-  sim::MachineConfig config;
-  config.cardPresent = !description.cards.empty();
-  if (!description.cards.empty()) {
-    const sim::CardConfig card = dos::cardConfig(description.cards.front());
-    config.basePort = card.basePort;
-    config.accessMode = card.accessMode;
-    config.addressBits = card.addressBits;
-    config.dmaChannel = card.dmaChannel;
-  }
+  std::shared_ptr<sim::Disc> disc;
   if (!options.discPath.empty()) {
-    sim::DiscOpenResult disc = sim::openDiscImage(options.discPath);
-    if (!disc.ok()) {
-      errors << "dos-boot: " << options.discPath << ": " << disc.error << "\n";
+    sim::DiscOpenResult opened = sim::openDiscImage(options.discPath);
+    if (!opened.ok()) {
+      errors << "dos-boot: " << options.discPath << ": " << opened.error << "\n";
       return kBadInput;
     }
-    config.disc = std::move(disc.disc);
+    disc = std::move(opened.disc);
   }
-  auto machine = std::make_unique<sim::Machine>(config);
-  if (!description.cards.empty()) machine->drive().faults().deadDrive = !description.cards.front().drive_answers;
-  // The sound is complete before the PC it comes from goes, however the run ends.
-  struct SoundUntilTheEnd {
-    tools::AudioOut* out;
-    ~SoundUntilTheEnd() {
-      if (out) (void)out->finish();
-    }
-  } sound{machine->cardCount() > 0 ? options.audioOut : nullptr};
-  if (sound.out) sound.out->connect(machine->drive());
+  // The PC as the description builds it; its DOS is the real one started below.
+  dos::DescribedPc described(*d.description);
+  const dos::PcDescription& description = *d.description;
+  if (disc && described.pc().cardCount() > 0) described.pc().drive().insertDisc(std::move(disc));
 
   ScratchFolder scratch;
   if (scratch.path().empty()) {
     errors << "dos-boot: cannot make a scratch folder for the drive images\n";
     return kBadInput;
   }
-  boot::RealDos pc(machine->pc(), description, scratch.path());
+  boot::RealDos pc(described.pc().pc(), description, scratch.path());
   if (std::string e = pc.prepare(options.bootFloppy); !e.empty()) {
     errors << "dos-boot: " << e << "\n";
     return kBadInput;

@@ -1,0 +1,33 @@
+// The installer and its terminal: the screen is the terminal it runs in
+// even when its output goes into a pipe, and the text-mode message before
+// the screen starts ends at any key.
+#include <string>
+
+#include "tmux_session.h"
+
+namespace {
+
+using install_test::TmuxDemoPc;
+
+class TerminalInTmux : public TmuxDemoPc {};
+
+TEST_F(TerminalInTmux, OutputIntoAPipeStillDrawsOnTheTerminalAtItsSize) {
+  startInstaller(80, 25, " 2>&1 | cat");
+  std::string s = expectScreen("This program will install the necessary");
+  EXPECT_EQ(s.find("This screen is 80 by 24"), std::string::npos) << s;
+  keys("Enter");
+  expectScreen("Express Install");
+  keys("M-x");
+  expectScreen("INSTALL-ENDED-");
+}
+
+TEST_F(TerminalInTmux, WithoutInstallDatAnyKeyEnds) {
+  std::filesystem::remove(floppy() / "INSTALL.DAT");
+  startInstaller();
+  expectScreen("Hit any key to quit...");
+  keys("x");
+  const std::string s = expectScreen("INSTALL-ENDED-");
+  EXPECT_NE(s.find("INSTALL-ENDED-0"), std::string::npos) << s;
+}
+
+}  // namespace
