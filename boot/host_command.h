@@ -13,7 +13,7 @@ struct CommandResult {
   bool ok() const { return exit_code == 0; }
 };
 
-// `input` goes to its standard input.
-CommandResult runCommand(const std::vector<std::string>& words, const std::string& input = "");
+// Its standard input is empty (/dev/null).
+CommandResult runCommand(const std::vector<std::string>& words);
 
 }  // namespace boot

@@ -38,7 +38,7 @@ bool checkSystem(uint32_t& freeBytes) {
   dos::delay(1000);
   dfree space{};
   const bool answered = queryFreeSpace(destPath[0] - 64, &space);
-  _dos_freeDiskSpace(destPath[0] - 64, &freeBytes);
+  freeBytes = answered ? uint32_t{space.df_avail} * space.df_sclus * space.df_bsec : 0;
   TObject::destroy(d);
   isProblem_disk = 0;
   return answered;

@@ -3,6 +3,11 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define CD_SECTOR_CLMUL 1
+#endif
+
 namespace sim {
 namespace {
 
@@ -184,7 +189,10 @@ void computeQ(const uint8_t* from, uint8_t* parity) {
 
 }  // namespace
 
-uint32_t edcUpdate(uint32_t edc, const uint8_t* bytes, size_t count) {
+namespace {
+
+// The register after `count` bytes by the tables, sixteen bytes a step.
+uint32_t edcByTables(uint32_t edc, const uint8_t* bytes, size_t count) {
   size_t i = 0;
   for (; i + kEdcSlice <= count; i += kEdcSlice) {
     const uint32_t w0 = edc ^ load32(bytes + i);
@@ -198,6 +206,69 @@ uint32_t edcUpdate(uint32_t edc, const uint8_t* bytes, size_t count) {
   }
   for (; i < count; ++i) edc = (edc >> 8) ^ kEdc[0][(edc ^ bytes[i]) & 0xFF];
   return edc;
+}
+
+#ifdef CD_SECTOR_CLMUL
+// Folding with carry-less multiplies: a 128-bit lane stands for its bytes as
+// a polynomial (first bit highest), and moving it n bits further down the
+// message is a multiply by x^n mod P, which keeps it below 128 bits. A
+// carry-less product of two bit-reversed 64-bit values is the product times
+// x, so each constant is x^(n-1) mod P, bit-reversed into 64 bits.
+constexpr uint64_t kEdcPolynomial = 0x18001801Bull;  // x^32 + 0x8001801B
+constexpr uint64_t foldConstant(int n) {
+  uint64_t r = 1;
+  for (int i = 0; i < n - 1; ++i) {
+    r <<= 1;
+    if (r >> 32) r ^= kEdcPolynomial;
+  }
+  uint64_t reversed = 0;
+  for (int d = 0; d < 32; ++d) reversed |= ((r >> d) & 1) << (63 - d);
+  return reversed;
+}
+
+constexpr uint64_t kFold128 = foldConstant(128);
+constexpr uint64_t kFold192 = foldConstant(192);
+constexpr uint64_t kFold512 = foldConstant(512);
+constexpr uint64_t kFold576 = foldConstant(576);
+
+// A lane moved n bits on: the half with the earlier bytes (the low 64 bits)
+// by n + 64, the other by n; `constants` holds x^(n+64) and x^n that way.
+__attribute__((target("pclmul,sse2"))) inline __m128i fold(__m128i lane, __m128i constants) {
+  return _mm_xor_si128(_mm_clmulepi64_si128(lane, constants, 0x00), _mm_clmulepi64_si128(lane, constants, 0x11));
+}
+
+__attribute__((target("pclmul,sse2"))) uint32_t edcByFolding(uint32_t edc, const uint8_t* bytes, size_t count) {
+  // Four lanes 64 bytes apart, each folded over the other three as the
+  // next 64 bytes come; then folded into one, whose 16 bytes the tables
+  // finish with whatever is left.
+  const __m128i by512 = _mm_set_epi64x(static_cast<long long>(kFold512), static_cast<long long>(kFold576));
+  const __m128i by128 = _mm_set_epi64x(static_cast<long long>(kFold128), static_cast<long long>(kFold192));
+  __m128i lane[4];
+  for (int i = 0; i < 4; ++i) lane[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
+  lane[0] = _mm_xor_si128(lane[0], _mm_cvtsi32_si128(static_cast<int>(edc)));
+  size_t done = 64;
+  for (; done + 64 <= count; done += 64)
+    for (int i = 0; i < 4; ++i)
+      lane[i] = _mm_xor_si128(fold(lane[i], by512),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + done + 16 * i)));
+  __m128i one = lane[0];
+  for (int i = 1; i < 4; ++i) one = _mm_xor_si128(fold(one, by128), lane[i]);
+  for (; done + 16 <= count; done += 16)
+    one = _mm_xor_si128(fold(one, by128), _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + done)));
+  uint8_t last[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(last), one);
+  return edcByTables(edcByTables(0, last, sizeof last), bytes + done, count - done);
+}
+#endif
+
+}  // namespace
+
+uint32_t edcUpdate(uint32_t edc, const uint8_t* bytes, size_t count) {
+#ifdef CD_SECTOR_CLMUL
+  static const bool kClmul = __builtin_cpu_supports("pclmul");
+  if (kClmul && count >= 64) return edcByFolding(edc, bytes, count);
+#endif
+  return edcByTables(edc, bytes, count);
 }
 
 void computeMode1Ecc(uint8_t* raw2352) {

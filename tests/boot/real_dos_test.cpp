@@ -145,11 +145,13 @@ INSTANTIATE_TEST_SUITE_P(Transfers, RealDosTransferTest,
                                            TransferCase{"DmaChannel1", "/X:1", "DMA Channel        : 1", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RealDosTest, CardAtAnotherPortGivesTheDriversFailureReport) {
+TEST_F(RealDosTest, CardAtAnotherPortGivesTheDriversFailureReportAndTheKernelDropsIt) {
   config("DEVICE=C:\\CDROM\\VEL001.SYS /D:VELCD001\r\nSHELL=C:\\COMMAND.COM /P\r\n");
-  RealDosResult r = start({}, 0x340);
+  RealDosResult r = start({"CDINFO /D:VELCD001", "IF ERRORLEVEL 1 ECHO CDINFO ended with an error level"}, 0x340);
   ASSERT_TRUE(r.reachedShell()) << r.detail << "\n" << screen;
   EXPECT_TRUE(contains(screen, "aborting installation")) << screen;
+  EXPECT_TRUE(contains(screen, "CDINFO: no CD-ROM driver named VELCD001 found")) << screen;
+  EXPECT_TRUE(contains(screen, "\nCDINFO ended with an error level")) << screen;
 }
 
 TEST_F(RealDosTest, NoCardGivesTheDriversFailureReportAndOurProgramFindsNoDriver) {

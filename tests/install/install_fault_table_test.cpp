@@ -115,7 +115,12 @@ class InstallFaultTable : public FlowTest, public ::testing::WithParamInterface<
     if (c.fault == Fault::backupIsAFile) disk.onHdd("~ONFIG.SY~", "earlier\r\n");
     if (c.fault == Fault::backupIsAFolder) fs::create_directory(disk.hdd() / "~ONFIG.SY~");
     InstallPcOptions options;
-    if (c.fault == Fault::freeSpace) options.hdd_free_bytes = static_cast<uint64_t>(n) * 512;
+    if (c.fault == Fault::freeSpace) {
+      // In 512-byte clusters, from nothing to more than the 19 clusters
+      // the files and the new system files take.
+      options.hdd_total_bytes = 10u << 20;
+      options.hdd_free_bytes = static_cast<uint64_t>(n) * 512;
+    }
     const auto before = tree(disk.hdd());
     start(options, [&] {
       if (c.fault == Fault::readsFailOnC) {

@@ -266,3 +266,33 @@ TEST_F(InstallFlowTest, AnOpenReadmeWindowClosesWhenAFlowStarts) {
     app.reset();
   }
 }
+
+namespace {
+
+// A drive that does not answer has no free space to report: it is named
+// as not ready, not as full.
+TEST_F(InstallFlowTest, ATargetDriveNotReadyIsNamedAsSuch) {
+  for (const Flow& f : {kExpress, kCustom, kUpgrade}) {
+    start();
+    const std::string before = systemFiles();
+    disk.machine().faults(2).not_ready = true;
+    screen.clearFrames();
+    screen.pushKey(f.key);
+    screen.pushKey(kbEnter);  // the disk-error box of the failed query
+    screen.pushCall([&] {
+      EXPECT_TRUE(boxAt(kWriteErrorRect)) << f.name << shown();
+      EXPECT_TRUE(boxSays(kWriteErrorRect, 0, "Drive Not Ready")) << f.name << shown();
+      EXPECT_NE(screen.text().find("Drive C: is not ready."), std::string::npos) << f.name << shown();
+      EXPECT_EQ(screen.text().find("Insufficient"), std::string::npos) << f.name << shown();
+    });
+    screen.pushKey(kbEnter);
+    screen.pushCall([&] { EXPECT_TRUE(installMenuOpen()) << f.name << shown(); });
+    screen.pushKey(kbAltX);
+    EXPECT_EQ(run(), cmQuit) << f.name;
+    disk.machine().faults(2).not_ready = false;
+    EXPECT_EQ(systemFiles(), before) << f.name;
+    app.reset();
+  }
+}
+
+}  // namespace

@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 // has been read.
 struct InstallPcOptions {
   uint64_t hdd_free_bytes = 40u << 20;
+  uint64_t hdd_total_bytes = 0;  // 0: the host's size; 10 MiB gives 512-byte clusters
   bool card = true;  // the interface card at 300h
   std::string lastdrive = "E";
 };
@@ -90,6 +91,7 @@ class InstallPc {
     t += "[drives.A]\nfolder = \"floppy\"\n";
     t += "[drives.B]\nfolder = \"floppy\"\n";
     t += "[drives.C]\nfolder = \"hdd\"\nfree_bytes = " + std::to_string(o.hdd_free_bytes) + "\n";
+    if (o.hdd_total_bytes != 0) t += "total_bytes = " + std::to_string(o.hdd_total_bytes) + "\n";
     if (o.card) t += "[card]\nport = 0x300\nmode = \"S\"\n";
     return t;
   }

@@ -279,3 +279,33 @@ TEST_F(Writer, BytesAfterACtrlZStayBehindTheNewLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// With an older backup kept, the file waits under its holding name; a
+// stale file under that name is named, and nothing moves.
+TEST_F(Writer, AStaleHoldingFileIsNamedAndNothingMoves) {
+  pc.writeHostFile(pc.root() / "c" / "~ONFIG.SY~", "earlier\r\n");
+  pc.writeHostFile(pc.root() / "c" / "CONFIG.$$$", "left by a crash\r\n");
+  start(PcFiles{kConfig, kAutoexec}, "", kDrivesAToC);
+  settle("0300", "", "");
+  const Snapshot before = snapshot();
+  EXPECT_EQ(writeSystemFiles(), kFileInTheWay);
+  EXPECT_EQ(snapshot(), before);
+  const std::string box = errorBoxText(kFileInTheWay);
+  EXPECT_EQ(box.rfind("File In The Way\n", 0), 0u) << box;
+  EXPECT_NE(box.find("C:\\CONFIG.$$$ is in the way"), std::string::npos) << box;
+}
+
+// A folder under the backup's name leaves no backup: no change without one.
+TEST_F(Writer, ABackupNameTakenByAFolderRefusesTheChange) {
+  std::filesystem::create_directories(pc.root() / "c" / "~UTOEXEC.BA~");
+  start(PcFiles{kConfig, kAutoexec}, "", kDrivesAToC);
+  settle("0300", "", "");
+  const Snapshot before = snapshot();
+  EXPECT_EQ(writeSystemFiles(), kBackupNotMade);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_NE(errorBoxText(kBackupNotMade).find("C:\\~UTOEXEC.BA~"), std::string::npos);
+}
+
+}  // namespace

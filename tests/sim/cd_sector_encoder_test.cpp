@@ -4,6 +4,7 @@
 // (two parity symbols a codeword leave no other bytes that do).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -65,8 +66,9 @@ TEST_P(CdSectorEncoderTest, EveryEncodedSectorPassesTheChecker) {
 INSTANTIATE_TEST_SUITE_P(Contents, CdSectorEncoderTest, ::testing::ValuesIn(kContents),
                          [](const ::testing::TestParamInfo<ContentCase>& info) { return info.param.name; });
 
-// The EDC register carried across pieces of any length (the table-driven
-// update takes eight bytes at a time) ends where one pass over the whole does.
+// The EDC register carried across pieces of any length (the update takes
+// many bytes a step, by tables or by folding) ends where one pass over the
+// whole does.
 TEST(CdSectorEdcUpdate, PiecesOfAnyLengthGiveTheWholeRunsResult) {
   std::mt19937 random(3);
   std::vector<uint8_t> bytes(2064);
@@ -77,6 +79,11 @@ TEST(CdSectorEdcUpdate, PiecesOfAnyLengthGiveTheWholeRunsResult) {
                                         bytes.size() - first);
     EXPECT_EQ(edc, whole) << "split after " << first << " bytes";
   }
+  // Pieces too short for the folding path take the tables alone.
+  uint32_t edc = 0;
+  for (size_t at = 0; at < bytes.size(); at += 63)
+    edc = sim::edcUpdate(edc, bytes.data() + at, std::min<size_t>(63, bytes.size() - at));
+  EXPECT_EQ(edc, whole) << "in pieces of 63 bytes";
 }
 
 }  // namespace
