@@ -7,7 +7,7 @@ set -uo pipefail
 build=${1:?usage: scripts/shuffled-tests.sh BUILD_DIR [SEED...]}
 shift
 seeds=("$@")
-[ ${#seeds[@]} -gt 0 ] || seeds=(1 15838 40961)
+[ ${#seeds[@]} -gt 0 ] || seeds=(1 8 15838 40961)
 logs="$build/shuffled"
 rm -rf "$logs" && mkdir -p "$logs"
 

@@ -85,6 +85,7 @@ struct Sums {
 
   // The next symbol of every codeword, from kBytes consecutive bytes.
   void add(const uint8_t* symbols) {
+#pragma GCC unroll 8
     for (size_t v = 0; v < Vectors; ++v) {
       const Lanes s = loadLanes(symbols + v * sizeof(Lanes));
       plain[v] ^= s;
@@ -136,27 +137,17 @@ constexpr uint32_t kQVirtualRows = kQRows + kRowWords - 1;  // 68
 constexpr uint32_t kQPadWords = kQPairs - 1;                // 25
 constexpr uint32_t kQStrideWords = kRowWords + kQPadWords;  // a row and the zeros after it
 
-struct GfLogs {
-  std::array<uint8_t, 256> log{};
-  std::array<uint8_t, 255> exp{};
-};
-constexpr GfLogs makeGfLogs() {
-  GfLogs t{};
-  uint32_t x = 1;
-  for (uint32_t i = 0; i < 255; ++i) {
-    t.exp[i] = static_cast<uint8_t>(x);
-    t.log[x] = static_cast<uint8_t>(i);
-    x = (x << 1) ^ ((x & 0x80) ? 0x11D : 0);
-  }
+// divideByAlphaPower[n][a] = a * alpha^(-n), for the Q pairs' factors.
+constexpr std::array<std::array<uint8_t, 256>, kQPairs> makeDivideByAlphaPower() {
+  std::array<uint8_t, 256> byAlpha{};  // a / alpha
+  for (uint32_t a = 0; a < 256; ++a) byAlpha[kGalois.timesAlpha[a]] = static_cast<uint8_t>(a);
+  std::array<std::array<uint8_t, 256>, kQPairs> t{};
+  for (uint32_t a = 0; a < 256; ++a) t[0][a] = static_cast<uint8_t>(a);
+  for (uint32_t n = 1; n < kQPairs; ++n)
+    for (uint32_t a = 0; a < 256; ++a) t[n][a] = byAlpha[t[n - 1][a]];
   return t;
 }
-constexpr GfLogs kGfLogs = makeGfLogs();
-
-// a * alpha^(-n), 0 <= n < 255.
-inline uint8_t divideByAlphaPower(uint8_t a, uint32_t n) {
-  if (a == 0) return 0;
-  return kGfLogs.exp[(kGfLogs.log[a] + 255 - n) % 255];
-}
+constexpr auto kDivideByAlphaPower = makeDivideByAlphaPower();
 
 void computeQ(const uint8_t* from, uint8_t* parity) {
   using QSums = Sums<4>;  // 52 lanes used of 64
@@ -182,7 +173,7 @@ void computeQ(const uint8_t* from, uint8_t* parity) {
     for (uint32_t plane = 0; plane < 2; ++plane) {
       const uint32_t lane = 2 * j + plane;
       const uint32_t m = 2 * pair + plane;
-      solve(plain[lane], divideByAlphaPower(weighted[lane], j), parity[m], parity[m + kQCodewords]);
+      solve(plain[lane], kDivideByAlphaPower[j][weighted[lane]], parity[m], parity[m + kQCodewords]);
     }
   }
 }

@@ -17,7 +17,10 @@ std::string diskText(int errval, int ax) {
 class HandlerInstalled {
  public:
   HandlerInstalled() { dos::harderr(handlerDiskError); }
-  ~HandlerInstalled() { dos::harderr(nullptr); }
+  ~HandlerInstalled() {
+    dos::harderr(nullptr);
+    isProblem_disk = 0;  // what the handler flagged is not the next test's
+  }
 };
 
 }  // namespace

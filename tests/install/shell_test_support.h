@@ -21,6 +21,7 @@ class ShellTest : public ::testing::Test {
   ~ShellTest() override {
     app.reset();
     TScreen::shutDown();
+    isProblem_disk = 0;  // a disk error a test raised is not the next test's
   }
 
   void start() { app = std::make_unique<TMyApp>(); }

@@ -3,6 +3,7 @@
 // answered and the program quit with Alt-X.
 #include <string>
 
+#include "shell_screens.h"
 #include "tmux_session.h"
 
 namespace {
@@ -15,18 +16,15 @@ TEST_F(TmuxInstall, IntroBoxAnsweredThenAltXQuits) {
   startInstaller();
 
   std::string s = waitFor("This program will install the necessary");
-  ASSERT_NE(s.find("This program will install the necessary"), std::string::npos) << s;
-  EXPECT_NE(s.find(" ≡  Install  Options"), std::string::npos) << s;
-  EXPECT_NE(s.find("F10 Menu  Alt-X Exit  Alt-F3 Close"), std::string::npos) << s;
-  EXPECT_NE(s.find("╔"), std::string::npos) << "frame in its Unicode form\n" << s;
+  // The frame in its Unicode form, every row as the headless screen has it.
+  EXPECT_EQ("\n" + s, install_test::kIntroScreen);
   // The status line's key texts in red on grey (palette entry 4, 0x74).
   const std::string coloured = colouredScreen();
   EXPECT_NE(coloured.find("31mF10"), std::string::npos) << coloured;
 
   keys("Enter");
   s = waitFor("Express Install");
-  EXPECT_NE(s.find("│ Express Install"), std::string::npos) << s;
-  EXPECT_NE(s.find("Exit              Alt-X"), std::string::npos) << s;
+  EXPECT_EQ("\n" + s, install_test::kInstallMenuScreen);
 
   keys("M-x");
   s = waitFor("INSTALL-ENDED-");

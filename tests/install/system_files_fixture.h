@@ -50,6 +50,7 @@ class SystemFilesTest : public ::testing::Test {
     resetDefaultDeviceName();
     resetDriveQueries();
     clearSettings();
+    isProblem_disk = 0;  // the writer takes a raised flag for the handler's word on a failure
     dos::setDelaySleeps(false);
   }
   ~SystemFilesTest() override {
@@ -82,6 +83,7 @@ class SystemFilesTest : public ::testing::Test {
     std::strcpy(src_dir, "\\");
     destPath[0] = '\0';
     totFileSize = 0;
+    isProblem_disk = 0;  // a disk error another test's handler saw is not this PC's
     EXPECT_EQ(readFileDat(), 1);
     return m;
   }
