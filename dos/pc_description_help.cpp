@@ -27,7 +27,8 @@ void printPcDescriptionHelp(std::FILE* out) {
       "    address_bits = 10           address lines the card decodes: 10 (answers at its 400h aliases) or 16\n"
       "    drive = true                false: nothing answers behind the card\n"
       "    dma = 3                     the DMA channel it is jumpered to: 0-3 or 5-7\n"
-      "  [[cards]]                     further cards, each with the keys of [card]\n",
+      "  [[cards]]                     further cards, each with the keys of [card] and a drive of its own;\n"
+      "                                a card jumpered to the DMA channel of one before it goes without DMA\n",
       out);
 }
 
