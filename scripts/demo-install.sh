@@ -91,7 +91,13 @@ echo "Run ./run demo install again to go on with this PC (an Upgrade, say), or"
 echo "./run demo install --fresh to start again on a fresh copy of the demo PC."
 # Then the installed PC starts as DOS would, with a demo disc in its CD-ROM drive.
 if [ -x scripts/demo-boot.sh ] && [ -d "$hdd/CDROM" ]; then
-  scripts/demo-boot.sh "$scratch/pc.toml" || echo "The demo PC did not bring up its CD-ROM drive (see above)."
+  # dos-boot's exit status 3: no CD-ROM drive got a letter. A command that
+  # failed at the prompt has said so there.
+  boot_status=0
+  scripts/demo-boot.sh "$scratch/pc.toml" || boot_status=$?
+  if [ "$boot_status" -eq 3 ]; then
+    echo "The demo PC did not bring up its CD-ROM drive (see above)."
+  fi
   if [ -n "$dos_floppy" ]; then
     scripts/demo-boot.sh --dos "$dos_floppy" "$scratch/pc.toml" || echo "The real DOS did not reach its prompt (see above)."
   fi

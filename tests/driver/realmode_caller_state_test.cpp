@@ -75,7 +75,9 @@ TEST(RealModeStack, TheCallersStackHoldsOnlyTheReturnAddressAndOneFlagsWord) {
   hostplatform::BinaryDriver& d = *pc.binary();
   const sim::RealModeRegisters caller = d.callerRegisters();
   const uint32_t top = sim::linearAddress(caller.ss, static_cast<uint16_t>(caller.esp));
-  constexpr uint32_t kWatched = 512;
+  // The whole stack, down to the request packet below it.
+  constexpr uint32_t kWatched =
+      hostplatform::kCallerStackTop.offset - hostplatform::kPacketAddress.offset - hostplatform::kPacketBytes;
   auto fill = [&] {
     for (uint32_t i = 1; i <= kWatched; ++i) pc.memory().write8(top - i, 0x5A);
   };

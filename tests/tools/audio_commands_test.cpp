@@ -35,6 +35,14 @@ class AudioCommands : public ::testing::Test {
     EXPECT_TRUE(r.ok) << line << ": " << r.error;
     return r.out.substr(0, r.out.find('\n'));
   }
+  // A command the driver refused: its status line, and the error that says
+  // what did not happen and why.
+  void expectRefused(const std::string& line, const std::string& out, const std::string& error) {
+    Run r = run(line);
+    EXPECT_FALSE(r.ok) << line << " printed " << r.out;
+    EXPECT_EQ(r.out, out) << line;
+    EXPECT_EQ(r.error, error) << line;
+  }
   std::unique_ptr<tools::Session> session_;
 };
 
@@ -80,7 +88,9 @@ TEST_F(AudioCommands, PlayPauseResumeStopThroughTheirStatusWords) {
 TEST_F(AudioCommands, PlayByTimesAndBySectors) {
   start(sim::GeneratedDisc::audioDisc(3, 30 * 75));
   EXPECT_EQ(run("play 00:02:00 00:03:00").out, "status=0x0300\nplaying 00:02:00 to 00:03:00 (75 sectors)\n");
-  EXPECT_EQ(firstLine("play 0 75"), "status=0x830C") << "the first play still runs";
+  // The first play still runs.
+  expectRefused("play 0 75", "status=0x830C\n",
+                "play: the play did not start (status=0x830C: refused while audio plays)");
   EXPECT_EQ(firstLine("wait 2"), "status=0x0100");
   EXPECT_EQ(run("play 0 75").out, "status=0x0300\nplaying 00:02:00 to 00:03:00 (75 sectors)\n");
 }
@@ -103,7 +113,9 @@ TEST_F(AudioCommands, EjectWaitAndClose) {
   (void)run("wait 2");
   Run open = run("status");
   EXPECT_NE(open.out.find("door open, unlocked, no disc"), std::string::npos) << open.out;
-  EXPECT_EQ(firstLine("toc"), "status=0x8102");
+  expectRefused("toc", "status=0x8102\n", "toc: no table of contents (status=0x8102: drive not ready)");
+  expectRefused("play 1", "status=0x8102\n",
+                "play: no table of contents to find track 1 in (status=0x8102: drive not ready)");
   EXPECT_EQ(run("close").out, "status=0x0100\ntray closing\n");
   (void)run("wait 2");
   EXPECT_EQ(firstLine("toc"), "status=0x0100");
@@ -113,7 +125,7 @@ TEST_F(AudioCommands, UpcWithAndWithoutACatalogue) {
   start(sim::GeneratedDisc::audioDisc(3, 30 * 75, "4006381333931"));
   EXPECT_EQ(run("upc").out, "status=0x0100\ncatalogue number 4006381333931\n");
   start(sim::GeneratedDisc::audioDisc(3, 30 * 75));
-  EXPECT_EQ(run("upc").out, "status=0x8108\nno catalogue number on this disc\n");
+  expectRefused("upc", "status=0x8108\n", "upc: no catalogue number on this disc (status=0x8108: sector not found)");
 }
 
 TEST_F(AudioCommands, VolumeReadsBackOnOrMuted) {

@@ -236,7 +236,10 @@ TEST_P(SessionSoundOnEachBuild, DataTrackPlaysSilence) {
   start(disc);
   // The last second of the tone and on through the data track; then the
   // data track by itself, which the drive does not play.
-  runAll({"play 00:06:00 00:12:00", "wait 7", "play 2", "wait 2"});
+  runAll({"play 00:06:00 00:12:00", "wait 7"});
+  const toolstest::CommandRun dataTrack = toolstest::runCommandIn(*session_, {"play", "2"});
+  EXPECT_FALSE(dataTrack.ok) << "the driver refuses to play a data track\n" << dataTrack.out;
+  run("wait 2");
   const Sound sound = heard();
   const auto runs = soundingRuns(sound);
   ASSERT_EQ(runs.size(), 1u) << describeRuns(sound);

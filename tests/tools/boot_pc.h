@@ -52,6 +52,7 @@ class BootPc {
   void file(const std::string& path, const std::vector<uint8_t>& bytes) {
     file(path, std::string(bytes.begin(), bytes.end()));
   }
+  std::string path(const std::string& path) const { return (root_.path() / path).string(); }
   void config(const std::vector<std::string>& lines) { file("hdd/CONFIG.SYS", dosText(lines)); }
   void autoexec(const std::vector<std::string>& lines) { file("hdd/AUTOEXEC.BAT", dosText(lines)); }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cdrom_sim_program.h"
+#include "command_run.h"
+#include "sim/disc/disc_image.h"
 #include "tests/support/faulting_driver_file.h"
 #include "tests/support/iso9660_builder.h"
 #include "tests/support/scratch_folder.h"
@@ -53,6 +55,19 @@ TEST_F(CarelessUse, LargestReadsFromTheDriverFileEqualTheHostBuilds) {
     EXPECT_EQ(host.exitStatus, 0) << read;
     EXPECT_TRUE(test_support::readFile(scratch.file("file.bin")) == test_support::readFile(scratch.file("host.bin")))
         << read;
+  }
+}
+
+// A control block whose length runs past its bytes: the driver reads on
+// into the client's memory, which is the same whichever build serves it.
+TEST_F(CarelessUse, ControlBlockLengthPastItsBytesTracesTheSameInBothBuilds) {
+  for (const char* command : {"trace on ioctl-out 04 000F", "trace on ioctl-out 04 FF0F"}) {
+    ProgramRun host = cdromSim(command);
+    ProgramRun file = cdromSim("--binary " + quoted(builtDriver()) + " " + command);
+    EXPECT_EQ(host.exitStatus, 0) << command << ": " << host.err;
+    EXPECT_EQ(file.exitStatus, 0) << command << ": " << file.err;
+    EXPECT_GT(host.out.size(), 1000u) << command << ": the driver sends the block's bytes\n" << host.out;
+    EXPECT_TRUE(host.out == file.out) << command;
   }
 }
 
@@ -106,10 +121,74 @@ TEST_F(CarelessUse, DeviceLinesUpToWhatConfigSysHolds) {
 // Eject, a read with the tray open, close: the drive reports the disc that
 // is there, as ls finds it.
 TEST_F(CarelessUse, StatusAfterAReadWithTheTrayOpenAndClosedAgain) {
-  ProgramRun r = cdromSim("--disc " + quoted(disc(243)) + " eject read 16 1 --out " + quoted(scratch.file("z.bin")) +
-                      " close status");
-  EXPECT_EQ(r.exitStatus, 0) << r.err;
-  EXPECT_NE(r.out.find("door closed, unlocked, disc present"), std::string::npos) << r.out;
+  tools::SessionOptions options;
+  sim::DiscOpenResult opened = sim::openDiscImage(disc(243));
+  ASSERT_TRUE(opened.ok()) << opened.error;
+  options.machine.disc = std::move(opened.disc);
+  tools::Session session(options);
+  (void)session.start();
+  ASSERT_TRUE(session.driverStayed());
+  EXPECT_TRUE(toolstest::runCommandIn(session, {"eject"}).ok);
+  toolstest::CommandRun read = toolstest::runCommandIn(session, {"read", "16", "1", "--out", scratch.file("z.bin")});
+  EXPECT_FALSE(read.ok) << "the tray is open";
+  EXPECT_TRUE(toolstest::runCommandIn(session, {"close"}).ok);
+  toolstest::CommandRun status = toolstest::runCommandIn(session, {"status"});
+  EXPECT_TRUE(status.ok) << status.error;
+  EXPECT_NE(status.out.find("door closed, unlocked, disc present"), std::string::npos) << status.out;
+}
+
+// A command for the disc's contents that the driver refuses ends the run
+// with exit status 2 and says why, on the command line as in a script; the
+// commands that speak the interface itself only print the status.
+TEST_F(CarelessUse, RefusedDataCommandsFailWithTheStatusInWords) {
+  const std::string iso = quoted(disc(3104));
+  const std::string out = scratch.file("o.bin");
+  struct Case {
+    const char* what;
+    std::string args;
+    std::string input;
+    int exitStatus;
+    std::string lastLine;
+    std::string err;
+  } cases[] = {
+      {"read past the disc", "--disc " + iso + " read 5901 100 --out " + quoted(out), "", 2, "status=0x8102",
+       "cdrom-sim: read: nothing written to " + out + " (status=0x8102: drive not ready)\n"},
+      {"read past the disc, piped", "--disc " + iso, "read 5901 100 --out " + out + "\nrequest 0D\n", 2,
+       "status=0x8102", "cdrom-sim: read: nothing written to " + out + " (status=0x8102: drive not ready)\n"},
+      {"toc without a disc", "toc", "", 2, "status=0x8102",
+       "cdrom-sim: toc: no table of contents (status=0x8102: drive not ready)\n"},
+      {"upc of a disc without one", "--disc " + iso + " upc", "", 2, "status=0x8108",
+       "cdrom-sim: upc: no catalogue number on this disc (status=0x8108: sector not found)\n"},
+      {"play of a data track", "--disc " + iso + " play 1", "", 2, "status=0x8102",
+       "cdrom-sim: play: track 1 (a data track): the play did not start (status=0x8102: drive not ready)\n"},
+      {"ls without a disc", "ls /", "", 2, "",
+       "cdrom-sim: ls /: READ LONG of sector 16 failed (status=0x8102: drive not ready)\n"},
+      {"request", "request 86", "", 0, "status=0x8103", ""},
+      {"ioctl-in without a disc", "ioctl-in 0A 000000000000", "", 0, "status=0x8102 block=0A 00 00 00 00 00 00", ""},
+      {"seek without a disc", "seek 16", "", 0, "status=0x8102", ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(out);
+    ProgramRun r = cdromSim(c.args, c.input);
+    EXPECT_EQ(r.exitStatus, c.exitStatus) << c.what << "\n" << r.err;
+    const std::string tail = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+    EXPECT_EQ(tail, c.lastLine.empty() ? "\r\n" : c.lastLine + "\n") << c.what << "\n" << r.out;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
+  }
+}
+
+// A name on the disc holding terminal controls is listed escaped, as
+// errors show such text.
+TEST_F(CarelessUse, ControlBytesInNamesAreListedEscaped) {
+  const std::vector<uint8_t> iso = isotest::buildIsoImage({{"A\x1b[2J\x1b[31mB.TXT", {'a'}, {}}});
+  const std::string path = write("names.iso", std::string(iso.begin(), iso.end()));
+  for (const char* listed : {"/", "/A\x1b[2J\x1b[31mB.TXT"}) {
+    ProgramRun r = cdromSim("--disc " + quoted(path) + " ls " + quoted(listed));
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  A\\x1B[2J\\x1B[31mB.TXT\n"), std::string::npos) << r.out;
+  }
 }
 
 TEST_F(CarelessUse, StatusByteZeroIsRefusedAsAFault) {

@@ -6,6 +6,8 @@
 
 #include "boot_pc.h"
 #include "cdrom_sim_program.h"
+#include "dir_listing.h"
+#include "tests/support/iso9660_builder.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ TEST_F(DosBootProgram, CommandsOnStandardInputAndAFailingOne) {
 TEST_F(DosBootProgram, AStartUpThatFailsEndsBeforeThePrompt) {
   pc_.autoexec({"@ECHO OFF", "C:\\CDROM\\MSCDEX.EXE /D:NOSUCH /L:D"});
   ProgramRun r = dosBoot(pcOption(), "dir\n");
-  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.exitStatus, 3) << "no CD-ROM drive";
   EXPECT_NE(r.out.find("Device driver not found: 'NOSUCH'."), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("D:\\>"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("dos-boot: MSCDEX.EXE did not give every CD-ROM driver"), std::string::npos) << r.err;
@@ -77,6 +79,46 @@ TEST_F(DosBootProgram, OptionsAndInputItCannotUse) {
   ProgramRun value = dosBoot("--config");
   EXPECT_EQ(value.exitStatus, 2);
   EXPECT_NE(value.err.find("--config needs a value"), std::string::npos) << value.err;
+}
+
+// A wildcard DIR lists what matches, "." and ".." among them only when
+// they match; no match is "File not found" and a failing command.
+TEST_F(DosBootProgram, WildcardDirListsOnlyWhatMatches) {
+  if (!boottest::haveProgram("genisoimage")) GTEST_SKIP() << "genisoimage is not installed";
+  const std::string image = pc_.disc({{"DOCS/TWO.DAT", "2"}, {"DOCS/THREE.DAT", "3"}, {"DOCS/TOO.TXT", "t"}});
+  struct Case {
+    const char* command;
+    int exitStatus;
+    dirlisting::Listing entries;
+    bool fileNotFound;
+  } cases[] = {
+      {"dir DOCS\\T?O.DAT", 0, {{"TWO.DAT", 1}}, false},
+      {"dir DOCS\\*.DAT", 0, {{"TWO.DAT", 1}, {"THREE.DAT", 1}}, false},
+      {"dir DOCS\\*.*", 0, {{".", -1}, {"..", -1}, {"TWO.DAT", 1}, {"THREE.DAT", 1}, {"TOO.TXT", 1}}, false},
+      {"dir DOCS\\NOSUCH.*", 1, {}, true},
+  };
+  for (const Case& c : cases) {
+    ProgramRun r = dosBoot(pcOption() + " --disc '" + image + "' '" + c.command + "'");
+    EXPECT_EQ(r.exitStatus, c.exitStatus) << c.command << "\n" << r.out << r.err;
+    const std::string listing = r.out.substr(r.out.find(std::string("D:\\>") + c.command));
+    EXPECT_EQ(dirlisting::dirEntries(listing), c.entries) << c.command << "\n" << listing;
+    EXPECT_EQ(listing.find("File not found\n") != std::string::npos, c.fileNotFound) << c.command << "\n" << listing;
+  }
+}
+
+// A name on the disc holding terminal controls reaches the screen escaped,
+// in start-up's listing of the disc as in DIR's.
+TEST_F(DosBootProgram, ControlBytesInNamesAreShownEscaped) {
+  pc_.file("names.iso", isotest::buildIsoImage({{"A\x1b[2J\x1b[31mB.TXT", {'a'}, {}}}));
+  const std::string image = pc_.path("names.iso");
+  ProgramRun r = dosBoot(pcOption() + " --disc '" + image + "' dir");
+  EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nD:\\>dir\n"), std::string::npos) << r.out;
+  const std::string line = "A\\x1B[2J\\x1B[3 TXT         1 04-01-93";
+  size_t first = r.out.find(line);
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(line, first + 1), std::string::npos) << "start-up's listing and DIR's\n" << r.out;
 }
 
 }  // namespace

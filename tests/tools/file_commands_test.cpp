@@ -2,6 +2,8 @@
 // request commands' status lines, and clear errors for what they cannot do.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "file_fixture.h"
 
 namespace filetest {
@@ -48,7 +50,6 @@ TEST_F(IsoDiscTest, RequestCommandsPrintTheirStatus) {
   const Case cases[] = {
       {{"read", "16", "1", "--out", scratch("pvd")}, "status=0x0100\n"},
       {{"read", "00:02:16", "1", "redbook", "cooked", "--out", scratch("pvd2")}, "status=0x0100\n"},
-      {{"read", "99999", "1", "--out", scratch("none")}, "status=0x8102\n"},
       {{"seek", "00:02:80", "redbook"}, "status=0x0100\n"},
       {{"seek", "20"}, "status=0x0100\n"},
       {{"prefetch", "20", "4", "raw"}, "status=0x0100\n"},
@@ -62,7 +63,15 @@ TEST_F(IsoDiscTest, RequestCommandsPrintTheirStatus) {
   ASSERT_EQ(pvd.size(), 2048u);
   EXPECT_EQ(std::string(pvd.begin() + 1, pvd.begin() + 6), "CD001");
   EXPECT_EQ(slurp(scratch("pvd2")), pvd);
-  EXPECT_TRUE(slurp(scratch("none")).empty()) << "a failed read writes no data";
+}
+
+TEST_F(IsoDiscTest, ReadTheDriverRefusesFailsAndWritesNoData) {
+  startSession();
+  Run r = run({"read", "99999", "1", "--out", scratch("none")});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.out, "status=0x8102\n");
+  EXPECT_EQ(r.error, "read: nothing written to " + scratch("none") + " (status=0x8102: drive not ready)");
+  EXPECT_FALSE(std::filesystem::exists(scratch("none")));
 }
 
 TEST_F(IsoDiscTest, BadUseIsAnErrorThatSaysWhy) {

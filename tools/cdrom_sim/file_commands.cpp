@@ -101,12 +101,11 @@ CommandResult readCommand(Session& s, const Words& args, std::ostream& out) {
   if (!s.client().failure().empty()) return CommandResult::notDone("read: " + s.client().failure());
   out << statusText(status) << "\n";
   // Only a completed read has data to keep.
-  if (status == dosdev::kStatusDone) {
-    const uint8_t* data = s.pc().memory().data() + sim::linearAddress(kReadBuffer.segment, kReadBuffer.offset);
-    OutputFile file(r.outPath);
-    std::string error;
-    if (!file.write(data, bytes, error) || !file.finish(error)) return CommandResult::notDone(error);
-  }
+  if (status != dosdev::kStatusDone) return CommandResult::refused("read: nothing written to " + r.outPath, status);
+  const uint8_t* data = s.pc().memory().data() + sim::linearAddress(kReadBuffer.segment, kReadBuffer.offset);
+  OutputFile file(r.outPath);
+  std::string error;
+  if (!file.write(data, bytes, error) || !file.finish(error)) return CommandResult::notDone(error);
   return CommandResult::success();
 }
 
@@ -149,7 +148,8 @@ Iso9660Walk walkerFor(Session& s) {
 void printEntry(const IsoEntry& e, std::ostream& out) {
   std::string size = e.directory ? "<DIR>" : std::to_string(e.sizeBytes);
   if (size.size() < 10) size.insert(0, 10 - size.size(), ' ');
-  out << size << "  " << formatIsoDate(e.recorded) << "  " << e.name << "\n";
+  // A name on a disc may hold any byte; the terminal gets none of its controls.
+  out << size << "  " << formatIsoDate(e.recorded) << "  " << terminalSafe(e.name) << "\n";
 }
 
 CommandResult lsCommand(Session& s, const Words& args, std::ostream& out) {

@@ -134,8 +134,9 @@ CommandResult tocCommand(Session& s, const Words& args, std::ostream& out) {
   out << statusText(d.status) << "\n";
   if (failed(d.status)) {
     const bool scanFailed = d.status == dosdev::kStatusGeneralFailure;
-    out << "no table of contents" << (scanFailed ? " (the last scan failed; change the disc)" : "") << "\n";
-    return CommandResult::success();
+    return CommandResult::refused(
+        std::string("toc: no table of contents") + (scanFailed ? "; the last scan failed, change the disc" : ""),
+        d.status);
   }
   auto volume = ioctlIn<dosdev::VolumeSizeBlock>(s, dosdev::IoctlInput::volumeSize);
   out << "tracks " << d.first << "-" << d.last << ", lead-out " << redBookText(d.leadOut);
@@ -188,13 +189,16 @@ CommandResult playCommand(Session& s, const Words& args, std::ostream& out) {
     if (!track || *track == 0) return CommandResult::failure("a TRACK is a number from 1 to 99");
     DiskInfo d = diskInfo(s);
     if (failed(d.status)) {
-      out << statusText(d.status) << "\nno table of contents to find track " << *track << " in\n";
-      return CommandResult::success();
+      out << statusText(d.status) << "\n";
+      return CommandResult::refused("play: no table of contents to find track " + std::to_string(*track) + " in",
+                                    d.status);
     }
     TrackInfo t = trackInfo(s, static_cast<int>(*track));
     if (failed(t.status)) {
-      out << statusText(t.status) << "\nthe disc has tracks " << d.first << "-" << d.last << "\n";
-      return CommandResult::success();
+      out << statusText(t.status) << "\n";
+      return CommandResult::refused("play: the disc has tracks " + std::to_string(d.first) + "-" +
+                                        std::to_string(d.last),
+                                    t.status);
     }
     uint32_t next = d.leadOut;
     if (static_cast<int>(*track) < d.last) {
@@ -213,12 +217,9 @@ CommandResult playCommand(Session& s, const Words& args, std::ostream& out) {
   }
   uint16_t status = s.client().playAudio(start, end - start);
   out << statusText(status) << "\n";
-  if (failed(status)) {
-    out << what << "the play did not start\n";
-  } else {
-    out << what << (end == start ? "nothing to play, " : "playing ") << hsgText(start) << " to " << hsgText(end)
-        << " (" << end - start << " sectors)\n";
-  }
+  if (failed(status)) return CommandResult::refused("play: " + what + "the play did not start", status);
+  out << what << (end == start ? "nothing to play, " : "playing ") << hsgText(start) << " to " << hsgText(end)
+      << " (" << end - start << " sectors)\n";
   return CommandResult::success();
 }
 
@@ -277,9 +278,9 @@ CommandResult upcCommand(Session& s, const Words& args, std::ostream& out) {
   auto a = ioctlIn<dosdev::QFrameBlock>(s, dosdev::IoctlInput::upcCode);
   out << statusText(a.status) << "\n";
   if (a.status == dosdev::kStatusSectorNotFound) {
-    out << "no catalogue number on this disc\n";
+    return CommandResult::refused("upc: no catalogue number on this disc", a.status);
   } else if (failed(a.status)) {
-    out << "the catalogue number could not be read\n";
+    return CommandResult::refused("upc: the catalogue number could not be read", a.status);
   } else {
     std::string digits;
     // Thirteen digits, two a byte, after the frame's CONTROL/ADR byte.

@@ -2,6 +2,7 @@
 // --help, the function that serves it, and what it reports back.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct [[nodiscard]] CommandResult {
   static CommandResult failure(std::string why) { return {false, std::move(why)}; }
   // The command was understood but could not be done.
   static CommandResult notDone(std::string why) { return {false, std::move(why), false}; }
+  // The driver refused what the command is for: `what` (e.g. "read") and
+  // the status word with its meaning in words.
+  static CommandResult refused(const std::string& what, uint16_t status);
 };
 
 using Words = std::vector<std::string>;

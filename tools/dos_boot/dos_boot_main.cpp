@@ -9,8 +9,7 @@
 // gives, the disc's directory), then runs the commands given as arguments,
 // or one per line on standard input. Exit code 0 when the CD-ROM drive came
 // up and every command worked, 1 when not, 2 for options or input files it
-// cannot use.
-#include <unistd.h>
+// cannot use, 3 when no CD-ROM drive got a letter (and so no prompt ran).
 
 #include <iostream>
 #include <memory>
@@ -29,6 +28,7 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
+constexpr int kNoCdromDrive = 3;
 
 void usage(std::ostream& out) {
   out << "usage: dos-boot --pc FILE [--disc IMAGE] [--config NAME] [--audio-out FILE] [command ...]\n"
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     realDos.pcFile = options.pcFile;
     realDos.discPath = options.discPath;
     realDos.lines = commandWords;
-    realDos.fromTerminal = isatty(STDIN_FILENO);
+    realDos.fromTerminal = tools::standardInputIsTerminal();
     realDos.fromInput = !realDos.fromTerminal;
     realDos.audioOut = audio.get();
     return finishAudio(audio.get(), dosboot::runRealDos(realDos, std::cout, std::cerr));
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   if (result != dosboot::StartResult::badInput) sim::Pc::requireOnlyOne("dos-boot");
   std::cout << std::flush;
   if (result == dosboot::StartResult::badInput) return finishAudio(audio.get(), kBadUsage);
-  if (startUp.cdromDrives().empty()) return finishAudio(audio.get(), kFailed);
+  if (startUp.cdromDrives().empty()) return finishAudio(audio.get(), kNoCdromDrive);
 
   dosboot::DosPrompt prompt(startUp.cdromDrives(), startUp.dosDriveLetters(), std::cout, std::cerr);
   bool allOk = result == dosboot::StartResult::ready;

@@ -1,5 +1,6 @@
 #include "tools/dos_boot/dos_dir.h"
 
+#include "tools/common/hex_text.h"
 #include "tools/dos_boot/dos_text.h"
 
 #include <cctype>
@@ -58,6 +59,9 @@ std::string entryLine(const tools::IsoEntry& e) {
   else
     std::snprintf(size, sizeof size, "%10llu", static_cast<unsigned long long>(e.sizeBytes));
   char line[96];
+  // A name on a disc may hold any byte; the terminal gets none of its controls.
+  base = tools::terminalSafe(base);
+  extension = tools::terminalSafe(extension);
   std::snprintf(line, sizeof line, "%-8s %-3s%s %02u-%02u-%02u  %s\n", base.c_str(), extension.c_str(), size,
                 e.recorded.month, e.recorded.day, e.recorded.year % 100, timeText(e.recorded).c_str());
   return line;
@@ -72,7 +76,7 @@ std::string dosVolumeLabel(const std::string& volumeId) {
 }
 
 std::string dirHeading(char letter, const std::string& volumeLabel, const std::string& directory) {
-  const std::string label = dosVolumeLabel(volumeLabel);
+  const std::string label = tools::terminalSafe(dosVolumeLabel(volumeLabel));
   std::string out = "\n";
   out += label.empty() ? std::string(" Volume in drive ") + letter + " has no label\n"
                        : std::string(" Volume in drive ") + letter + " is " + label + "\n";

@@ -214,16 +214,19 @@ bool DosPrompt::dir(const std::vector<std::string>& args) {
     return true;
   }
   view.directory = dosPath(p);
+  auto add = [&](const tools::IsoEntry& e) {
+    if (pattern.empty() || matchesWildcard(pattern, e.name)) view.entries.push_back(e);
+  };
   if (!p.names.empty()) {
-    // A subdirectory lists itself and its parent first, as on a DOS disk.
+    // A subdirectory holds itself and its parent first, as on a DOS disk;
+    // a pattern shows them only when they match it, as DOS does.
     tools::IsoEntry self = l.self, parent = l.self;
     self.name = ".";
     parent.name = "..";
-    view.entries.push_back(self);
-    view.entries.push_back(parent);
+    add(self);
+    add(parent);
   }
-  for (const tools::IsoEntry& e : l.entries)
-    if (pattern.empty() || matchesWildcard(pattern, e.name)) view.entries.push_back(e);
+  for (const tools::IsoEntry& e : l.entries) add(e);
   out_ << formatDir(view);
   return !view.entries.empty();
 }
@@ -303,7 +306,9 @@ bool DosPrompt::audio(const std::vector<std::string>& words) {
   tools::Words args(words.begin() + 1, words.end());
   tools::CommandResult r = c->run(drives_[current_]->session(), args, out_);
   if (!r.ok) {
-    errors_ << "dos-boot: " << r.error << " (usage: " << c->name << " " << c->usage << ")\n";
+    errors_ << "dos-boot: " << r.error;
+    if (r.showUsage) errors_ << " (usage: " << c->name << " " << c->usage << ")";
+    errors_ << "\n";
     return false;
   }
   return true;

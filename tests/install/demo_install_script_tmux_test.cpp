@@ -1,0 +1,103 @@
+// `./run demo install` in a real terminal, as a person goes through it: the
+// installer's Express install on the script's scratch PC, then the DOS
+// prompt of the installed PC, and what the script says when that ends.
+#include <string>
+
+#include "tmux_session.h"
+
+namespace {
+
+using install_test::TmuxDemoPc;
+namespace fs = std::filesystem;
+
+class DemoInstallScript : public TmuxDemoPc {
+ protected:
+  // The scripts and the demo PC in a tree of the test's own, so that the
+  // scratch PC the script keeps lies there too.
+  void SetUp() override {
+    TmuxDemoPc::SetUp();
+    if (HasFatalFailure()) return;
+    tree_ = root_ / "tree";
+    fs::create_directories(tree_ / "scripts");
+    fs::create_directories(tree_ / "install");
+    for (const char* script : {"demo-install.sh", "demo-boot.sh"})
+      fs::copy(fs::path(CDROM_SOURCE_DIR) / "scripts" / script, tree_ / "scripts" / script);
+    fs::copy(root_ / "pc", tree_ / "install/demo", fs::copy_options::recursive);
+  }
+  fs::path demoPc() const { return tree_ / "install/demo"; }
+
+  // The script in a terminal; `installer` stands for the installer (its
+  // own by default).
+  void startScript(const std::string& installer = (fs::path(CDROM_BINARY_DIR) / "install/install").string()) {
+    const fs::path build = CDROM_BINARY_DIR;
+    const std::string command = "cd " + test_support::quoted(tree_.string()) +
+                                " && INSTALL_PROGRAM=" + test_support::quoted(installer) +
+                                " DOS_BOOT=" + test_support::quoted((build / "tools/dos-boot").string()) +
+                                " DRIVER_FILE=" + test_support::quoted((build / "driver/VEL001.SYS").string()) +
+                                " DOS_BOOT_FLOPPY=" +  // no second start under a real DOS
+                                " scripts/demo-install.sh; echo DEMO-ENDED-$?; sleep 60";
+    const test_support::ProgramRun started =
+        tmux("new-session -d -s " + session_ + " -x 80 -y 25 " + test_support::quoted(command));
+    ASSERT_EQ(started.exitStatus, 0) << started.err;
+  }
+  void expressInstall() {
+    expectScreen("This program will install the necessary");
+    keys("Enter");
+    expectScreen("Express Install");
+    keys("e");
+    expectScreen("Ready to begin file transfer and");
+    keys("Enter");
+    expectScreen("Installation Complete !");
+    keys("Enter");
+  }
+  void say(const std::string& line, const std::string& answer) {
+    type(line);
+    keys("Enter");
+    expectScreen(answer);
+  }
+
+  fs::path tree_;
+};
+
+const char* const kNoDrive = "did not bring up its CD-ROM drive";
+
+// A command that fails at the prompt is no failure of the drive.
+TEST_F(DemoInstallScript, APromptCommandThatFailsIsNotADriveThatFailed) {
+  startScript();
+  expressInstall();
+  std::string s = expectScreen("D:\\>");
+  EXPECT_NE(s.find("Drive D: = Driver"), std::string::npos) << s;
+  say("eject", "tray opening");
+  say("dir", "Not ready reading drive D");
+  say("close", "tray closing");
+  type("exit");
+  keys("Enter");
+  s = expectScreen("DEMO-ENDED-");
+  EXPECT_NE(s.find("DEMO-ENDED-0"), std::string::npos) << s;
+  EXPECT_EQ(s.find(kNoDrive), std::string::npos) << s;
+}
+
+// Installed, and then the card jumpered to another port than the driver
+// line names: at the next start the driver does not stay, the drive gets
+// no letter, and the script says so.
+TEST_F(DemoInstallScript, ADriveWithoutALetterIsSaid) {
+  startScript();
+  expressInstall();
+  expectScreen("D:\\>");
+  type("exit");
+  keys("Enter");
+  expectScreen("DEMO-ENDED-0");
+
+  const fs::path description = tree_ / "scratch/demo-pc/pc.toml";
+  std::string text = fileText(description);
+  const std::string card = "port = 0x300";
+  ASSERT_NE(text.find(card), std::string::npos) << description;
+  writeText(description, text.replace(text.find(card), card.size(), "port = 0x340"));
+  session_ += "-again";  // a second terminal on the same tmux server
+  startScript("/bin/true");  // the installer left at once
+  std::string s = expectScreen("DEMO-ENDED-");
+  EXPECT_NE(s.find("Drive not ready, aborting installation"), std::string::npos) << s;
+  EXPECT_NE(s.find(kNoDrive), std::string::npos) << s;
+}
+
+}  // namespace
