@@ -10,8 +10,11 @@
 // Unicorn 2.0 loses some of its own translation bookkeeping when emulated
 // code writes to a page it has translated; a leak-checking build of a program
 // that runs real-mode code would otherwise fail at exit on memory that is not
-// ours. (Read by LeakSanitizer when present, unused otherwise.)
+// ours. The list of suppressions used stays off standard error, which the
+// programs' tests read as the programs' own. (Read by LeakSanitizer when
+// present, unused otherwise.)
 extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace sim {
 
