@@ -6,13 +6,13 @@
 namespace sim {
 
 SoundDevice::Opened SoundDevice::open(const std::string& program) {
-  pa_sample_spec spec = {};
-  spec.format = PA_SAMPLE_S16NE;
-  spec.rate = kAudioSampleRateHz;
-  spec.channels = kAudioChannels;
+  pa_sample_spec format = {};
+  format.format = PA_SAMPLE_S16NE;
+  format.rate = kAudioSampleRateHz;
+  format.channels = kAudioChannels;
   int error = 0;
   pa_simple* stream = pa_simple_new(nullptr, program.c_str(), PA_STREAM_PLAYBACK, nullptr, "CD-ROM drive line output",
-                                    &spec, nullptr, nullptr, &error);
+                                    &format, nullptr, nullptr, &error);
   if (!stream) return {nullptr, pa_strerror(error)};
   return {std::unique_ptr<SoundDevice>(new SoundDevice(stream)), {}};
 }

@@ -137,27 +137,13 @@ void RealModeCpu::serveStub(uint8_t vector, uint16_t cs, uint16_t ip) {
 
 FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& registers, const BootRunLimits& limits) {
   FarCallResult result;
-  if (mode_ != CpuMode::boot) {
-    result.stop = CpuStop::emulatorError;
-    result.detail = "a run needs the processor in boot mode";
-    return result;
-  }
-  if (!open_error_.empty()) {
-    result.stop = CpuStop::emulatorError;
-    result.detail = open_error_;
-    return result;
-  }
+  if (!startRun(CpuMode::boot, "a run needs the processor in boot mode", result)) return result;
   uc_engine* uc = engine(uc_);
   Clock& clock = pc_.clock();
   time_limit_ns_ = limits.virtualNs ? clock.nowNs() + limits.virtualNs : 0;
   const auto started = std::chrono::steady_clock::now();
   loadRegisters(registers, cs, ip);
-  fault_.clear();
-  fault_stop_ = CpuStop::returned;
   server_stopped_ = false;
-  pending_.active = false;
-  block_is_rep_insb_ = block_may_end_in_rep_insb_ = false;
-  block_scanned_ = true;
   constexpr uint64_t kNoEndAddress = 0xFFFFFFFF;
   for (;;) {
     uint64_t timeout_us = 0;

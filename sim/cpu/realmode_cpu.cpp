@@ -269,18 +269,23 @@ void RealModeCpu::codeChanged(uint32_t linear, uint32_t bytes) {
   if (uc_ && bytes) uc_ctl_remove_cache(engine(uc_), static_cast<uint64_t>(linear), static_cast<uint64_t>(linear) + bytes);
 }
 
+bool RealModeCpu::startRun(CpuMode needed, const char* refusal, FarCallResult& result) {
+  if (mode_ != needed || !open_error_.empty()) {
+    result.stop = CpuStop::emulatorError;
+    result.detail = mode_ != needed ? refusal : open_error_;
+    return false;
+  }
+  fault_.clear();
+  fault_stop_ = CpuStop::returned;
+  pending_.active = false;
+  block_is_rep_insb_ = block_may_end_in_rep_insb_ = false;
+  block_scanned_ = true;
+  return true;
+}
+
 FarCallResult RealModeCpu::farCall(uint16_t segment, uint16_t offset, RealModeRegisters& registers) {
   FarCallResult result;
-  if (mode_ != CpuMode::driverCalls) {
-    result.stop = CpuStop::emulatorError;
-    result.detail = "a far call needs the processor in driver-call mode";
-    return result;
-  }
-  if (!open_error_.empty()) {
-    result.stop = CpuStop::emulatorError;
-    result.detail = open_error_;
-    return result;
-  }
+  if (!startRun(CpuMode::driverCalls, "a far call needs the processor in driver-call mode", result)) return result;
   uc_engine* uc = engine(uc_);
   Memory& memory = pc_.memory();
   const uint32_t stop = linearAddress(kReturnSegment, kReturnOffset);
@@ -296,13 +301,8 @@ FarCallResult RealModeCpu::farCall(uint16_t segment, uint16_t offset, RealModeRe
   at.esp = (at.esp & 0xFFFF0000u) | sp;
 
   loadRegisters(at, segment, offset);
-  fault_.clear();
-  fault_stop_ = CpuStop::returned;
   returned_ = false;
   constexpr uint64_t kNoEndAddress = 0xFFFFFFFF;
-  block_is_rep_insb_ = block_may_end_in_rep_insb_ = false;
-  block_scanned_ = true;
-  pending_.active = false;
   uc_err err = uc_emu_start(uc, linearAddress(segment, offset), kNoEndAddress,
                             static_cast<uint64_t>(watchdog_ms_) * 1000, 0);
   flushPendingRead();

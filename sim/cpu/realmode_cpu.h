@@ -148,6 +148,10 @@ class RealModeCpu {
 
  private:
   void loadRegisters(const RealModeRegisters& r, uint16_t cs, uint16_t ip);
+  // Before a far call or a run: false, with `result` saying why, when the
+  // processor is in another mode or never opened; else the last run's stop
+  // and block state cleared.
+  bool startRun(CpuMode needed, const char* refusal, FarCallResult& result);
   RealModeRegisters storeRegisters(uint16_t* cs, uint16_t* ip);
   // From a hook: end the call with this reason (the first one counts).
   void stopWith(void* uc, CpuStop stop, const std::string& detail);
