@@ -12,7 +12,7 @@
 // end of the block before it, where nothing tells it from a plain IN; its
 // byte is read alone and its trace line held back until the next block
 // shows whether the instruction went on (or ended after one byte).
-#include <unicorn/unicorn.h>
+#include "sim/cpu/unicorn_library.h"
 
 #include <algorithm>
 
@@ -64,7 +64,7 @@ bool mayEndInRepInsb(const Memory& memory, uint32_t start, uint32_t end) {
 
 uint16_t reg16(uc_engine* uc, int id) {
   uint16_t v = 0;
-  uc_reg_read(uc, id, &v);
+  unicorn().regRead(uc, id, &v);
   return v;
 }
 
@@ -119,7 +119,7 @@ uint8_t RealModeCpu::portInByte(uint16_t port) {
   if (!block_may_end_in_rep_insb_) return pc_.bus().in(port);
   uc_engine* uc = static_cast<uc_engine*>(uc_);
   uint32_t eflags = 0;
-  uc_reg_read(uc, UC_X86_REG_EFLAGS, &eflags);
+  unicorn().regRead(uc, UC_X86_REG_EFLAGS, &eflags);
   const uint8_t value = pc_.bus().in(port, false);
   pending_ = PendingRead{true,
                          port,
@@ -151,7 +151,7 @@ uint8_t RealModeCpu::serveRepInsb(uint16_t port) {
   uc_engine* uc = static_cast<uc_engine*>(uc_);
   const uint16_t es = reg16(uc, UC_X86_REG_ES), di = reg16(uc, UC_X86_REG_DI), cx = reg16(uc, UC_X86_REG_CX);
   uint32_t eflags = 0;
-  uc_reg_read(uc, UC_X86_REG_EFLAGS, &eflags);
+  unicorn().regRead(uc, UC_X86_REG_EFLAGS, &eflags);
   const bool down = (eflags & kDirectionFlag) != 0;
   const bool continues = pending_.active && pending_.port == port && continuesPendingRead(es, di, cx);
   if (!continues) flushPendingRead();
@@ -169,8 +169,8 @@ uint8_t RealModeCpu::serveRepInsb(uint16_t port) {
   }
   const uint16_t last_di = static_cast<uint16_t>(down ? di - (cx - 1u) : di + (cx - 1u));
   const uint16_t one = 1;
-  uc_reg_write(uc, UC_X86_REG_DI, &last_di);
-  uc_reg_write(uc, UC_X86_REG_CX, &one);
+  unicorn().regWrite(uc, UC_X86_REG_DI, &last_di);
+  unicorn().regWrite(uc, UC_X86_REG_CX, &one);
 
   // Code the block wrote over must be translated afresh.
   dropCodeUnder(es, down ? last_di : di, cx);

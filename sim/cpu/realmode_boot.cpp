@@ -11,7 +11,7 @@
 // Nothing reads a timer here, so virtual time moves with execution: each
 // translated block that runs costs time by its size, and the clock keeps the
 // tick count at 0040:006C current as it passes.
-#include <unicorn/unicorn.h>
+#include "sim/cpu/unicorn_library.h"
 
 #include <chrono>
 
@@ -39,7 +39,7 @@ uc_engine* engine(void* p) { return static_cast<uc_engine*>(p); }
 
 uint32_t reg(uc_engine* uc, int id) {
   uint32_t v = 0;
-  uc_reg_read(uc, id, &v);
+  unicorn().regRead(uc, id, &v);
   return v;
 }
 
@@ -102,10 +102,10 @@ void RealModeCpu::bootInterrupt(uint32_t number) {
   const uint32_t new_flags = eflags & ~(kInterruptFlag | kTrapFlag);
   const uint32_t new_ip = memory.read16((number & 0xFF) * 4);
   const uint32_t new_cs = memory.read16((number & 0xFF) * 4 + 2);
-  uc_reg_write(uc, UC_X86_REG_ESP, &new_sp);
-  uc_reg_write(uc, UC_X86_REG_EFLAGS, &new_flags);
-  uc_reg_write(uc, UC_X86_REG_CS, &new_cs);
-  uc_reg_write(uc, UC_X86_REG_EIP, &new_ip);
+  unicorn().regWrite(uc, UC_X86_REG_ESP, &new_sp);
+  unicorn().regWrite(uc, UC_X86_REG_EFLAGS, &new_flags);
+  unicorn().regWrite(uc, UC_X86_REG_CS, &new_cs);
+  unicorn().regWrite(uc, UC_X86_REG_EIP, &new_ip);
 }
 
 void RealModeCpu::serveStub(uint8_t vector, uint16_t cs, uint16_t ip) {
@@ -123,8 +123,8 @@ void RealModeCpu::serveStub(uint8_t vector, uint16_t cs, uint16_t ip) {
   if (outcome == InterruptServer::Outcome::stop) {
     server_stopped_ = true;
     const uint32_t again = static_cast<uint16_t>(ip - kIntInstructionBytes);
-    uc_reg_write(uc, UC_X86_REG_EIP, &again);
-    uc_emu_stop(uc);
+    unicorn().regWrite(uc, UC_X86_REG_EIP, &again);
+    unicorn().emuStop(uc);
     return;
   }
   if (outcome == InterruptServer::Outcome::unsupported) {
@@ -157,7 +157,7 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
       timeout_us = static_cast<uint64_t>(left);
     }
     const uint32_t from = linearAddress(static_cast<uint16_t>(reg(uc, UC_X86_REG_CS)), static_cast<uint16_t>(reg(uc, UC_X86_REG_EIP)));
-    const uc_err err = uc_emu_start(uc, from, kNoEndAddress, timeout_us, 0);
+    const uc_err err = unicorn().emuStart(uc, from, kNoEndAddress, timeout_us, 0);
     flushPendingRead();
     const uint16_t at_cs = static_cast<uint16_t>(reg(uc, UC_X86_REG_CS));
     const uint16_t at_ip = static_cast<uint16_t>(reg(uc, UC_X86_REG_EIP));
@@ -173,7 +173,7 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
     }
     if (err != UC_ERR_OK) {
       result.stop = CpuStop::emulatorError;
-      result.detail = std::string(uc_strerror(err)) + " at " + farAddress(at_cs, at_ip);
+      result.detail = std::string(unicorn().strError(err)) + " at " + farAddress(at_cs, at_ip);
       break;
     }
     // Back by itself: a HLT or the wall clock.

@@ -1,6 +1,6 @@
 #include "sim/cpu/realmode_cpu.h"
 
-#include <unicorn/unicorn.h>
+#include "sim/cpu/unicorn_library.h"
 
 #include <ostream>
 
@@ -122,21 +122,21 @@ struct RealModeCpu::Hooks {
     RealModeCpu& cpu = *static_cast<RealModeCpu*>(user);
     cpu.flushPendingRead();
     uint32_t eax = 0, edx = 0;
-    uc_reg_read(uc, UC_X86_REG_EAX, &eax);
-    uc_reg_read(uc, UC_X86_REG_EDX, &edx);
+    unicorn().regRead(uc, UC_X86_REG_EAX, &eax);
+    unicorn().regRead(uc, UC_X86_REG_EDX, &edx);
     uint32_t cs = 0, ip = 0;
-    uc_reg_read(uc, UC_X86_REG_CS, &cs);
-    uc_reg_read(uc, UC_X86_REG_EIP, &ip);
+    unicorn().regRead(uc, UC_X86_REG_CS, &cs);
+    unicorn().regRead(uc, UC_X86_REG_EIP, &ip);
     if (number == kIntBreakpoint && cs == kReturnSegment && ip == kReturnOffset + 1u) {
       cpu.returned_ = true;
-      uc_emu_stop(uc);
+      unicorn().emuStop(uc);
       return;
     }
     if (number == kIntDos && ((eax >> 8) & 0xFF) == kDosDisplayChar) {
       char c = static_cast<char>(edx & 0xFF);
       cpu.pc_.consoleWrite(c);
       eax = (eax & ~0xFFu) | static_cast<uint8_t>(c);  // DOS returns the character in AL
-      uc_reg_write(uc, UC_X86_REG_EAX, &eax);
+      unicorn().regWrite(uc, UC_X86_REG_EAX, &eax);
       return;
     }
     cpu.stopWith(uc, CpuStop::unhandledInterrupt, "int " + hexDigits(number, 2) + "h with AX=" + hexDigits(eax & 0xFFFF, 4));
@@ -166,19 +166,20 @@ struct RealModeCpu::Hooks {
 void RealModeCpu::stopWith(void* uc, CpuStop stop, const std::string& detail) {
   if (fault_stop_ == CpuStop::returned) {
     uint32_t cs = 0, ip = 0;
-    uc_reg_read(engine(uc), UC_X86_REG_CS, &cs);
-    uc_reg_read(engine(uc), UC_X86_REG_EIP, &ip);
+    unicorn().regRead(engine(uc), UC_X86_REG_CS, &cs);
+    unicorn().regRead(engine(uc), UC_X86_REG_EIP, &ip);
     fault_stop_ = stop;
     fault_ = detail + (detail.empty() ? "" : " ") + "at " + codeAddress(cs, ip);
   }
-  uc_emu_stop(engine(uc));
+  unicorn().emuStop(engine(uc));
 }
 
 RealModeCpu::RealModeCpu(Pc& pc, CpuMode mode) : pc_(pc), mode_(mode) {
+  if (!loadUnicorn(open_error_)) return;
   uc_engine* uc = nullptr;
-  uc_err err = uc_open(UC_ARCH_X86, UC_MODE_16, &uc);
+  uc_err err = unicorn().open(UC_ARCH_X86, UC_MODE_16, &uc);
   if (err != UC_ERR_OK) {
-    open_error_ = std::string("uc_open: ") + uc_strerror(err);
+    open_error_ = std::string("uc_open: ") + unicorn().strError(err);
     return;
   }
   uc_ = uc;
@@ -190,37 +191,37 @@ RealModeCpu::RealModeCpu(Pc& pc, CpuMode mode) : pc_(pc), mode_(mode) {
       // In boot mode the first page is RAM like the rest: the tick count
       // is kept current from the clock as code runs.
       const uint32_t bytes = base == 0 ? kMemoryBytes : kHighMemoryBytes;
-      if (err == UC_ERR_OK) err = uc_mem_map_ptr(uc, base, bytes, UC_PROT_ALL, pc_.memory().data());
+      if (err == UC_ERR_OK) err = unicorn().memMapPtr(uc, base, bytes, UC_PROT_ALL, pc_.memory().data());
       continue;
     }
     if (err == UC_ERR_OK)
-      err = uc_mmio_map(uc, base, kBiosPageBytes, &Hooks::biosPageRead, this, &Hooks::biosPageWrite, this);
+      err = unicorn().mmioMap(uc, base, kBiosPageBytes, &Hooks::biosPageRead, this, &Hooks::biosPageWrite, this);
     const uint32_t rest = (base == 0 ? kMemoryBytes : kHighMemoryBytes) - kBiosPageBytes;
     if (err == UC_ERR_OK)
-      err = uc_mem_map_ptr(uc, base + kBiosPageBytes, rest, UC_PROT_ALL, pc_.memory().data() + kBiosPageBytes);
+      err = unicorn().memMapPtr(uc, base + kBiosPageBytes, rest, UC_PROT_ALL, pc_.memory().data() + kBiosPageBytes);
   }
   if (err != UC_ERR_OK) {
-    open_error_ = std::string("uc_mem_map_ptr: ") + uc_strerror(err);
+    open_error_ = std::string("uc_mem_map_ptr: ") + unicorn().strError(err);
     return;
   }
   uc_hook h;
   const uc_err hooks[] = {
-      uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::portIn), this, 1, 0, UC_X86_INS_IN),
-      uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::portOut), this, 1, 0, UC_X86_INS_OUT),
-      boot ? uc_hook_add(uc, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Hooks::bootBlock), this, 1, 0)
-           : uc_hook_add(uc, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Hooks::block), this, 1, 0),
-      boot ? uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Hooks::bootInterrupt), this, 1, 0)
-           : uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Hooks::interrupt), this, 1, 0),
-      uc_hook_add(uc, &h, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(&Hooks::invalidInstruction), this, 1, 0),
-      uc_hook_add(uc, &h, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(&Hooks::invalidMemory), this, 1, 0),
+      unicorn().hookAdd(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::portIn), this, 1, 0, UC_X86_INS_IN),
+      unicorn().hookAdd(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::portOut), this, 1, 0, UC_X86_INS_OUT),
+      boot ? unicorn().hookAdd(uc, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Hooks::bootBlock), this, 1, 0)
+           : unicorn().hookAdd(uc, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Hooks::block), this, 1, 0),
+      boot ? unicorn().hookAdd(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Hooks::bootInterrupt), this, 1, 0)
+           : unicorn().hookAdd(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Hooks::interrupt), this, 1, 0),
+      unicorn().hookAdd(uc, &h, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(&Hooks::invalidInstruction), this, 1, 0),
+      unicorn().hookAdd(uc, &h, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(&Hooks::invalidMemory), this, 1, 0),
   };
   for (uc_err e : hooks) {
-    if (e != UC_ERR_OK && open_error_.empty()) open_error_ = std::string("uc_hook_add: ") + uc_strerror(e);
+    if (e != UC_ERR_OK && open_error_.empty()) open_error_ = std::string("uc_hook_add: ") + unicorn().strError(e);
   }
 }
 
 RealModeCpu::~RealModeCpu() {
-  if (uc_) uc_close(engine(uc_));
+  if (uc_) unicorn().close(engine(uc_));
 }
 
 void RealModeCpu::loadRegisters(const RealModeRegisters& r, uint16_t cs, uint16_t ip) {
@@ -234,7 +235,7 @@ void RealModeCpu::loadRegisters(const RealModeRegisters& r, uint16_t cs, uint16_
       {UC_X86_REG_DS, r.ds},   {UC_X86_REG_ES, r.es},   {UC_X86_REG_FS, r.fs},   {UC_X86_REG_GS, r.gs},
       {UC_X86_REG_SS, r.ss},   {UC_X86_REG_EFLAGS, r.eflags}, {UC_X86_REG_CS, cs}, {UC_X86_REG_EIP, ip},
   };
-  for (const auto& reg : regs) uc_reg_write(uc, reg.id, &reg.value);
+  for (const auto& reg : regs) unicorn().regWrite(uc, reg.id, &reg.value);
 }
 
 RealModeRegisters RealModeCpu::storeRegisters(uint16_t* cs, uint16_t* ip) {
@@ -243,7 +244,7 @@ RealModeRegisters RealModeCpu::storeRegisters(uint16_t* cs, uint16_t* ip) {
   uint32_t v = 0;
   auto get = [&](int id) {
     v = 0;
-    uc_reg_read(uc, id, &v);
+    unicorn().regRead(uc, id, &v);
     return v;
   };
   r.eax = get(UC_X86_REG_EAX);
@@ -266,7 +267,9 @@ RealModeRegisters RealModeCpu::storeRegisters(uint16_t* cs, uint16_t* ip) {
 }
 
 void RealModeCpu::codeChanged(uint32_t linear, uint32_t bytes) {
-  if (uc_ && bytes) uc_ctl_remove_cache(engine(uc_), static_cast<uint64_t>(linear), static_cast<uint64_t>(linear) + bytes);
+  if (uc_ && bytes)
+    unicorn().ctl(engine(uc_), UC_CTL_WRITE(UC_CTL_TB_REMOVE_CACHE, 2), static_cast<uint64_t>(linear),
+                  static_cast<uint64_t>(linear) + bytes);
 }
 
 bool RealModeCpu::startRun(CpuMode needed, const char* refusal, FarCallResult& result) {
@@ -303,7 +306,7 @@ FarCallResult RealModeCpu::farCall(uint16_t segment, uint16_t offset, RealModeRe
   loadRegisters(at, segment, offset);
   returned_ = false;
   constexpr uint64_t kNoEndAddress = 0xFFFFFFFF;
-  uc_err err = uc_emu_start(uc, linearAddress(segment, offset), kNoEndAddress,
+  uc_err err = unicorn().emuStart(uc, linearAddress(segment, offset), kNoEndAddress,
                             static_cast<uint64_t>(watchdog_ms_) * 1000, 0);
   flushPendingRead();
 
@@ -314,7 +317,7 @@ FarCallResult RealModeCpu::farCall(uint16_t segment, uint16_t offset, RealModeRe
     result.detail = fault_;
   } else if (err != UC_ERR_OK) {
     result.stop = CpuStop::emulatorError;
-    result.detail = std::string(uc_strerror(err)) + " at " + farAddress(cs, ip);
+    result.detail = std::string(unicorn().strError(err)) + " at " + farAddress(cs, ip);
   } else if (!returned_) {
     // uc_emu_start came back by itself: a HLT, or the watchdog.
     uint8_t previous = memory.read8(linearAddress(cs, static_cast<uint16_t>(ip - 1)));
