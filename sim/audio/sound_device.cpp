@@ -3,37 +3,76 @@
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
+#include "sim/pc/shared_library.h"
+
 namespace sim {
 
+// The sound server's client library, loaded when a program first asks for
+// the sound device: it brings some thirty libraries of its own, whose
+// loading would otherwise cost every run at start-up.
+struct SoundDevice::Library {
+  decltype(&::pa_simple_new) simpleNew = nullptr;
+  decltype(&::pa_simple_write) simpleWrite = nullptr;
+  decltype(&::pa_simple_drain) simpleDrain = nullptr;
+  decltype(&::pa_simple_free) simpleFree = nullptr;
+  decltype(&::pa_strerror) strError = nullptr;
+  std::string error;  // why it could not be loaded
+};
+
+namespace {
+
+SoundDevice::Library loadLibrary() {
+  SoundDevice::Library l;
+  SharedLibrary library;
+  const bool loaded = library.open("libpulse-simple.so.0", l.error) &&
+                      library.bind("pa_simple_new", l.simpleNew, l.error) &&
+                      library.bind("pa_simple_write", l.simpleWrite, l.error) &&
+                      library.bind("pa_simple_drain", l.simpleDrain, l.error) &&
+                      library.bind("pa_simple_free", l.simpleFree, l.error) &&
+                      library.bind("pa_strerror", l.strError, l.error);
+  if (!loaded) l = SoundDevice::Library{nullptr, nullptr, nullptr, nullptr, nullptr, l.error};
+  return l;
+}
+
+}  // namespace
+
+const SoundDevice::Library& SoundDevice::library() {
+  static const Library l = loadLibrary();
+  return l;
+}
+
 SoundDevice::Opened SoundDevice::open(const std::string& program) {
+  const Library& pa = library();
+  if (!pa.error.empty()) return {nullptr, pa.error};
   pa_sample_spec format = {};
   format.format = PA_SAMPLE_S16NE;
   format.rate = kAudioSampleRateHz;
   format.channels = kAudioChannels;
   int error = 0;
-  pa_simple* stream = pa_simple_new(nullptr, program.c_str(), PA_STREAM_PLAYBACK, nullptr, "CD-ROM drive line output",
-                                    &format, nullptr, nullptr, &error);
-  if (!stream) return {nullptr, pa_strerror(error)};
+  pa_simple* stream = pa.simpleNew(nullptr, program.c_str(), PA_STREAM_PLAYBACK, nullptr, "CD-ROM drive line output",
+                                   &format, nullptr, nullptr, &error);
+  if (!stream) return {nullptr, pa.strError(error)};
   return {std::unique_ptr<SoundDevice>(new SoundDevice(stream)), {}};
 }
 
 SoundDevice::~SoundDevice() {
   (void)finish();
-  if (stream_) pa_simple_free(stream_);
+  if (stream_) library().simpleFree(stream_);
 }
 
 void SoundDevice::write(const int16_t* samples, size_t frames) {
   if (!stream_ || !error_.empty()) return;
   int error = 0;
-  if (pa_simple_write(stream_, samples, frames * kAudioChannels * sizeof(int16_t), &error) < 0)
-    error_ = std::string("the sound device stopped playing: ") + pa_strerror(error);
+  if (library().simpleWrite(stream_, samples, frames * kAudioChannels * sizeof(int16_t), &error) < 0)
+    error_ = std::string("the sound device stopped playing: ") + library().strError(error);
 }
 
 std::string SoundDevice::finish() {
   if (stream_ && error_.empty() && !drained_) {
     drained_ = true;
     int error = 0;
-    if (pa_simple_drain(stream_, &error) < 0) error_ = std::string("the sound device stopped playing: ") + pa_strerror(error);
+    if (library().simpleDrain(stream_, &error) < 0)
+      error_ = std::string("the sound device stopped playing: ") + library().strError(error);
   }
   return error_;
 }

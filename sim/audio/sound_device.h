@@ -26,7 +26,10 @@ class SoundDevice final : public AudioSink {
   void write(const int16_t* samples, size_t frames) override;
   std::string finish() override;  // plays out what is queued
 
+  struct Library;
+
  private:
+  static const Library& library();
   explicit SoundDevice(pa_simple* stream) : stream_(stream) {}
   pa_simple* stream_;
   bool drained_ = false;
