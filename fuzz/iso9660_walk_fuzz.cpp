@@ -40,11 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxImageBytes) return -1;
   const uint32_t sectors =
       kSystemAreaSectors + static_cast<uint32_t>((size + tools::kIsoSectorBytes - 1) / tools::kIsoSectorBytes);
-  tools::Iso9660Walk iso([&](uint32_t first, uint32_t count, uint8_t* dst, std::string& error) {
+  std::vector<uint8_t> buffer;
+  tools::Iso9660Walk iso([&](uint32_t first, uint32_t count, const uint8_t*& lent, std::string& error) {
     if (first >= sectors || count > sectors - first) {
       error = "past the lead-out";
       return false;
     }
+    buffer.resize(static_cast<size_t>(count) * tools::kIsoSectorBytes);
+    uint8_t* dst = buffer.data();
+    lent = dst;
     for (uint32_t k = 0; k < count; ++k, dst += tools::kIsoSectorBytes) {
       std::memset(dst, 0, tools::kIsoSectorBytes);
       if (first + k < kSystemAreaSectors) continue;

@@ -19,6 +19,7 @@ struct FakeDisc {
   uint32_t sectors = 64;
   std::map<uint32_t, std::vector<uint8_t>> content;
   std::vector<std::pair<uint32_t, uint32_t>> reads;
+  std::vector<uint8_t> buffer;
 
   std::vector<uint8_t>& sector(uint32_t n) {
     auto& s = content[n];
@@ -26,12 +27,17 @@ struct FakeDisc {
     return s;
   }
   tools::SectorSource source() {
-    return [this](uint32_t first, uint32_t count, uint8_t* dst, std::string& error) {
+    return [this](uint32_t first, uint32_t count, const uint8_t*& lent, std::string& error) {
       reads.push_back({first, count});
       if (first + count > sectors) {
         error = "READ LONG: status=0x8102";
         return false;
       }
+      // Each read lands in the one buffer, as the driver's reads do: what
+      // the walk kept from an earlier read must not point into it.
+      buffer.assign(static_cast<size_t>(count) * 2048, 0xEE);
+      uint8_t* dst = buffer.data();
+      lent = dst;
       for (uint32_t k = 0; k < count; ++k) {
         auto it = content.find(first + k);
         if (it == content.end()) {

@@ -83,8 +83,8 @@ CommandResult parseReadArgs(const Words& args, bool withCount, bool withMode, bo
 
 uint32_t sectorBytes(ReadMode mode) { return mode == ReadMode::raw ? cd::kRawSectorBytes : cd::kCookedSectorBytes; }
 
-void copyFromBuffer(Session& s, uint8_t* dst, uint32_t count) {
-  s.pc().memory().readBlock(sim::linearAddress(kReadBuffer.segment, kReadBuffer.offset), dst, count);
+const uint8_t* readBufferData(Session& s) {
+  return s.pc().memory().data() + sim::linearAddress(kReadBuffer.segment, kReadBuffer.offset);
 }
 
 CommandResult readCommand(Session& s, const Words& args, std::ostream& out) {
@@ -102,10 +102,9 @@ CommandResult readCommand(Session& s, const Words& args, std::ostream& out) {
   out << statusText(status) << "\n";
   // Only a completed read has data to keep.
   if (status != dosdev::kStatusDone) return CommandResult::refused("read: nothing written to " + r.outPath, status);
-  const uint8_t* data = s.pc().memory().data() + sim::linearAddress(kReadBuffer.segment, kReadBuffer.offset);
   OutputFile file(r.outPath);
   std::string error;
-  if (!file.write(data, bytes, error) || !file.finish(error)) return CommandResult::notDone(error);
+  if (!file.write(readBufferData(s), bytes, error) || !file.finish(error)) return CommandResult::notDone(error);
   return CommandResult::success();
 }
 
@@ -127,7 +126,7 @@ CommandResult prefetchCommand(Session& s, const Words& args, std::ostream& out) 
 }
 
 Iso9660Walk walkerFor(Session& s) {
-  return Iso9660Walk([&s](uint32_t first, uint32_t count, uint8_t* dst, std::string& error) {
+  return Iso9660Walk([&s](uint32_t first, uint32_t count, const uint8_t*& sectors, std::string& error) {
     uint16_t status = s.client().readLong(first, static_cast<uint16_t>(count), kReadBuffer);
     if (!s.client().failure().empty()) {
       error = s.client().failure();
@@ -140,7 +139,8 @@ Iso9660Walk walkerFor(Session& s) {
       error = "READ LONG of " + sectors + " failed (" + statusText(status) + ": " + statusMeaning(status) + ")";
       return false;
     }
-    copyFromBuffer(s, dst, count * kIsoSectorBytes);
+    // The sectors are read where the driver put them, in PC memory.
+    sectors = readBufferData(s);
     return true;
   });
 }

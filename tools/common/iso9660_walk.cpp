@@ -130,26 +130,26 @@ std::string formatIsoDate(const IsoDate& d) {
 
 bool Iso9660Walk::mount(std::string& error) {
   if (mounted_) return true;
-  std::vector<uint8_t> sector(kIsoSectorBytes);
   for (uint32_t s = kFirstVolumeDescriptor; s < kFirstVolumeDescriptor + kVolumeDescriptorLimit; ++s) {
-    if (!source_(s, 1, sector.data(), error)) return false;
-    if (std::memcmp(sector.data() + 1, "CD001", 5) != 0) {
+    const uint8_t* sector = nullptr;
+    if (!source_(s, 1, sector, error)) return false;
+    if (std::memcmp(sector + 1, "CD001", 5) != 0) {
       error = "sector " + std::to_string(s) + " is no ISO 9660 volume descriptor";
       return false;
     }
     if (sector[0] == kVolumeDescriptorSetTerminator) break;
     if (sector[0] != kPrimaryVolumeDescriptor) continue;
-    if (le16(sector.data() + kPvdLogicalBlockSize) != kIsoSectorBytes) {
-      error = "logical blocks of " + std::to_string(le16(sector.data() + kPvdLogicalBlockSize)) +
+    if (le16(sector + kPvdLogicalBlockSize) != kIsoSectorBytes) {
+      error = "logical blocks of " + std::to_string(le16(sector + kPvdLogicalBlockSize)) +
               " bytes are not supported";
       return false;
     }
     bool special = false;
     bool more = false;
-    if (!decodeRecord(sector.data() + kPvdRootRecord, 34, root_, special, more, error)) return false;
+    if (!decodeRecord(sector + kPvdRootRecord, 34, root_, special, more, error)) return false;
     root_.name = "/";
     root_.directory = true;
-    volume_id_ = trimRight(std::string(reinterpret_cast<const char*>(sector.data() + kPvdVolumeId), 32));
+    volume_id_ = trimRight(std::string(reinterpret_cast<const char*>(sector + kPvdVolumeId), 32));
     mounted_ = true;
     return true;
   }
@@ -164,9 +164,9 @@ bool Iso9660Walk::readExtent(uint32_t first, uint32_t sizeBytes, std::vector<uin
   out.clear();
   for (uint32_t done = 0; done < sectors;) {
     uint32_t n = sectors - done < kSectorsPerRead ? sectors - done : kSectorsPerRead;
-    const size_t at = out.size();
-    out.resize(at + static_cast<size_t>(n) * kIsoSectorBytes);
-    if (!source_(first + done, n, out.data() + at, error)) return false;
+    const uint8_t* lent = nullptr;
+    if (!source_(first + done, n, lent, error)) return false;
+    out.insert(out.end(), lent, lent + static_cast<size_t>(n) * kIsoSectorBytes);
     done += n;
   }
   out.resize(sizeBytes);
@@ -290,13 +290,14 @@ IsoFileData Iso9660Walk::stream(const std::string& path, const DataSink& sink) {
 }
 
 bool Iso9660Walk::streamExtent(uint32_t first, uint32_t sizeBytes, const DataSink& sink, std::string& error) {
-  std::vector<uint8_t> piece(static_cast<size_t>(kSectorsPerRead) * kIsoSectorBytes);
+  constexpr uint32_t kPieceBytes = kSectorsPerRead * kIsoSectorBytes;
   for (uint32_t done = 0; done < sizeBytes;) {
     const uint32_t left = sizeBytes - done;
-    const uint32_t bytes = left < piece.size() ? left : static_cast<uint32_t>(piece.size());
+    const uint32_t bytes = left < kPieceBytes ? left : kPieceBytes;
     const uint32_t sectors = (bytes + kIsoSectorBytes - 1) / kIsoSectorBytes;
-    if (!source_(first + done / kIsoSectorBytes, sectors, piece.data(), error)) return false;
-    if (!sink(piece.data(), bytes, error)) return false;
+    const uint8_t* piece = nullptr;
+    if (!source_(first + done / kIsoSectorBytes, sectors, piece, error)) return false;
+    if (!sink(piece, bytes, error)) return false;
     done += bytes;
   }
   return true;

@@ -18,9 +18,12 @@ namespace tools {
 
 constexpr uint32_t kIsoSectorBytes = 2048;
 
-// Reads `count` cooked sectors from HSG sector `first` into `dst`; on
+// Reads `count` cooked sectors from HSG sector `first` and points `sectors`
+// at them, where they stay until the next read (a source lends its own
+// buffer, so a file's data is not copied once more on its way out); on
 // failure says why in `error`.
-using SectorSource = std::function<bool(uint32_t first, uint32_t count, uint8_t* dst, std::string& error)>;
+using SectorSource =
+    std::function<bool(uint32_t first, uint32_t count, const uint8_t*& sectors, std::string& error)>;
 // Takes the next piece of a file's data; false, with a reason in `error`,
 // stops the read.
 using DataSink = std::function<bool(const uint8_t* bytes, size_t count, std::string& error)>;

@@ -36,7 +36,7 @@ std::string readFailureText(char letter, uint16_t status) {
 tools::Iso9660Walk CdromFiles::walk() {
   failed_status_ = 0;
   stop_detail_.clear();
-  return tools::Iso9660Walk([this](uint32_t first, uint32_t count, uint8_t* dst, std::string& error) {
+  return tools::Iso9660Walk([this](uint32_t first, uint32_t count, const uint8_t*& sectors, std::string& error) {
     const dosdev::FarPtr buffer = dosdev::farPtr(buffer_segment_, 0);
     const size_t failedBefore = driver_.failedCalls().size();
     const uint16_t status = session_.client().readLong(first, static_cast<uint16_t>(count), buffer);
@@ -52,7 +52,7 @@ tools::Iso9660Walk CdromFiles::walk() {
       error = "READ LONG failed";
       return false;
     }
-    session_.pc().memory().readBlock(sim::linearAddress(buffer.segment, 0), dst, count * tools::kIsoSectorBytes);
+    sectors = session_.pc().memory().data() + sim::linearAddress(buffer.segment, 0);
     return true;
   });
 }
