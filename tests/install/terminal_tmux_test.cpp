@@ -12,13 +12,18 @@ using install_test::TmuxDemoPc;
 class TerminalInTmux : public TmuxDemoPc {};
 
 TEST_F(TerminalInTmux, OutputIntoAPipeStillDrawsOnTheTerminalAtItsSize) {
-  startInstaller(80, 25, " 2>&1 | cat");
+  // The pipe ends in a file: what the program wrote to it must not reach
+  // the terminal whenever the reading end gets round to it.
+  const std::string piped = (root_ / "piped.txt").string();
+  startInstaller(80, 25, " 2>&1 | cat > " + piped);
   std::string s = expectScreen("This program will install the necessary");
   EXPECT_EQ(s.find("This screen is 80 by 24"), std::string::npos) << s;
   keys("Enter");
   expectScreen("Express Install");
   keys("M-x");
   expectScreen("INSTALL-ENDED-");
+  // The text-mode lines before the screen went into the pipe.
+  EXPECT_NE(fileText(piped).find("Loading..."), std::string::npos) << fileText(piped);
 }
 
 TEST_F(TerminalInTmux, WithoutInstallDatAnyKeyEnds) {
