@@ -37,8 +37,11 @@ class TmuxDemoPc : public ::testing::Test {
     ASSERT_NE(text.find(dos_table), std::string::npos) << description;
     text.insert(text.find(dos_table) + dos_table.size(), "real_time_waits = false\n");
     writeText(description, text);
-    session_ = "install-flow-" + std::to_string(getpid());
-    // A private server socket, so that no user session is touched.
+    // A private server socket for each test, so that no user session is
+    // touched, and no test's server meets the last one's while it is still
+    // shutting down.
+    static int tests_run = 0;
+    session_ = "install-flow-" + std::to_string(getpid()) + "-" + std::to_string(++tests_run);
     tmux_ = "tmux -L " + session_ + " ";
   }
   void TearDown() override {
