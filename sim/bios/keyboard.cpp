@@ -49,11 +49,16 @@ uint16_t Keyboard::keyFor(char c) {
   return static_cast<uint8_t>(c);  // no key of its own: the character alone, as Alt+digits gives
 }
 
-bool Keyboard::typeNextLine() {
+bool Keyboard::typeMore() {
   std::string line;
   if (!script_.empty()) {
     line = script_.front();
     script_.pop_front();
+  } else if (key_source_) {
+    uint16_t key = 0;
+    if (!key_source_(key, true)) return false;
+    buffer_.push_back(key);
+    return true;
   } else if (!source_ || !source_(line)) {
     return false;
   }
@@ -91,7 +96,7 @@ InterruptServer::Outcome Keyboard::serve(RealModeRegisters& r, uint16_t& flags, 
   switch (ah(r)) {
     case 0x00:
     case 0x10:
-      if (buffer_.empty() && !typeNextLine()) {
+      if (buffer_.empty() && !typeMore()) {
         starved_ = true;
         return InterruptServer::Outcome::stop;
       }
@@ -102,9 +107,14 @@ InterruptServer::Outcome Keyboard::serve(RealModeRegisters& r, uint16_t& flags, 
       return InterruptServer::Outcome::served;
     case 0x01:
     case 0x11:
+      if (buffer_.empty() && script_.empty() && key_source_) {
+        // A key the person has pressed is there at the next look.
+        uint16_t key = 0;
+        if (key_source_(key, false)) buffer_.push_back(key);
+      }
       if (buffer_.empty()) {
         clock_.advance(kEmptyPollNs);
-        if (waiting(activity, trail, system_calls) && !typeNextLine()) {
+        if (waiting(activity, trail, system_calls) && !typeMore()) {
           starved_ = true;
           return InterruptServer::Outcome::stop;
         }

@@ -20,13 +20,21 @@ class Clock;
 
 class Keyboard {
  public:
-  // Where lines come from once the script is used up (the terminal); false
-  // when there are none.
+  // Where lines come from once the script is used up (standard input);
+  // false when there are none.
   using LineSource = std::function<bool(std::string& line)>;
+  // Where keys come from once the script is used up: a person at a
+  // terminal, whose every key the program sees and echoes itself. Asked at
+  // each look at an empty buffer whether a key has been pressed (`wait`
+  // false: false when none has), and when the program waits for a key, for
+  // the next one however long it takes (`wait` true: false when no more
+  // will come).
+  using KeySource = std::function<bool(uint16_t& key, bool wait)>;
 
   explicit Keyboard(Clock& clock) : clock_(clock) {}
   void typeLine(const std::string& line) { script_.push_back(line); }
   void setLineSource(LineSource source) { source_ = std::move(source); }
+  void setKeySource(KeySource source) { key_source_ = std::move(source); }
   // Whether the screen asks for a line now (a prompt); without it, every
   // polling wait does.
   void setLineWanted(std::function<bool()> wanted) { line_wanted_ = std::move(wanted); }
@@ -49,13 +57,15 @@ class Keyboard {
   static uint16_t keyFor(char c);
 
  private:
-  // Types the next line, if there is one.
-  bool typeNextLine();
+  // Types the next line of the script, else the next key or line of the
+  // sources, if there is one.
+  bool typeMore();
   bool waiting(uint64_t activity, uint64_t trail, uint32_t system_calls);
 
   Clock& clock_;
   std::deque<std::string> script_;
   LineSource source_;
+  KeySource key_source_;
   std::deque<uint16_t> buffer_;
   uint32_t empty_polls_ = 0;
   uint64_t activity_at_last_poll_ = 0;

@@ -98,6 +98,30 @@ TEST_F(PcBiosTest, PollingLoopGetsTheScriptAndThenStops) {
   EXPECT_EQ(bios.keyboard().linesLeft(), 0u);
 }
 
+TEST_F(PcBiosTest, KeysOfAPersonArriveOneAtATimeAndALookFindsAPressedKey) {
+  std::vector<uint16_t> pressed = {0x1E61, 0x3062};  // 'a', then 'b' pressed later
+  std::vector<bool> asked;
+  bios.keyboard().setKeySource([&](uint16_t& key, bool wait) {
+    asked.push_back(wait);
+    if (pressed.empty() || (!wait && pressed.size() == 1)) return false;
+    key = pressed.front();
+    pressed.erase(pressed.begin());
+    return true;
+  });
+  // mov ah,1 / int 16h / lahf / mov dl,ah (a look: 'a' is there)
+  // mov ah,0 / int 16h / mov bx,ax / mov ah,0 / int 16h / mov cx,ax
+  // l: mov ah,0 / int 16h / jmp l (no more keys: the run stops)
+  FarCallResult r = run({0xB4, 0x01, 0xCD, 0x16, 0x9F, 0x88, 0xE2, 0xB4, 0x00, 0xCD, 0x16, 0x89, 0xC3,
+                         0xB4, 0x00, 0xCD, 0x16, 0x89, 0xC1, 0xB4, 0x00, 0xCD, 0x16, 0xEB, 0xFA});
+  ASSERT_EQ(r.stop, CpuStop::serverStopped) << r;
+  EXPECT_EQ(registers.edx & 0x40, 0u) << "the look finds the key pressed";
+  EXPECT_EQ(registers.ebx & 0xFFFF, 0x1E61u);
+  EXPECT_EQ(registers.ecx & 0xFFFF, 0x3062u);
+  EXPECT_TRUE(bios.keyboard().waitingWithNothingToType());
+  // A look asks without waiting; each read of an empty buffer waits.
+  EXPECT_EQ(asked, (std::vector<bool>{false, true, true}));
+}
+
 TEST_F(PcBiosTest, WaitWhereNoLineIsWantedEndsAfterPatienceInThePcsTime) {
   bios.keyboard().setLineWanted([] { return false; });
   // l: mov ah,1 / int 16h / jz l: a wait for a key with BIOS calls alone

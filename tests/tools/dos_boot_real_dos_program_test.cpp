@@ -10,6 +10,8 @@
 
 #include "boot_pc.h"
 #include "cdrom_sim_program.h"
+#include "tests/support/run_program.h"
+#include "tests/support/tmux_terminal.h"
 
 namespace {
 
@@ -53,6 +55,27 @@ TEST_F(DosBootRealDos, TranscriptKeepsWhatScrolledAway) {
   EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("FreeDOS kernel"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Velmora CD-ROM Device Driver"), std::string::npos) << r.out;
+}
+
+// At a terminal the person's keys reach DOS one by one, as they are
+// pressed: DOS echoes and edits the line itself, and Ctrl-D ends the run.
+TEST_F(DosBootRealDos, AtATerminalEachKeyReachesDosAsItIsPressed) {
+  const std::string floppy = bootFloppy();
+  if (floppy.empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
+  if (!test_support::haveProgram("tmux")) GTEST_SKIP() << "tmux is missing: apt-get install -y tmux";
+  test_support::TmuxTerminal terminal("dos-boot-keys");
+  const std::string command = std::string(CDROM_BINARY_DIR) + "/tools/dos-boot --dos " +
+                              test_support::quoted(floppy) + " " + pcOption() + "; echo DOS-BOOT-ENDED-$?; sleep 60";
+  ASSERT_EQ(terminal.startInTerminal(command, 80, 25).exitStatus, 0);
+  terminal.expectScreen("C:\\>");
+  // Typed without Enter: on the prompt's line as DOS echoes it, the
+  // mistake rubbed out with Backspace.
+  terminal.keys("'ECHO at onnce' BSpace BSpace BSpace 'ce'");
+  terminal.expectScreen("C:\\>ECHO at once\n");
+  terminal.keys("Enter");
+  terminal.expectScreen("C:\\>ECHO at once\nat once\n");
+  terminal.keys("C-d");
+  terminal.expectScreen("DOS-BOOT-ENDED-0");
 }
 
 TEST_F(DosBootRealDos, OptionsAndImagesItCannotUse) {

@@ -42,8 +42,9 @@ void usage(std::ostream& out) {
          "                   instead (its lines are typed at the DOS prompt; see below)\n"
          "  --transcript     with --dos: print everything written to the screen, not the last screen\n"
          "With --dos, each argument after the options is a line typed at the prompt (none: standard\n"
-         "input's lines, or at a terminal the person types); the run ends when the shell waits with\n"
-         "nothing left to type. Exit code 0 when the kernel reached the shell's prompt.\n"
+         "input's lines, or at a terminal each key as the person presses it, Ctrl-D to end); the run\n"
+         "ends when the shell waits with nothing left to type. Exit code 0 when the kernel reached\n"
+         "the shell's prompt.\n"
          "After start-up, commands as arguments or one per line on standard input:\n";
   dosboot::DosPrompt::printHelp(out);
 }

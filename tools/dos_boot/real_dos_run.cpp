@@ -2,14 +2,19 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "boot/real_dos.h"
 #include "dos/described_pc.h"
 #include "dos/pc_description.h"
+#include "sim/bios/text_screen.h"
 #include "sim/devices/machine.h"
 #include "sim/disc/disc_image.h"
+#include "tools/dos_boot/terminal_keys.h"
+#include "tools/dos_boot/terminal_session.h"
 
 namespace dosboot {
 
@@ -35,6 +40,36 @@ class ScratchFolder {
 
  private:
   std::string path_;
+};
+
+// The PC's screen on the person's terminal, drawn again when it has
+// changed: at once when the person is to type, else at most every so often,
+// so that a program printing a character at a time is not slowed to the
+// terminal's pace.
+class ScreenOnTerminal {
+ public:
+  ScreenOnTerminal(const sim::TextScreen& screen, std::ostream& out) : screen_(screen), out_(out) {}
+  void update(bool now) {
+    const auto time = std::chrono::steady_clock::now();
+    if (!now && time - looked_at_ < kRedrawGap) return;
+    looked_at_ = time;
+    // Read from the screen's memory, so what a program wrote there itself shows too.
+    std::vector<std::string> lines = screen_.lines();
+    const int row = screen_.cursorRow(), column = screen_.cursorColumn();
+    if (lines == lines_ && row == row_ && column == column_) return;
+    TerminalSession::show(lines, row, column, out_);
+    lines_ = std::move(lines);
+    row_ = row;
+    column_ = column;
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kRedrawGap{50};
+  const sim::TextScreen& screen_;
+  std::ostream& out_;
+  std::vector<std::string> lines_;  // as last drawn; none before the first
+  int row_ = -1, column_ = -1;
+  std::chrono::steady_clock::time_point looked_at_;
 };
 
 }  // namespace
@@ -70,13 +105,24 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     return kBadInput;
   }
   for (const std::string& line : options.lines) pc.typeLine(line);
-  if (options.lines.empty() && (options.fromTerminal || options.fromInput)) {
-    const bool terminal = options.fromTerminal;
-    pc.keyboard().setLineSource([&pc, &out, terminal](std::string& line) {
-      if (terminal) {
-        // Show what DOS has shown so far, then let the person type.
-        out << "\x1b[H\x1b[2J" << pc.screen().text() << std::flush;
-      }
+  std::unique_ptr<TerminalSession> terminal;
+  std::unique_ptr<TerminalKeyReader> keys;
+  std::unique_ptr<ScreenOnTerminal> shown;
+  if (options.lines.empty() && options.fromTerminal) {
+    terminal = std::make_unique<TerminalSession>();
+    keys = std::make_unique<TerminalKeyReader>([&t = *terminal](int timeoutMs) { return t.readByte(timeoutMs); });
+    shown = std::make_unique<ScreenOnTerminal>(pc.screen(), out);
+    bool ended = false;
+    pc.keyboard().setKeySource([&terminal, &keys, &shown, ended](uint16_t& key, bool wait) mutable {
+      // What DOS has shown so far is on the terminal before the person is
+      // waited for, and now and then while DOS works.
+      shown->update(wait);
+      if (ended || (!wait && !terminal->hasInput())) return false;
+      ended = !keys->next(key);
+      return !ended;
+    });
+  } else if (options.lines.empty() && options.fromInput) {
+    pc.keyboard().setLineSource([](std::string& line) {
       if (!std::getline(std::cin, line)) return false;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       return true;
@@ -85,10 +131,16 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
   boot::RealDosLimits limits;
   limits.real_ms = options.realTimeLimitMs;
   const boot::RealDosResult result = pc.run(limits);
+  if (shown) {
+    // The last screen where the person saw it, and the terminal's own
+    // prompt on the line below DOS's cursor.
+    shown->update(true);
+    out << "\n";
+  }
   if (options.transcript) {
     out << pc.screen().transcript();
     if (!pc.screen().transcript().empty() && pc.screen().transcript().back() != '\n') out << "\n";
-  } else {
+  } else if (!terminal) {
     out << pc.screen().text();
   }
   out << std::flush;

@@ -1,0 +1,36 @@
+// What a terminal sends, read as the keys of a PC keyboard (scan code high,
+// character low), so that a person at the terminal types straight to DOS:
+// characters, Enter, Backspace, Tab, Escape and Ctrl with a letter as
+// themselves, and the arrows, Home, End, Insert, Delete, Page Up and Down
+// and F1-F10 from their VT escape sequences. A sequence of no key here, and
+// anything not ASCII, is dropped. Ctrl-D ends the input, as it ends a line
+// typed at a terminal.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace dosboot {
+
+class TerminalKeyReader {
+ public:
+  // The next byte from the terminal, waiting at most timeoutMs for it (-1:
+  // as long as it takes); -1 when none came, or the terminal is gone.
+  using ByteSource = std::function<int(int timeoutMs)>;
+
+  explicit TerminalKeyReader(ByteSource source) : source_(std::move(source)) {}
+
+  // The next key; false at the end of the input.
+  bool next(uint16_t& key);
+
+ private:
+  int byte(int timeoutMs);
+  // The rest of a sequence after ESC and its `introducer` ('[' or 'O');
+  // 0 when it names no key.
+  uint16_t sequence(int introducer);
+
+  ByteSource source_;
+  int pending_ = -1;  // a byte read ahead that begins the next key
+};
+
+}  // namespace dosboot
