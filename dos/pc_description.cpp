@@ -152,12 +152,13 @@ struct Reader {
       else return fail(where + ".mode: expected \"S\" (direct), \"P1\" or \"P2\" (indexed)");
     }
     if (auto n = table["address_bits"]) {
-      auto bits = n.value<int64_t>();
+      // Exactly an integer: toml++ would convert a float (see integer()).
+      auto bits = n.value_exact<int64_t>();
       if (!bits || (*bits != 10 && *bits != 16)) return fail(where + ".address_bits: expected 10 or 16");
       out.address_bits = static_cast<int>(*bits);
     }
     if (auto n = table["dma"]) {
-      auto channel = n.value<int64_t>();
+      auto channel = n.value_exact<int64_t>();
       // Channel 4 cascades the first controller into the second: no card has it.
       if (!channel || *channel < 0 || *channel > 7 || *channel == 4)
         return fail(where + ".dma: expected a DMA channel 0-3 or 5-7");

@@ -84,6 +84,8 @@ TEST(PcDescription, MistakesAreNamed) {
       {"[card]\nport = 0x301\n", "card.port"},
       {"[card]\nmode = \"X\"\n", "card.mode"},
       {"[card]\naddress_bits = 12\n", "card.address_bits"},
+      {"[card]\naddress_bits = 1e80\n", "card.address_bits"},
+      {"[card]\ndma = 5.0\n", "card.dma"},
       {"[card]\ndrive = \"yes\"\n", "card.drive"},
       {"[card]\ndrive = 1\n", "card.drive"},
       {"[card]\ndma = 4\n", "card.dma"},
