@@ -5,7 +5,9 @@
 // entries or a reason, and a file's bytes are exactly its size.
 #include <cstddef>
 #include <cstdint>
+#include <cctype>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,16 +23,21 @@ void walk(tools::Iso9660Walk& iso, const std::string& path, int depth, int& budg
   tools::IsoListing listing = iso.list(path);
   FUZZ_EXPECT(listing.ok != !listing.error.empty());
   if (!listing.ok) return;
+  std::set<std::string> seen;
   for (const tools::IsoEntry& e : listing.entries) {
     if (--budget < 0) return;
+    std::string key = e.name;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool first = seen.insert(key).second;
     const std::string child = path + (path == "/" ? "" : "/") + e.name;
     if (e.directory) {
       if (depth < 3) walk(iso, child, depth + 1, budget);
       continue;
     }
     tools::IsoFileData file = iso.read(child);
-    // A name may be found twice in one directory; the first one is read.
-    if (file.ok && file.entry.extentSector == e.extentSector) FUZZ_EXPECT(file.bytes.size() == e.sizeBytes);
+    // A name may be found twice in one directory (case ignored); the first
+    // one is read, and another may even share its first sector.
+    if (file.ok && first) FUZZ_EXPECT(file.bytes.size() == e.sizeBytes);
   }
 }
 
