@@ -49,4 +49,24 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlDEndsTheInput", std::string("ab\x04" "cd"), {0x1E61, 0x3062}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
+// A look between the program's own work takes what has been typed in full
+// and never waits for more: DOS is not held up by a key half typed or by
+// bytes that make none.
+TEST(TerminalKeyReaderLook, FindsWhatWasTypedAndNeverWaits) {
+  std::string typed = "\xC3\xA9" "a";
+  size_t at = 0;
+  std::vector<int> timeouts;
+  TerminalKeyReader reader([&](int timeoutMs) {
+    timeouts.push_back(timeoutMs);
+    return at < typed.size() ? static_cast<unsigned char>(typed[at++]) : -1;
+  });
+  uint16_t key = 0;
+  EXPECT_EQ(reader.read(key, false), TerminalKeyReader::Read::key);
+  EXPECT_EQ(key, 0x1E61);
+  EXPECT_EQ(reader.read(key, false), TerminalKeyReader::Read::none);
+  EXPECT_EQ(timeouts, (std::vector<int>{0, 0, 0, 0}));
+  // Waiting, the end of the input is the end.
+  EXPECT_EQ(reader.read(key, true), TerminalKeyReader::Read::end);
+}
+
 }  // namespace

@@ -113,13 +113,14 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     keys = std::make_unique<TerminalKeyReader>([&t = *terminal](int timeoutMs) { return t.readByte(timeoutMs); });
     shown = std::make_unique<ScreenOnTerminal>(pc.screen(), out);
     bool ended = false;
-    pc.keyboard().setKeySource([&terminal, &keys, &shown, ended](uint16_t& key, bool wait) mutable {
+    pc.keyboard().setKeySource([&keys, &shown, ended](uint16_t& key, bool wait) mutable {
       // What DOS has shown so far is on the terminal before the person is
       // waited for, and now and then while DOS works.
       shown->update(wait);
-      if (ended || (!wait && !terminal->hasInput())) return false;
-      ended = !keys->next(key);
-      return !ended;
+      if (ended) return false;
+      const TerminalKeyReader::Read read = keys->read(key, wait);
+      ended = read == TerminalKeyReader::Read::end;
+      return read == TerminalKeyReader::Read::key;
     });
   } else if (options.lines.empty() && options.fromInput) {
     pc.keyboard().setLineSource([](std::string& line) {

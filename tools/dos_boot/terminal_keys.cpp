@@ -84,40 +84,31 @@ uint16_t TerminalKeyReader::sequence(int introducer) {
   }
 }
 
-bool TerminalKeyReader::next(uint16_t& key) {
+TerminalKeyReader::Read TerminalKeyReader::read(uint16_t& key, bool wait) {
   for (;;) {
-    const int b = byte(-1);
-    if (b < 0 || b == kCtrlD) return false;
+    const int b = byte(wait ? -1 : 0);
+    if (b < 0) return wait ? Read::end : Read::none;
+    if (b == kCtrlD) return Read::end;
+    key = 0;
     if (b == kEsc) {
       const int introducer = byte(kSequenceGapMs);
       if (introducer == '[' || introducer == 'O') {
         key = sequence(introducer);
-        if (key) return true;
-        continue;
+      } else {
+        // A lone ESC, or ESC with a key after it (Alt with the key):
+        // Escape, and what followed begins the next key.
+        pending_ = introducer;
+        key = kEscKey;
       }
-      // A lone ESC, or ESC with a key after it (Alt with the key): Escape,
-      // and what followed begins the next key.
-      pending_ = introducer;
-      key = kEscKey;
-      return true;
-    }
-    if (b == kDel || b == '\b') {
+    } else if (b == kDel || b == '\b') {
       key = kBackspace;
-      return true;
-    }
-    if (b == '\n' || b == '\r' || b == '\t') {
+    } else if (b == '\n' || b == '\r' || b == '\t' || (b >= 0x20 && b < 0x7F)) {
       key = sim::Keyboard::keyFor(static_cast<char>(b));
-      return true;
-    }
-    if (b >= 0x01 && b <= 0x1A) {
+    } else if (b >= 0x01 && b <= 0x1A) {
       key = controlKey(b);
-      return true;
     }
-    if (b >= 0x20 && b < 0x7F) {
-      key = sim::Keyboard::keyFor(static_cast<char>(b));
-      return true;
-    }
-    // Not ASCII (a UTF-8 character's bytes) or another control: no key.
+    // Anything else (a UTF-8 character's bytes, another control) is no key.
+    if (key) return Read::key;
   }
 }
 

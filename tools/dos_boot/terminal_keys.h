@@ -20,8 +20,13 @@ class TerminalKeyReader {
 
   explicit TerminalKeyReader(ByteSource source) : source_(std::move(source)) {}
 
-  // The next key; false at the end of the input.
-  bool next(uint16_t& key);
+  enum class Read { key, none, end };
+  // The next key. `wait` false: none when no key has been typed in full yet
+  // (bytes that make no key are passed over); true: as long as it takes.
+  // End at the end of the input.
+  Read read(uint16_t& key, bool wait);
+  // The next key, waiting for it; false at the end of the input.
+  bool next(uint16_t& key) { return read(key, true) == Read::key; }
 
  private:
   int byte(int timeoutMs);

@@ -12,12 +12,12 @@ namespace dosboot {
 namespace {
 
 termios g_saved{};
-bool g_changed = false;
+volatile sig_atomic_t g_changed = 0;
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void restore() {
   if (g_changed) (void)tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
-  g_changed = false;
+  g_changed = 0;
 }
 
 // Puts the terminal back, then ends the program as the signal would have.
@@ -37,7 +37,7 @@ TerminalSession::TerminalSession() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   for (int s : kEndingSignals) ::signal(s, onEndingSignal);
-  g_changed = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+  g_changed = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0 ? 1 : 0;
 }
 
 TerminalSession::~TerminalSession() {
@@ -59,11 +59,6 @@ int TerminalSession::readByte(int timeoutMs) {
     if (got < 0 && errno == EINTR) continue;
     return got == 1 ? c : -1;
   }
-}
-
-bool TerminalSession::hasInput() {
-  pollfd in{STDIN_FILENO, POLLIN, 0};
-  return ::poll(&in, 1, 0) > 0;
 }
 
 void TerminalSession::show(const std::vector<std::string>& lines, int cursorRow, int cursorColumn, std::ostream& out) {

@@ -20,8 +20,6 @@ class TerminalSession {
   // A byte typed, waiting at most timeoutMs (-1: until one comes); -1 when
   // none came, or the terminal is gone.
   int readByte(int timeoutMs);
-  // Whether a byte has been typed and not read yet.
-  bool hasInput();
 
   // The screen's lines from the top, the cursor where DOS has it.
   static void show(const std::vector<std::string>& lines, int cursorRow, int cursorColumn, std::ostream& out);
