@@ -24,7 +24,7 @@ uint8_t* farBytes(FarAddress at, uint32_t count_bytes);
 // they are. Absent before DOS 3, where there is no such array.
 struct CdsTable {
   bool present = false;
-  FarAddress array;  // FFFF:FFFF when DOS says it has none
+  FarAddress array{};  // FFFF:FFFF when DOS says it has none
   uint8_t lastdrive_count = 0;
   uint16_t entry_bytes = 0;
 };

@@ -17,7 +17,7 @@ SysvarsLayout sysvarsLayoutFor(DosVersion version) {
 
 void writeSysvars(sim::Memory& memory, const SysvarsLayout& layout, const PcDescription& pc,
                   const std::array<std::string, 26>& current_paths) {
-  const uint32_t lol = layout.list_of_lists.linear();
+  const uint32_t lol = linearOf(layout.list_of_lists);
   if (!layout.has_cds) return;
 
   memory.write16(lol + layout.cds_pointer_offset, layout.cds_array.offset);
@@ -32,7 +32,7 @@ void writeSysvars(sim::Memory& memory, const SysvarsLayout& layout, const PcDesc
   }
 
   for (uint8_t drive = 0; drive < pc.lastdrive_count; ++drive) {
-    const uint32_t entry = layout.cds_array.linear() + uint32_t{drive} * layout.cds_entry_bytes;
+    const uint32_t entry = linearOf(layout.cds_array) + uint32_t{drive} * layout.cds_entry_bytes;
     for (uint16_t i = 0; i < layout.cds_entry_bytes; ++i) memory.write8(entry + i, 0);
     const DriveDescription& d = pc.drive(drive);
     // DOS fills every entry up to LASTDRIVE with the drive's root, in use or not.

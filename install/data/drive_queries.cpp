@@ -13,7 +13,7 @@ enum class CdsState { unknown, usable, unusable };
 
 struct CdsCache {
   CdsState ok = CdsState::unknown;
-  dos::FarAddress dir;
+  dos::FarAddress dir{};
   uint8_t lastdrv = 0;
   uint16_t currdir_size = 81;
 };
@@ -24,7 +24,7 @@ std::vector<std::unique_ptr<char[]>> avail_texts;
 
 void learnCds() {
   const dos::CdsTable table = dos::readCdsTable();
-  if (!table.present || table.array.isNone()) {
+  if (!table.present || dos::isNoTable(table.array)) {
     cache.ok = CdsState::unusable;
     return;
   }
@@ -41,7 +41,7 @@ void resetDriveQueries() { cache = CdsCache{}; }
 CDS* currdir(uint16_t drive) {
   if (cache.ok == CdsState::unknown) learnCds();
   if (cache.ok != CdsState::usable || drive >= cache.lastdrv) return nullptr;
-  const uint32_t entry = cache.dir.linear() + uint32_t{drive} * cache.currdir_size;
+  const uint32_t entry = dos::linearOf(cache.dir) + uint32_t{drive} * cache.currdir_size;
   // A pointer near the top of the first megabyte would run the entry off
   // its end; on DOS that reads wrapped-round memory, here it is refused.
   return reinterpret_cast<CDS*>(dos::farBytes(dos::normalisedFarAddress(entry), sizeof(CDS)));

@@ -15,7 +15,7 @@
 struct CDS {
   char current_path[67];
   uint16_t flags;  // non-zero: the drive is in use
-  dos::FarAddress dpb;
+  dos::FarAddress dpb{};
   uint8_t u[6];
   uint16_t backslash_offset;
 };

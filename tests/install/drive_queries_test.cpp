@@ -71,7 +71,7 @@ TEST_P(DriveQueries, EntriesAreSpacedAsTheVersionSpacesThem) {
   EXPECT_NE(c_flags, 0);
   EXPECT_EQ(d_flags, 0);
   EXPECT_EQ(currdir(5), nullptr) << "F lies past LASTDRIVE";
-  EXPECT_EQ(reinterpret_cast<uint8_t*>(currdir(0)), m.memory().data() + m.sysvars().cds_array.linear());
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(currdir(0)), m.memory().data() + dos::linearOf(m.sysvars().cds_array));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DriveQueries, ::testing::Values("3.0", "3.30", "5.0"),
@@ -95,7 +95,7 @@ TEST_F(NoDriveTable, BeforeDos3NoLetterIsKnownToBeFree) {
 
 TEST_F(NoDriveTable, APointerOfFFFFFFFFMeansNoTable) {
   dos::Machine& m = boot("5.0", 'E');
-  const uint32_t pointer = m.listOfLists().linear() + 0x16;
+  const uint32_t pointer = dos::linearOf(m.listOfLists()) + 0x16;
   m.memory().write32(pointer, 0xFFFFFFFF);
   EXPECT_EQ(currdir(0), nullptr);
   char dos = '?', val = '?';
@@ -104,14 +104,14 @@ TEST_F(NoDriveTable, APointerOfFFFFFFFFMeansNoTable) {
 
 TEST_F(NoDriveTable, ATableRunningOffTheTopOfMemoryIsRefused) {
   dos::Machine& m = boot("5.0", 'E');
-  m.memory().write32(m.listOfLists().linear() + 0x16, 0xF000FFF0);  // F000:FFF0, the last paragraph
+  m.memory().write32(dos::linearOf(m.listOfLists()) + 0x16, 0xF000FFF0);  // F000:FFF0, the last paragraph
   EXPECT_EQ(currdir(0), nullptr);
 }
 
 TEST_F(NoDriveTable, TheFirstAnswerIsKeptForTheRun) {
   dos::Machine& m = boot("5.0", 'E');
   ASSERT_NE(currdir(0), nullptr);
-  m.memory().write32(m.listOfLists().linear() + 0x16, 0xFFFFFFFF);
+  m.memory().write32(dos::linearOf(m.listOfLists()) + 0x16, 0xFFFFFFFF);
   EXPECT_NE(currdir(0), nullptr);
 }
 
