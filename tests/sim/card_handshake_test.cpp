@@ -164,7 +164,9 @@ TEST(CardHandshake, DecodedWindowsOfEachJumpering) {
     std::vector<sim::Port> bases = sim::decodedBases(c.config);
     ASSERT_EQ(bases.size(), c.windows) << c.what;
     EXPECT_EQ(bases.front(), c.first) << c.what;
-    if (bases.size() > 1) EXPECT_EQ(bases[1], c.second) << c.what;
+    if (bases.size() > 1) {
+      EXPECT_EQ(bases[1], c.second) << c.what;
+    }
     EXPECT_EQ(bases.back(), c.last) << c.what;
   }
   sim::Machine m;
