@@ -5,9 +5,7 @@
 // entries or a reason, and a file's bytes are exactly its size.
 #include <cstddef>
 #include <cstdint>
-#include <cctype>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,21 +21,18 @@ void walk(tools::Iso9660Walk& iso, const std::string& path, int depth, int& budg
   tools::IsoListing listing = iso.list(path);
   FUZZ_EXPECT(listing.ok != !listing.error.empty());
   if (!listing.ok) return;
-  std::set<std::string> seen;
   for (const tools::IsoEntry& e : listing.entries) {
     if (--budget < 0) return;
-    std::string key = e.name;
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const bool first = seen.insert(key).second;
     const std::string child = path + (path == "/" ? "" : "/") + e.name;
     if (e.directory) {
       if (depth < 3) walk(iso, child, depth + 1, budget);
       continue;
     }
     tools::IsoFileData file = iso.read(child);
-    // A name may be found twice in one directory (case ignored); the first
-    // one is read, and another may even share its first sector.
-    if (file.ok && first) FUZZ_EXPECT(file.bytes.size() == e.sizeBytes);
+    // A read gives exactly the bytes its entry claims. (Which entry a listed
+    // name finds is another matter: a name may be listed twice, case
+    // ignored, and a disc's names may hold a path's separators.)
+    if (file.ok) FUZZ_EXPECT(file.bytes.size() == file.entry.sizeBytes);
   }
 }
 
