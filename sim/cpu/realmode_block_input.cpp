@@ -62,11 +62,7 @@ bool mayEndInRepInsb(const Memory& memory, uint32_t start, uint32_t end) {
   return false;
 }
 
-uint16_t reg16(uc_engine* uc, int id) {
-  uint16_t v = 0;
-  unicorn().regRead(uc, id, &v);
-  return v;
-}
+uint16_t reg16(uc_engine* uc, int id) { return static_cast<uint16_t>(readRegister(uc, id)); }
 
 }  // namespace
 

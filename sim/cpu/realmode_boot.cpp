@@ -35,14 +35,6 @@ constexpr uint32_t kIntInstructionBytes = 2;
 constexpr uint8_t kUnsupportedFunction = 0x86;
 constexpr uint32_t kFirstSystemInterrupt = 0x20;
 
-uc_engine* engine(void* p) { return static_cast<uc_engine*>(p); }
-
-uint32_t reg(uc_engine* uc, int id) {
-  uint32_t v = 0;
-  unicorn().regRead(uc, id, &v);
-  return v;
-}
-
 }  // namespace
 
 void RealModeCpu::installBiosStubs() {
@@ -74,8 +66,8 @@ void RealModeCpu::bootBlock(uint32_t address, uint32_t size) {
 void RealModeCpu::bootInterrupt(uint32_t number) {
   uc_engine* uc = engine(uc_);
   flushPendingRead();
-  const uint16_t cs = static_cast<uint16_t>(reg(uc, UC_X86_REG_CS));
-  const uint16_t ip = static_cast<uint16_t>(reg(uc, UC_X86_REG_EIP));
+  const uint16_t cs = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_CS));
+  const uint16_t ip = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_EIP));
   const uint32_t stubs_end = kBiosStubOffset + kVectors * kBiosStubBytes;
   if (cs == kBiosSegment && ip >= kBiosStubOffset + kIntInstructionBytes && ip <= stubs_end &&
       (ip - kBiosStubOffset - kIntInstructionBytes) % kBiosStubBytes == 0 &&
@@ -85,20 +77,21 @@ void RealModeCpu::bootInterrupt(uint32_t number) {
   }
   // What the processor does on an interrupt in real mode.
   Memory& memory = pc_.memory();
-  const uint32_t eflags = reg(uc, UC_X86_REG_EFLAGS);
+  const uint32_t eflags = readRegister(uc, UC_X86_REG_EFLAGS);
   const uint64_t taken = static_cast<uint64_t>(number) << 48 | static_cast<uint64_t>(cs) << 32 | static_cast<uint64_t>(ip) << 16 |
-                         (reg(uc, UC_X86_REG_EAX) & 0xFFFF);
+                         (readRegister(uc, UC_X86_REG_EAX) & 0xFFFF);
   interrupt_trail_ = (interrupt_trail_ ^ taken) * 0x100000001B3ull;
   if (number >= kFirstSystemInterrupt) ++system_interrupts_;
-  const uint16_t ss = static_cast<uint16_t>(reg(uc, UC_X86_REG_SS));
-  uint16_t sp = static_cast<uint16_t>(reg(uc, UC_X86_REG_ESP));
+  const uint16_t ss = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_SS));
+  const uint32_t esp = readRegister(uc, UC_X86_REG_ESP);
+  uint16_t sp = static_cast<uint16_t>(esp);
   sp = static_cast<uint16_t>(sp - 2);
   memory.write16(linearAddress(ss, sp), static_cast<uint16_t>(eflags));
   sp = static_cast<uint16_t>(sp - 2);
   memory.write16(linearAddress(ss, sp), cs);
   sp = static_cast<uint16_t>(sp - 2);
   memory.write16(linearAddress(ss, sp), ip);
-  const uint32_t new_sp = (reg(uc, UC_X86_REG_ESP) & 0xFFFF0000u) | sp;
+  const uint32_t new_sp = (esp & 0xFFFF0000u) | sp;
   const uint32_t new_flags = eflags & ~(kInterruptFlag | kTrapFlag);
   const uint32_t new_ip = memory.read16((number & 0xFF) * 4);
   const uint32_t new_cs = memory.read16((number & 0xFF) * 4 + 2);
@@ -156,11 +149,11 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
       }
       timeout_us = static_cast<uint64_t>(left);
     }
-    const uint32_t from = linearAddress(static_cast<uint16_t>(reg(uc, UC_X86_REG_CS)), static_cast<uint16_t>(reg(uc, UC_X86_REG_EIP)));
+    const uint32_t from = linearAddress(static_cast<uint16_t>(readRegister(uc, UC_X86_REG_CS)), static_cast<uint16_t>(readRegister(uc, UC_X86_REG_EIP)));
     const uc_err err = unicorn().emuStart(uc, from, kNoEndAddress, timeout_us, 0);
     flushPendingRead();
-    const uint16_t at_cs = static_cast<uint16_t>(reg(uc, UC_X86_REG_CS));
-    const uint16_t at_ip = static_cast<uint16_t>(reg(uc, UC_X86_REG_EIP));
+    const uint16_t at_cs = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_CS));
+    const uint16_t at_ip = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_EIP));
     if (fault_stop_ != CpuStop::returned) {
       result.stop = fault_stop_;
       result.detail = fault_;
@@ -179,7 +172,7 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
     // Back by itself: a HLT or the wall clock.
     const bool halted = pc_.memory().read8(linearAddress(at_cs, static_cast<uint16_t>(at_ip - 1))) == kHlt;
     if (!halted) continue;  // the time-out: the loop's head decides
-    if ((reg(uc, UC_X86_REG_EFLAGS) & kInterruptFlag) == 0) {
+    if ((readRegister(uc, UC_X86_REG_EFLAGS) & kInterruptFlag) == 0) {
       result.stop = CpuStop::halted;
       result.detail = "with interrupts off at " + farAddress(at_cs, at_ip);
       break;

@@ -30,8 +30,6 @@ constexpr uint32_t kIntBreakpoint = 3;
 constexpr uint8_t kInt3 = 0xCC;
 constexpr uint8_t kHlt = 0xF4;
 
-uc_engine* engine(void* p) { return static_cast<uc_engine*>(p); }
-
 // Where the processor stood. The emulator lets a 32-bit jump carry EIP past
 // FFFFh, which a real processor in real mode refuses; such an address is
 // shown whole, with what is wrong with it.
@@ -121,12 +119,9 @@ struct RealModeCpu::Hooks {
   static void interrupt(uc_engine* uc, uint32_t number, void* user) {
     RealModeCpu& cpu = *static_cast<RealModeCpu*>(user);
     cpu.flushPendingRead();
-    uint32_t eax = 0, edx = 0;
-    unicorn().regRead(uc, UC_X86_REG_EAX, &eax);
-    unicorn().regRead(uc, UC_X86_REG_EDX, &edx);
-    uint32_t cs = 0, ip = 0;
-    unicorn().regRead(uc, UC_X86_REG_CS, &cs);
-    unicorn().regRead(uc, UC_X86_REG_EIP, &ip);
+    uint32_t eax = readRegister(uc, UC_X86_REG_EAX);
+    const uint32_t edx = readRegister(uc, UC_X86_REG_EDX);
+    const uint32_t cs = readRegister(uc, UC_X86_REG_CS), ip = readRegister(uc, UC_X86_REG_EIP);
     if (number == kIntBreakpoint && cs == kReturnSegment && ip == kReturnOffset + 1u) {
       cpu.returned_ = true;
       unicorn().emuStop(uc);
@@ -165,9 +160,7 @@ struct RealModeCpu::Hooks {
 
 void RealModeCpu::stopWith(void* uc, CpuStop stop, const std::string& detail) {
   if (fault_stop_ == CpuStop::returned) {
-    uint32_t cs = 0, ip = 0;
-    unicorn().regRead(engine(uc), UC_X86_REG_CS, &cs);
-    unicorn().regRead(engine(uc), UC_X86_REG_EIP, &ip);
+    const uint32_t cs = readRegister(engine(uc), UC_X86_REG_CS), ip = readRegister(engine(uc), UC_X86_REG_EIP);
     fault_stop_ = stop;
     fault_ = detail + (detail.empty() ? "" : " ") + "at " + codeAddress(cs, ip);
   }
@@ -241,12 +234,7 @@ void RealModeCpu::loadRegisters(const RealModeRegisters& r, uint16_t cs, uint16_
 RealModeRegisters RealModeCpu::storeRegisters(uint16_t* cs, uint16_t* ip) {
   uc_engine* uc = engine(uc_);
   RealModeRegisters r;
-  uint32_t v = 0;
-  auto get = [&](int id) {
-    v = 0;
-    unicorn().regRead(uc, id, &v);
-    return v;
-  };
+  auto get = [uc](int id) { return readRegister(uc, id); };
   r.eax = get(UC_X86_REG_EAX);
   r.ebx = get(UC_X86_REG_EBX);
   r.ecx = get(UC_X86_REG_ECX);

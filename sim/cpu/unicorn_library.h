@@ -6,6 +6,7 @@
 
 #include <unicorn/unicorn.h>
 
+#include <cstdint>
 #include <string>
 
 namespace sim {
@@ -31,5 +32,15 @@ const Unicorn* loadUnicorn(std::string& error);
 // The entry points, once loadUnicorn has succeeded (every processor that
 // opened has).
 const Unicorn& unicorn();
+
+// The engine behind a processor's handle, which its header keeps opaque.
+inline uc_engine* engine(void* handle) { return static_cast<uc_engine*>(handle); }
+
+// A register's value; a 16-bit one comes zero-extended.
+inline uint32_t readRegister(uc_engine* uc, int id) {
+  uint32_t value = 0;
+  unicorn().regRead(uc, id, &value);
+  return value;
+}
 
 }  // namespace sim
