@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "sim/bios/bios_data_area.h"
+#include "sim/cpu/register_parts.h"
 #include "sim/pc/memory.h"
 
 namespace sim {
 
 namespace {
 constexpr uint8_t kHardDisk = 0x80;
-constexpr uint16_t kCarryFlag = 0x1;
 // Status codes of INT 13h.
 constexpr uint8_t kOk = 0x00;
 constexpr uint8_t kBadCommand = 0x01;
@@ -20,12 +20,6 @@ constexpr uint8_t kHardDiskTypeAnswer = 0x03;
 constexpr uint8_t k144MbDriveType = 0x04;
 constexpr uint16_t kExtensionsSignature = 0x55AA;
 
-uint8_t ah(const RealModeRegisters& r) { return static_cast<uint8_t>(r.eax >> 8); }
-uint8_t al(const RealModeRegisters& r) { return static_cast<uint8_t>(r.eax); }
-uint8_t dl(const RealModeRegisters& r) { return static_cast<uint8_t>(r.edx); }
-void setAh(RealModeRegisters& r, uint8_t v) { r.eax = (r.eax & 0xFFFF00FFu) | (static_cast<uint32_t>(v) << 8); }
-void setAl(RealModeRegisters& r, uint8_t v) { r.eax = (r.eax & 0xFFFFFF00u) | v; }
-void setLow16(uint32_t& reg, uint16_t v) { reg = (reg & 0xFFFF0000u) | v; }
 }  // namespace
 
 DiskGeometry floppyGeometry() { return DiskGeometry{80, 2, 18}; }
@@ -101,9 +95,9 @@ InterruptServer::Outcome BiosDisks::serve(RealModeRegisters& r, uint16_t& flags)
     case 0x02:
     case 0x03:
     case 0x04: {
-      const uint32_t cylinder = ((r.ecx >> 8) & 0xFF) | ((r.ecx & 0xC0) << 2);
+      const uint32_t cylinder = ch(r) | ((r.ecx & 0xC0) << 2);
       const uint32_t sector = r.ecx & 0x3F;
-      const uint32_t head = (r.edx >> 8) & 0xFF;
+      const uint32_t head = dh(r);
       const uint32_t count = al(r);
       if (sector == 0 || sector > g.sectors || head >= g.heads || cylinder >= g.cylinders || count == 0) {
         setAl(r, 0);

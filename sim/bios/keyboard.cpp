@@ -1,13 +1,11 @@
 #include "sim/bios/keyboard.h"
 
-
-
+#include "sim/cpu/register_parts.h"
 #include "sim/pc/clock.h"
 
 namespace sim {
 
 namespace {
-constexpr uint16_t kZeroFlag = 0x40;
 constexpr uint16_t kEnter = 0x1C0D;
 // Polls in a row that find nothing, each soon after the last and each after
 // the same interrupts as the one before, with nothing written to the screen
@@ -23,8 +21,6 @@ constexpr uint64_t kPatientWaitNs = 5'000'000'000;
 // time-out gets there.
 constexpr uint64_t kEmptyPollNs = 50'000;
 
-uint8_t ah(const RealModeRegisters& r) { return static_cast<uint8_t>(r.eax >> 8); }
-void setAx(RealModeRegisters& r, uint16_t v) { r.eax = (r.eax & 0xFFFF0000u) | v; }
 
 // Scan codes of the US layout, from 02h on, unshifted and shifted.
 const char kRows[] = "1234567890-=\0\0qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm,./";

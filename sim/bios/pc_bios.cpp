@@ -1,18 +1,14 @@
 #include "sim/bios/pc_bios.h"
 
+#include "sim/cpu/register_parts.h"
 #include "sim/pc/hex_text.h"
 #include "sim/pc/pc.h"
 
 namespace sim {
 
 namespace {
-constexpr uint16_t kCarryFlag = 0x1;
 constexpr uint64_t kTicksPerHourNumerator = 0x1800B0;  // ticks a day
 
-uint8_t ah(const RealModeRegisters& r) { return static_cast<uint8_t>(r.eax >> 8); }
-void setAx(RealModeRegisters& r, uint16_t v) { r.eax = (r.eax & 0xFFFF0000u) | v; }
-void setAh(RealModeRegisters& r, uint8_t v) { r.eax = (r.eax & 0xFFFF00FFu) | (static_cast<uint32_t>(v) << 8); }
-void setLow16(uint32_t& reg, uint16_t v) { reg = (reg & 0xFFFF0000u) | v; }
 uint8_t bcd(uint32_t v) { return static_cast<uint8_t>((v / 10 % 10) << 4 | v % 10); }
 }  // namespace
 
@@ -95,7 +91,7 @@ InterruptServer::Outcome PcBios::serveClock(RealModeRegisters& r, uint16_t& flag
       const uint32_t ticks = clock.ticksOfDay();
       setLow16(r.ecx, static_cast<uint16_t>(ticks >> 16));
       setLow16(r.edx, static_cast<uint16_t>(ticks));
-      r.eax = (r.eax & 0xFFFFFF00u) | memory.read8(kMidnightFlagAddress);
+      setAl(r, memory.read8(kMidnightFlagAddress));
       memory.write8(kMidnightFlagAddress, 0);
       return Outcome::served;
     }

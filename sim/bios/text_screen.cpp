@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/bios/bios_data_area.h"
+#include "sim/cpu/register_parts.h"
 #include "sim/pc/memory.h"
 
 namespace sim {
@@ -12,18 +13,6 @@ constexpr int kPages = 8;
 constexpr uint32_t kPageBytes = 0x1000;
 constexpr uint8_t kNormalAttribute = 0x07;
 
-uint8_t ah(const RealModeRegisters& r) { return static_cast<uint8_t>(r.eax >> 8); }
-uint8_t al(const RealModeRegisters& r) { return static_cast<uint8_t>(r.eax); }
-uint8_t bh(const RealModeRegisters& r) { return static_cast<uint8_t>(r.ebx >> 8); }
-uint8_t bl(const RealModeRegisters& r) { return static_cast<uint8_t>(r.ebx); }
-uint8_t ch(const RealModeRegisters& r) { return static_cast<uint8_t>(r.ecx >> 8); }
-uint8_t cl(const RealModeRegisters& r) { return static_cast<uint8_t>(r.ecx); }
-uint8_t dh(const RealModeRegisters& r) { return static_cast<uint8_t>(r.edx >> 8); }
-uint8_t dl(const RealModeRegisters& r) { return static_cast<uint8_t>(r.edx); }
-void setAx(RealModeRegisters& r, uint16_t v) { r.eax = (r.eax & 0xFFFF0000u) | v; }
-void setBx(RealModeRegisters& r, uint16_t v) { r.ebx = (r.ebx & 0xFFFF0000u) | v; }
-void setCx(RealModeRegisters& r, uint16_t v) { r.ecx = (r.ecx & 0xFFFF0000u) | v; }
-void setDx(RealModeRegisters& r, uint16_t v) { r.edx = (r.edx & 0xFFFF0000u) | v; }
 uint16_t word(uint8_t high, uint8_t low) { return static_cast<uint16_t>(high << 8 | low); }
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <chrono>
 
 #include "sim/cpu/realmode_cpu.h"
+#include "sim/cpu/register_parts.h"
 #include "sim/pc/hex_text.h"
 #include "sim/pc/pc.h"
 
@@ -30,7 +31,6 @@ constexpr uint8_t kHlt = 0xF4;
 constexpr uint8_t kNop = 0x90;
 constexpr uint32_t kInterruptFlag = 0x200;
 constexpr uint32_t kTrapFlag = 0x100;
-constexpr uint16_t kCarryFlag = 0x1;
 constexpr uint32_t kIntInstructionBytes = 2;
 constexpr uint8_t kUnsupportedFunction = 0x86;
 constexpr uint32_t kFirstSystemInterrupt = 0x20;
