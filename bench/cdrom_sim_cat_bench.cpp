@@ -5,9 +5,6 @@
 // process, so start-up, the image's page faults and the writing of the
 // output all count.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,9 +13,8 @@
 #include <vector>
 
 #include "bench/baseline_reporter.h"
+#include "bench/run_program.h"
 #include "bench/scratch_dir.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -29,22 +25,6 @@ constexpr uint64_t kFileBytes = 64ull << 20;
 fs::path g_scratch;
 fs::path image() { return g_scratch / "disc.iso"; }
 const std::string kCdromSim = std::string(CDROM_BENCH_BINARY_DIR) + "/tools/cdrom-sim";
-
-// Runs a program; false when it could not start or did not exit with 0.
-// `cpuSeconds` is its user and system time.
-bool runTimed(std::vector<std::string> args, double& cpuSeconds) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) return false;
-  cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 bool makeImage() {
   const fs::path tree = g_scratch / "tree";
@@ -61,8 +41,7 @@ bool makeImage() {
       out.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
   }
-  double ignored = 0;
-  const bool made = runTimed({"genisoimage", "-quiet", "-o", image().string(), tree.string()}, ignored);
+  const bool made = bench::runProgram({"genisoimage", "-quiet", "-o", image().string(), tree.string()});
   fs::remove_all(tree);
   return made;
 }
@@ -70,7 +49,7 @@ bool makeImage() {
 void runCase(benchmark::State& state, std::vector<std::string> args, const fs::path& out, uint64_t bytes) {
   for (auto _ : state) {
     double cpu = 0;
-    if (!runTimed(args, cpu)) {
+    if (!bench::runProgram(args, &cpu)) {
       state.SkipWithError((args[0] + " failed").c_str());
       return;
     }

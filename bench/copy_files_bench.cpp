@@ -6,8 +6,6 @@
 // A third case copies byte by byte through the DOS layer's streams with a
 // meter call per byte, the way the copy was first written, for comparison.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "bench/baseline_reporter.h"
+#include "bench/run_program.h"
 #include "bench/scratch_dir.h"
 #include "dos/described_pc.h"
 #include "dos/file_stream.h"
@@ -26,8 +25,6 @@
 #include "install/data/file_transfer.h"
 #include "install/data/install_dat.h"
 #include "install/state/globals.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -96,14 +93,8 @@ void BM_Cp(benchmark::State& state) {
   std::vector<std::string> args = {"cp"};
   for (const std::string& n : pc().names) args.push_back((pc().floppy / n).string());
   args.push_back((pc().hdd / "CDROM").string() + "/");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
   for (auto _ : state) {
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
-        status != 0) {
+    if (!bench::runProgram(args)) {
       state.SkipWithError("cp failed");
       return;
     }
