@@ -136,6 +136,8 @@ std::string RealDos::prepare(const std::string& boot_floppy_image) {
   bios_->disks().setFloppy(floppy_->disk);
   if (hard_disk_) bios_->disks().setHardDisk(hard_disk_->disk);
   started_ = true;
+  // Everything is in memory now; finish() writes the images again.
+  for (const fs::directory_entry& made : fs::directory_iterator(scratch_, ec)) fs::remove_all(made.path(), ec);
   return "";
 }
 

@@ -52,7 +52,9 @@ struct RealDosResult {
 
 class RealDos {
  public:
-  // `scratch_dir` holds the images while the PC runs.
+  // `scratch_dir` holds the drive images while they are made and while
+  // what DOS wrote is copied back; while the PC runs they are in memory and
+  // the folder is empty, so a program killed then leaves no images behind.
   RealDos(sim::Pc& pc, const dos::PcDescription& description, std::string scratch_dir);
   ~RealDos();
   RealDos(const RealDos&) = delete;

@@ -90,6 +90,7 @@ class RealDosTest : public ::testing::Test {
     EXPECT_EQ(prepared, "");
     if (!prepared.empty()) return RealDosResult{};
     for (const std::string& line : lines) pc->typeLine(line);
+    scratch_empty_while_running = fs::is_empty(root / "scratch");
     RealDosResult result = pc->run(limits);
     screen = pc->screen().transcript();
     finished = pc->finish();
@@ -103,6 +104,7 @@ class RealDosTest : public ::testing::Test {
   std::unique_ptr<RealDos> pc;
   std::string screen;
   std::string finished;
+  bool scratch_empty_while_running = false;
 };
 
 struct TransferCase {
@@ -174,6 +176,17 @@ TEST_F(RealDosTest, FileWrittenAtThePromptLandsInCsFolderOnly) {
   EXPECT_FALSE(fs::exists(root / "hdd" / "COMMAND.COM"));
   EXPECT_EQ(readText(root / "elsewhere.txt"), "untouched");
   EXPECT_TRUE(fs::is_empty(root / "floppy"));
+}
+
+// The drive images are in memory while the PC runs: a program killed then
+// leaves no 32 MB image behind, and what DOS wrote still comes back.
+TEST_F(RealDosTest, WhileThePcRunsNoDriveImageIsOnDisk) {
+  config("SHELL=C:\\COMMAND.COM /P\r\n");
+  RealDosResult r = start({"ECHO y > A:\\NEW.TXT"});
+  ASSERT_TRUE(r.reachedShell()) << r.detail << "\n" << screen;
+  EXPECT_TRUE(scratch_empty_while_running);
+  EXPECT_EQ(finished, "");
+  EXPECT_EQ(readText(root / "floppy" / "NEW.TXT"), "y \r\n");
 }
 
 TEST_F(RealDosTest, ShellThatHaltsNeverReachesThePrompt) {
