@@ -7,6 +7,7 @@
 //   PMTEST [/KEY] [/FILE:PATH] [/EXIT:N] [/FAULT:GP|DIV] [more words]
 #include <stdarg.h>
 #include <stdio.h>
+#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -42,9 +43,9 @@ struct Greeting {
 };
 Greeting greeting;
 
-// The text page at B800: a line in yellow on blue at the bottom.
+// The text page at B800: a line in yellow on blue.
 void writeScreenLine(const char* text) {
-  constexpr int kRow = 24;
+  constexpr int kRow = 20;  // clear of the lines DOS scrolls in after the program
   constexpr uint8_t kYellowOnBlue = 0x1E;
   uint16_t* cells = static_cast<uint16_t*>(pmode::linear(0xB8000)) + kRow * 80;
   for (int i = 0; text[i] && i < 80; ++i) cells[i] = static_cast<uint16_t>(kYellowOnBlue << 8 | static_cast<uint8_t>(text[i]));
@@ -95,8 +96,12 @@ int main(int argc, char** argv) {
   say("PMTEST: protected mode\r\n");
   say("constructors: %s %d\r\n", greeting.text.c_str(), greeting.built);
 
+  // Switches in either case, as DOS programs take them.
   std::vector<std::string> words;
-  for (int i = 1; i < argc; ++i) words.push_back(argv[i]);
+  for (int i = 1; i < argc; ++i) {
+    words.push_back(argv[i]);
+    for (char& c : words.back()) c = static_cast<char>(toupper(c));
+  }
   say("argv[0]: %s\r\n", argv[0]);
   say("arguments: %d\r\n", argc - 1);
   for (size_t i = 0; i < words.size(); ++i) say("argv[%u]: %s\r\n", static_cast<unsigned>(i + 1), words[i].c_str());
@@ -118,8 +123,6 @@ int main(int argc, char** argv) {
   say("heap: sorted %s, %u keys, key5=%d\r\n", sorted_ok ? "yes" : "no", static_cast<unsigned>(counts.size()), counts["key5"]);
   say("memory from DOS: %lu bytes\r\n", static_cast<unsigned long>(pmode::dosMemoryBytes()));
 
-  writeScreenLine("PMTEST wrote this line into B800 in yellow on blue");
-
   int level = 0;
   for (const std::string& w : words) {
     if (w == "/KEY") {
@@ -137,5 +140,6 @@ int main(int argc, char** argv) {
     }
   }
   say("PMTEST: done, error level %d\r\n", level);
+  writeScreenLine("PMTEST wrote this line into B800 in yellow on blue");
   return level;
 }
