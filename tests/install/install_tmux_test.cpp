@@ -1,5 +1,6 @@
 // The install flows in a real terminal, key by key as a person goes
-// through them, on scratch copies of the demo PC: an Express install, a
+// through them, on scratch copies of the demo PC: an Express install, one
+// that fails and says so in its exit code, a
 // Custom install refused and then done, an Upgrade of two driver lines,
 // and the README window opened, scrolled and closed.
 #include <string>
@@ -20,6 +21,17 @@ class InstallInTmux : public TmuxDemoPc {
   }
   static std::string extension() { return test_support::distributionExtensionName(); }
   std::string configBefore() { return fileText(hdd() / "CONFIG.SYS"); }
+  // From the start to the copy's final box: Express, and Enter to the question.
+  void expressToTheCopy() {
+    startInstaller();
+    expectScreen("This program will install the necessary");
+    keys("Enter");
+    expectScreen("Express Install");
+    keys("e");
+    const std::string s = expectScreen("Ready to begin file transfer and");
+    EXPECT_NE(s.find("program installation now?"), std::string::npos) << s;
+    keys("Enter");
+  }
 };
 
 }  // namespace
@@ -28,15 +40,8 @@ TEST_F(InstallInTmux, ExpressInstall) {
   const std::string config = fileText(hdd() / "CONFIG.SYS");
   const std::string autoexec = fileText(hdd() / "AUTOEXEC.BAT");
   ASSERT_EQ(config, kDemoConfig);
-  startInstaller();
-  expectScreen("This program will install the necessary");
-  keys("Enter");
-  expectScreen("Express Install");
-  keys("e");
-  std::string s = expectScreen("Ready to begin file transfer and");
-  EXPECT_NE(s.find("program installation now?"), std::string::npos) << s;
-  keys("Enter");
-  s = expectScreen("Installation Complete !");
+  expressToTheCopy();
+  std::string s = expectScreen("Installation Complete !");
   EXPECT_NE(s.find("AUTOEXEC.BAT ......... ~UTOEXEC.BA~"), std::string::npos) << s;
   keys("Enter");
   s = expectScreen("INSTALL-ENDED-");
@@ -47,6 +52,15 @@ TEST_F(InstallInTmux, ExpressInstall) {
   EXPECT_EQ(fileText(hdd() / "~ONFIG.SY~"), config);
   EXPECT_EQ(fileText(hdd() / "~UTOEXEC.BA~"), autoexec);
   expectCopied();
+}
+
+TEST_F(InstallInTmux, AFailedInstallEndsWithAnErrorLevel) {
+  std::filesystem::remove(floppy() / "MSCDEX.EXE");
+  expressToTheCopy();
+  expectScreen("Installation Error !");
+  keys("Enter");
+  const std::string s = expectScreen("INSTALL-ENDED-");
+  EXPECT_NE(s.find("INSTALL-ENDED-1"), std::string::npos) << s;
 }
 
 TEST_F(InstallInTmux, CustomInstallRefusedThenDone) {

@@ -75,3 +75,14 @@ TEST(InstallUsage, TheShippedDemoPcIsRefusedAndStaysAsItIs) {
 }
 
 }  // namespace
+
+TEST(InstallUsage, ADescriptionWithoutTheProgramsDriveSaysWhichDrive) {
+  test_support::ScratchFolder folder("install-no-floppy");
+  const std::string pc = folder.path().string() + "/empty.toml";
+  test_support::writeFile(pc, "");
+  const ProgramRun r = install("--pc " + test_support::quoted(pc) + " </dev/null");
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_NE(r.err.find("install: " + pc + " describes no drive A:, where the program A:\\INSTALL.EXE would be\n"),
+            std::string::npos)
+      << r.err;
+}
