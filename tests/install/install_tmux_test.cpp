@@ -55,7 +55,7 @@ TEST_F(InstallInTmux, ExpressInstall) {
 }
 
 TEST_F(InstallInTmux, AFailedInstallEndsWithAnErrorLevel) {
-  std::filesystem::remove(floppy() / "MSCDEX.EXE");
+  std::filesystem::remove(floppy() / extension());
   expressToTheCopy();
   expectScreen("Installation Error !");
   keys("Enter");
