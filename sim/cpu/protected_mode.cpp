@@ -17,7 +17,7 @@
 #include "sim/cpu/unicorn_library.h"
 
 #include "sim/cpu/realmode_cpu.h"
-#include "sim/pc/hex_text.h"
+#include "support/hex_text.h"
 #include "sim/pc/pc.h"
 
 namespace sim {
@@ -75,7 +75,7 @@ void RealModeCpu::protectedModeInterrupt(uint32_t vector) {
                        ((type & kGateTypeMask) == kInterruptGate32 || (type & kGateTypeMask) == kTrapGate32);
   if (!gate_ok) {
     stopWith(uc_, CpuStop::unhandledInterrupt,
-             "protected-mode interrupt " + hexDigits(vector, 2) + "h with no gate for it (a 386 would shut down)");
+             "protected-mode interrupt " + support::hexDigits(vector, 2) + "h with no gate for it (a 386 would shut down)");
     return;
   }
   // An INT instruction has run when the processor stopped after one; an
