@@ -16,9 +16,10 @@ const char* const kDemoConfig = "FILES=30\r\nBUFFERS=20\r\nSTACKS=9,256\r\nLASTD
 class InstallInTmux : public TmuxDemoPc {
  protected:
   void expectCopied() {
-    for (const char* f : {"VEL001.SYS", "MSCDEX.EXE", "README.TXT"})
+    for (const std::string& f : {std::string("VEL001.SYS"), extension(), std::string("README.TXT")})
       EXPECT_EQ(fileText(hdd() / "CDROM" / f), fileText(floppy() / f)) << f;
   }
+  static std::string extension() { return test_support::distributionExtensionName(); }
   std::string configBefore() { return fileText(hdd() / "CONFIG.SYS"); }
   // From the start to the copy's final box: Express, and Enter to the question.
   void expressToTheCopy() {
@@ -47,14 +48,14 @@ TEST_F(InstallInTmux, ExpressInstall) {
   EXPECT_NE(s.find("INSTALL-ENDED-0"), std::string::npos) << s;
 
   EXPECT_EQ(fileText(hdd() / "CONFIG.SYS"), config + "DEVICE=C:\\CDROM\\VEL001.SYS /D:KORVEX /P:0300 /S:2 /V");
-  EXPECT_EQ(fileText(hdd() / "AUTOEXEC.BAT"), autoexec + "C:\\CDROM\\MSCDEX.EXE /D:KORVEX /L:D /V");
+  EXPECT_EQ(fileText(hdd() / "AUTOEXEC.BAT"), autoexec + "C:\\CDROM\\" + extension() + " /D:KORVEX /L:D /V");
   EXPECT_EQ(fileText(hdd() / "~ONFIG.SY~"), config);
   EXPECT_EQ(fileText(hdd() / "~UTOEXEC.BA~"), autoexec);
   expectCopied();
 }
 
 TEST_F(InstallInTmux, AFailedInstallEndsWithAnErrorLevel) {
-  std::filesystem::remove(floppy() / "MSCDEX.EXE");
+  std::filesystem::remove(floppy() / extension());
   expressToTheCopy();
   expectScreen("Installation Error !");
   keys("Enter");
@@ -94,7 +95,7 @@ TEST_F(InstallInTmux, CustomInstallRefusedThenDone) {
   EXPECT_NE(s.find("INSTALL-ENDED-0"), std::string::npos) << s;
 
   EXPECT_EQ(fileText(hdd() / "CONFIG.SYS"), config + "DEVICE=C:\\CDROM\\VEL001.SYS /D:KORVEX1 /P:0340 /S:2 /V");
-  EXPECT_EQ(fileText(hdd() / "AUTOEXEC.BAT"), autoexec + "C:\\CDROM\\MSCDEX.EXE /D:KORVEX1 /L:D /V");
+  EXPECT_EQ(fileText(hdd() / "AUTOEXEC.BAT"), autoexec + "C:\\CDROM\\" + extension() + " /D:KORVEX1 /L:D /V");
   EXPECT_EQ(fileText(hdd() / "~ONFIG.SY~"), config);
   expectCopied();
 }

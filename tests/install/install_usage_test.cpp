@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/demo_pc.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(InstallUsage, AnUnknownOptionIsNamed) {
 TEST(InstallUsage, InputThatIsNoTerminalIsRefusedAtOnce) {
   test_support::ScratchFolder folder("install-no-terminal");
   const std::string pc = folder.path().string() + "/pc";
-  std::filesystem::copy(std::string(CDROM_SOURCE_DIR) + "/install/demo", pc, std::filesystem::copy_options::recursive);
+  test_support::copyDemoPc(pc);
   const ProgramRun r = install("--pc " + test_support::quoted(pc + "/pc.toml") + " </dev/null");
   EXPECT_EQ(r.exitStatus, 2);
   EXPECT_NE(r.err.find("standard input is not a terminal"), std::string::npos) << r.err;

@@ -12,17 +12,18 @@
 #include "install/data/install_dat.h"
 #include "install/data/program_path.h"
 #include "shell_test_support.h"
+#include "tests/support/demo_pc.h"
 #include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch copy of the bundled demo PC, removed afterwards.
+// A scratch copy of the demo PC with the built distribution disk, removed afterwards.
 class DemoCopy {
  public:
   DemoCopy() : root_("shell-start") {
-    fs::copy(fs::path(CDROM_SOURCE_DIR) / "install/demo", root_.path(), fs::copy_options::recursive);
+    test_support::copyDemoPc(root_.path());
   }
   fs::path path(const char* sub) const { return root_.path() / sub; }
 
