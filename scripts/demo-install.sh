@@ -59,8 +59,13 @@ status=0
 if [ -n "$dos_floppy" ] && [ -f "$scratch/floppy/INSTALL.EXE" ]; then
   # INSTALL.EXE under the real DOS kernel and shell, from the C:\> prompt.
   echo
-  echo "== The demo PC starts under the DOS of $dos_floppy, with the distribution disk in A:"
-  [ -t 0 ] && echo "   (type A:\INSTALL at the C:\> prompt to start the installer; Ctrl-D ends)"
+  echo "== The demo PC starts under the DOS of ${dos_floppy##*/}"
+  if [ -t 0 ]; then
+    # DOS's screen takes the whole terminal, so this is said before it starts.
+    echo "   At its C:\> prompt type A:\INSTALL (the distribution disk is in A:) to start"
+    echo "   the installer; Ctrl-D ends the PC."
+    read -r -p "   Press Enter to start the PC. " _
+  fi
   "$boot" --dos "$dos_floppy" --pc "$scratch/pc.toml" || status=$?
 else
   "$program" --pc "$scratch/pc.toml" "$@" || status=$?
