@@ -17,6 +17,7 @@
 #include "sim/cpu/unicorn_library.h"
 
 #include "sim/cpu/realmode_cpu.h"
+#include "sim/cpu/x86.h"
 #include "support/hex_text.h"
 #include "sim/pc/pc.h"
 
@@ -30,9 +31,9 @@ constexpr uint8_t kGatePresent = 0x80;
 constexpr uint8_t kGateTypeMask = 0x1F;
 constexpr uint8_t kInterruptGate32 = 0x0E;
 constexpr uint8_t kTrapGate32 = 0x0F;
-// Cleared on the way in: TF, NT, RF, VM; IF too through an interrupt gate.
-constexpr uint32_t kTrapFlag = 0x100, kInterruptFlag = 0x200, kNestedTask = 0x4000, kResumeFlag = 0x10000, kVirtual86 = 0x20000;
-constexpr uint8_t kIntOpcode = 0xCD;
+// EFLAGS bits above the FLAGS of x86.h, cleared on the way in with TF (and
+// IF through an interrupt gate).
+constexpr uint32_t kNestedTask = 0x4000, kResumeFlag = 0x10000, kVirtual86 = 0x20000;
 
 bool pushesErrorCode(uint32_t vector) { return vector == 8 || (vector >= 10 && vector <= 14) || vector == 17; }
 
@@ -94,8 +95,8 @@ void RealModeCpu::protectedModeInterrupt(uint32_t vector) {
   push(cs);
   push(eip);
   if (!software && pushesErrorCode(vector)) push(0);
-  uint32_t new_flags = eflags & ~(kTrapFlag | kNestedTask | kResumeFlag | kVirtual86);
-  if ((type & kGateTypeMask) == kInterruptGate32) new_flags &= ~kInterruptFlag;
+  uint32_t new_flags = eflags & ~(static_cast<uint32_t>(kTrapFlag) | kNestedTask | kResumeFlag | kVirtual86);
+  if ((type & kGateTypeMask) == kInterruptGate32) new_flags &= ~static_cast<uint32_t>(kInterruptFlag);
   const uint32_t new_cs = memory.read16(gate + 2);
   const uint32_t new_eip = memory.read16(gate) | static_cast<uint32_t>(memory.read16(gate + 6)) << 16;
   unicorn().regWrite(uc, UC_X86_REG_ESP, &esp);
