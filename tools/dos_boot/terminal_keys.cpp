@@ -9,25 +9,13 @@ namespace dosboot {
 
 namespace {
 
-constexpr int kEsc = 0x1B;
+constexpr int kEscByte = 0x1B;
 constexpr int kCtrlD = 0x04;
 constexpr int kDel = 0x7F;
 // After ESC, the rest of a sequence arrives at once; a lone ESC is the key.
 constexpr int kSequenceGapMs = 40;
 
-using sim::pckey::kBackspace;
-using sim::pckey::kDelete;
-using sim::pckey::kDown;
-using sim::pckey::kEnd;
-using sim::pckey::kF1;
-using sim::pckey::kF11;
-using sim::pckey::kHome;
-using sim::pckey::kInsert;
-using sim::pckey::kLeft;
-using sim::pckey::kPageDown;
-using sim::pckey::kPageUp;
-using sim::pckey::kRight;
-using sim::pckey::kUp;
+using namespace sim::pckey;
 
 // ESC [ N ~
 uint16_t tildeKey(int n) {
@@ -100,7 +88,7 @@ TerminalKeyReader::Read TerminalKeyReader::read(uint16_t& key, bool wait) {
     if (b < 0) return wait ? Read::end : Read::none;
     if (b == kCtrlD) return Read::end;
     key = 0;
-    if (b == kEsc) {
+    if (b == kEscByte) {
       const int introducer = byte(kSequenceGapMs);
       if (introducer == '[' || introducer == 'O') {
         key = sequence(introducer);
@@ -108,7 +96,7 @@ TerminalKeyReader::Read TerminalKeyReader::read(uint16_t& key, bool wait) {
         // A lone ESC, or ESC with a key after it (Alt with the key):
         // Escape, and what followed begins the next key.
         pending_ = introducer;
-        key = sim::pckey::kEsc;
+        key = kEsc;
       }
     } else if (b == kDel || b == '\b') {
       key = kBackspace;
