@@ -18,6 +18,7 @@ const char* const missingInformationFileText =
     "*        to proceed. Hit any key to quit...\n*****";
 
 int installerMain(int argc, char** argv, const StartupIO& io) {
+  installFailed = 0;
   fputs("\nLoading...\n", io.out);
   fflush(io.out);
   const bool located = argc > 0 && splitProgramPath(argv[0], src_drive, src_dir);
@@ -26,7 +27,8 @@ int installerMain(int argc, char** argv, const StartupIO& io) {
     fputs(missingInformationFileText, io.out);
     fflush(io.out);
     io.readKey();
-    return 0;
+    fputs("\n", io.out);  // the prompt after it on a line of its own
+    return kExitNotInstalled;
   }
   const std::string readme = std::string(src_drive) + src_dir + fileReadMe;
   readFile(readme.c_str());
@@ -39,5 +41,5 @@ int installerMain(int argc, char** argv, const StartupIO& io) {
   deleteFileDat();
   // The terminal goes back to text mode with the application.
   delete app;
-  return 0;
+  return installFailed ? kExitNotInstalled : 0;
 }

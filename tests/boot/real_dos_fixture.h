@@ -17,11 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "boot/host_command.h"
 #include "boot/real_dos.h"
 #include "dos/pc_description.h"
 #include "sim/devices/machine.h"
 #include "sim/disc/disc_image.h"
+#include "support/run_program.h"
+#include "tests/support/scratch_folder.h"
 
 namespace boot {
 
@@ -54,9 +55,7 @@ class RealDosTest : public ::testing::Test {
   void SetUp() override {
     floppy_image = bootFloppy();
     if (floppy_image.empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
-    root = fs::temp_directory_path() /
-           ("real-dos-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    root = folder_.path();
     fs::create_directories(root / "floppy");
     fs::create_directories(root / "hdd" / "CDROM");
     fs::copy_file(kDriverFile, root / "hdd" / "CDROM" / "VEL001.SYS");
@@ -65,10 +64,6 @@ class RealDosTest : public ::testing::Test {
     writeText(root / "elsewhere.txt", "untouched");
     writeText(root / "hdd" / "AUTOEXEC.BAT", "@ECHO OFF\r\n");
   }
-  void TearDown() override {
-    if (!root.empty()) fs::remove_all(root);
-  }
-
   void config(const std::string& lines) { writeText(root / "hdd" / "CONFIG.SYS", lines); }
 
   // Starts the PC with the lines typed; the screen is in `screen`.
@@ -85,7 +80,7 @@ class RealDosTest : public ::testing::Test {
     machine_config.dmaChannel = dma;
     if (with_disc) {
       writeText(root / "disc" / "README.TXT", "on the disc\r\n");
-      EXPECT_TRUE(runCommand({"genisoimage", "-quiet", "-V", "REALDOS_DISC", "-o", (root / "disc.iso").string(), (root / "disc").string()}).ok());
+      EXPECT_TRUE(support::runProgram({"genisoimage", "-quiet", "-V", "REALDOS_DISC", "-o", (root / "disc.iso").string(), (root / "disc").string()}).ok());
       sim::DiscOpenResult disc = sim::openDiscImage((root / "disc.iso").string());
       EXPECT_TRUE(disc.ok()) << disc.error;
       machine_config.disc = std::move(disc.disc);
@@ -104,6 +99,7 @@ class RealDosTest : public ::testing::Test {
     return result;
   }
 
+  test_support::ScratchFolder folder_{"real-dos"};
   std::string floppy_image;
   fs::path root;
   std::unique_ptr<dos::PcDescription> description;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "real_dos_fixture.h"
+#include "support/run_program.h"
 
 namespace boot {
 namespace {
@@ -23,11 +24,11 @@ struct TransferCase {
 
 // What isoinfo -d says the disc's volume is.
 std::string isoinfoField(const fs::path& image, const std::string& field) {
-  CommandResult r = runCommand({"isoinfo", "-d", "-i", image.string()});
-  const size_t at = r.output.find(field);
+  const support::ProgramRun r = support::runProgram({"isoinfo", "-d", "-i", image.string()});
+  const size_t at = r.out.find(field);
   if (at == std::string::npos) return "";
   const size_t from = at + field.size();
-  return r.output.substr(from, r.output.find('\n', from) - from);
+  return r.out.substr(from, r.out.find('\n', from) - from);
 }
 
 class RealDosTransferTest : public RealDosTest, public ::testing::WithParamInterface<TransferCase> {};
@@ -134,7 +135,7 @@ TEST_F(RealDosTest, KeyScriptThatNeverEndsStopsAtTheTimeLimit) {
 
 TEST_F(RealDosTest, FloppyWithoutAKernelIsRefused) {
   const fs::path empty = root / "empty.img";
-  ASSERT_TRUE(runCommand({"mkfs.fat", "-C", empty.string(), "1440"}).ok());
+  ASSERT_TRUE(support::runProgram({"mkfs.fat", "-C", empty.string(), "1440"}).ok());
   sim::Machine m;
   dos::DescriptionResult d = dos::parsePcDescription("[drives.C]\nfolder = \"hdd\"\n", root.string());
   ASSERT_TRUE(d.ok());
