@@ -3,7 +3,6 @@
 #include <string>
 
 #include "dos/critical_error.h"
-#include "dos/machine.h"
 #include "install/app/app.h"
 #include "install/app/disk_error.h"
 #include "install/app/readme_viewer.h"
