@@ -35,7 +35,7 @@ constexpr int kNoCdromDrive = 3;
 
 void usage(std::ostream& out) {
   out << "usage: dos-boot --pc FILE [--disc IMAGE] [--config NAME] [--audio-out FILE] [command ...]\n"
-         "  --pc FILE        the PC's description (TOML), e.g. install/demo/pc.toml\n"
+         "  --pc FILE        the PC's description (TOML), e.g. scratch/demo-pc/pc.toml\n"
          "  --disc IMAGE     a disc in the CD-ROM drive (.iso, or .cue with its BIN files)\n"
          "  --config NAME    the CONFIG.SYS startup menu's choice (default: its menudefault)\n"
          "  --audio-out FILE the CD-ROM drive's audio output from the PC's start on, silence\n"
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
       commandWords.push_back(a);
     }
   }
-  if (options.pcFile.empty()) return fail("no PC to start: give --pc FILE (install/demo/pc.toml is one)");
+  if (options.pcFile.empty()) return fail("no PC to start: give --pc FILE (as scratch/demo-pc/pc.toml)");
   if (realDos.transcript && realDos.bootFloppy.empty()) return fail("--transcript goes with --dos FLOPPY.IMG");
   if ((pcTimeLimit || realTimeLimit) && realDos.bootFloppy.empty())
     return fail(std::string(pcTimeLimit ? "--pc-time-limit" : "--real-time-limit") + " goes with --dos FLOPPY.IMG");
