@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include "boot/host_command.h"
 #include "dos/host_folder.h"
+#include "support/run_program.h"
 
 namespace boot {
 
@@ -66,9 +66,8 @@ std::string writePartitionTable(const std::string& image_path, const sim::DiskGe
   return out ? "" : "cannot write " + image_path;
 }
 
-std::string failed(const std::string& what, const CommandResult& r) {
-  std::string out = r.output;
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+std::string failed(const std::string& what, const support::ProgramRun& r) {
+  const std::string out = r.said();
   return what + " failed" + (out.empty() ? "" : ": " + out);
 }
 
@@ -115,7 +114,7 @@ ImageResult makeDriveImage(DriveKind kind, const std::string& folder, const std:
                              "-g", std::to_string(drive.disk.geometry.heads) + "/" + std::to_string(drive.disk.geometry.sectors),
                              drive.image_path, std::to_string(sectors / 2)});
   }
-  if (CommandResult r = runCommand(mkfs); !r.ok()) {
+  if (support::ProgramRun r = support::runProgram(mkfs); !r.ok()) {
     result.error = failed("making the FAT file system of " + drive.image_path, r);
     return result;
   }
@@ -132,7 +131,7 @@ ImageResult makeDriveImage(DriveKind kind, const std::string& folder, const std:
     }
     copy.push_back("::/");
     if (any) {
-      if (CommandResult r = runCommand(copy); !r.ok()) {
+      if (support::ProgramRun r = support::runProgram(copy); !r.ok()) {
         result.error = failed("copying " + folder + " onto its drive image", r);
         return result;
       }
@@ -160,9 +159,9 @@ std::string addSystemFile(DriveImage& drive, const std::string& dos_path, const 
   const std::string image = mtoolsImage(drive.image_path, drive.kind);
   for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
     const std::string folder = path.substr(0, slash);
-    if (runCommand({"mmd", "-i", image, "::/" + folder}).ok()) drive.not_copied_back.insert(folder);
+    if (support::runProgram({"mmd", "-i", image, "::/" + folder}).ok()) drive.not_copied_back.insert(folder);
   }
-  CommandResult r = runCommand({"mcopy", "-o", "-m", "-i", image, host_file, "::/" + path});
+  support::ProgramRun r = support::runProgram({"mcopy", "-o", "-m", "-i", image, host_file, "::/" + path});
   if (!r.ok()) return failed("putting " + dos_path + " on its drive", r);
   drive.not_copied_back.insert(path);
   std::vector<uint8_t> bytes;
@@ -184,7 +183,7 @@ std::string copyBack(const DriveImage& drive, const std::string& scratch_dir, st
   fs::remove_all(out_dir, ec);
   fs::create_directories(out_dir, ec);
   if (ec) return "cannot make " + out_dir.string() + ": " + ec.message();
-  CommandResult r = runCommand({"mcopy", "-s", "-n", "-m", "-Q", "-i", mtoolsImage(drive.image_path, drive.kind), "::/", out_dir.string()});
+  support::ProgramRun r = support::runProgram({"mcopy", "-s", "-n", "-m", "-Q", "-i", mtoolsImage(drive.image_path, drive.kind), "::/", out_dir.string()});
   if (!r.ok()) return failed("reading the drive image of " + drive.host_folder + " back", r);
   std::error_code rc;
   const std::string root = fs::canonical(drive.host_folder, rc).string();

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "boot/host_command.h"
 #include "boot/kernel_start.h"
 #include "dos/pc_description.h"
 #include "sim/pc/pc.h"
+#include "support/run_program.h"
 
 namespace boot {
 
@@ -94,10 +94,9 @@ std::string RealDos::prepare(const std::string& boot_floppy_image) {
   for (const char* name : {kKernelFile, kShellFile}) {
     const std::string to = (system_dir / name).string();
     fs::remove(to, ec);
-    CommandResult r = runCommand({"mcopy", "-n", "-i", boot_floppy_image, std::string("::/") + name, to});
+    const support::ProgramRun r = support::runProgram({"mcopy", "-n", "-i", boot_floppy_image, std::string("::/") + name, to});
     if (!r.ok() || !fs::is_regular_file(to, ec)) {
-      std::string why = r.output;
-      while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+      const std::string why = r.said();
       return boot_floppy_image + ": no " + name + " on it (not a DOS boot floppy, or a damaged one)" +
              (why.empty() ? "" : ": " + why);
     }

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "boot/drive_images.h"
-#include "boot/host_command.h"
+#include "support/run_program.h"
+#include "tests/support/scratch_folder.h"
 
 namespace boot {
 namespace {
@@ -30,9 +31,6 @@ void writeText(const fs::path& p, const std::string& text) {
 class DriveImagesTest : public ::testing::TestWithParam<DriveKind> {
  protected:
   DriveImagesTest() {
-    root = fs::temp_directory_path() / ("drive-images-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
     folder = root / "drive";
     scratch = root / "scratch";
     fs::create_directories(scratch);
@@ -40,7 +38,6 @@ class DriveImagesTest : public ::testing::TestWithParam<DriveKind> {
     writeText(folder / "sub" / "keep.txt", "kept\r\n");
     writeText(root / "outside.txt", "outside\r\n");
   }
-  ~DriveImagesTest() override { fs::remove_all(root); }
 
   // What DOS would do: a file written into the image, as the BIOS copy holds it.
   void dosWrites(DriveImage& drive, const std::string& dos_path, const std::string& text) {
@@ -50,7 +47,7 @@ class DriveImagesTest : public ::testing::TestWithParam<DriveKind> {
     }
     const fs::path source = root / "source.tmp";
     writeText(source, text);
-    ASSERT_TRUE(runCommand({"mcopy", "-o", "-i", mtoolsImage(drive.image_path, drive.kind), source.string(), "::/" + dos_path}).ok());
+    ASSERT_TRUE(support::runProgram({"mcopy", "-o", "-i", mtoolsImage(drive.image_path, drive.kind), source.string(), "::/" + dos_path}).ok());
     std::ifstream in(drive.image_path, std::ios::binary);
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     bytes.resize(drive.disk.bytes.size());
@@ -58,7 +55,9 @@ class DriveImagesTest : public ::testing::TestWithParam<DriveKind> {
     drive.disk.written = true;
   }
 
-  fs::path root, folder, scratch;
+  test_support::ScratchFolder folder_{"drive-images"};
+  const fs::path root = folder_.path();
+  fs::path folder, scratch;
 };
 
 TEST_P(DriveImagesTest, ImageHoldsTheFolderAndTheRightGeometry) {
@@ -66,12 +65,12 @@ TEST_P(DriveImagesTest, ImageHoldsTheFolderAndTheRightGeometry) {
   ASSERT_TRUE(made.drive) << made.error;
   const DriveImage& drive = *made.drive;
   EXPECT_EQ(drive.disk.bytes.size(), drive.disk.geometry.totalSectors() * 512);
-  CommandResult listing = runCommand({"mdir", "-b", "-/", "-i", mtoolsImage(drive.image_path, drive.kind), "::/"});
-  ASSERT_TRUE(listing.ok()) << listing.output;
-  EXPECT_NE(listing.output.find("CONFIG.SYS"), std::string::npos) << listing.output;
-  EXPECT_NE(listing.output.find("keep.txt"), std::string::npos) << listing.output;
-  CommandResult check = runCommand({"fsck.fat", "-n", drive.image_path});
-  if (GetParam() == DriveKind::floppy) EXPECT_TRUE(check.ok()) << check.output;
+  const support::ProgramRun listing = support::runProgram({"mdir", "-b", "-/", "-i", mtoolsImage(drive.image_path, drive.kind), "::/"});
+  ASSERT_TRUE(listing.ok()) << listing.said();
+  EXPECT_NE(listing.out.find("CONFIG.SYS"), std::string::npos) << listing.out;
+  EXPECT_NE(listing.out.find("keep.txt"), std::string::npos) << listing.out;
+  const support::ProgramRun check = support::runProgram({"fsck.fat", "-n", drive.image_path});
+  if (GetParam() == DriveKind::floppy) EXPECT_TRUE(check.ok()) << check.said();
 }
 
 TEST_P(DriveImagesTest, WhatDosWroteLandsInTheFolderAndNothingElseMoves) {

@@ -1,9 +1,6 @@
 #include "tools/dos_boot/real_dos_run.h"
 
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -13,34 +10,16 @@
 #include "sim/bios/text_screen.h"
 #include "sim/devices/machine.h"
 #include "sim/disc/disc_image.h"
+#include "support/scratch_folder.h"
 #include "tools/dos_boot/terminal_keys.h"
 #include "tools/dos_boot/terminal_session.h"
 
 namespace dosboot {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr int kNotReached = 1;
 constexpr int kBadInput = 2;
-
-// A scratch folder of its own for the drive images, gone at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dos-boot-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // The PC's screen on the person's terminal, drawn again when it has
 // changed: at once when the person is to type, else at most every so often,
@@ -94,12 +73,13 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
   const dos::PcDescription& description = *d.description;
   if (disc && described.pc().cardCount() > 0) described.pc().drive().insertDisc(std::move(disc));
 
-  ScratchFolder scratch;
-  if (scratch.path().empty()) {
+  // A scratch folder of its own for the drive images, gone at the end.
+  const support::ScratchFolder scratch("dos-boot");
+  if (!scratch.made()) {
     errors << "dos-boot: cannot make a scratch folder for the drive images\n";
     return kBadInput;
   }
-  boot::RealDos pc(described.pc().pc(), description, scratch.path());
+  boot::RealDos pc(described.pc().pc(), description, scratch.path().string());
   if (std::string e = pc.prepare(options.bootFloppy); !e.empty()) {
     errors << "dos-boot: " << e << "\n";
     return kBadInput;
