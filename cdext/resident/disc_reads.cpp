@@ -6,7 +6,14 @@
 #include "protocol/request_packets.h"
 
 // The critical error call's arguments as statics (see device_requests.cpp).
+// DOS's critical error must be asked from DOS's own stack, where DOS called
+// the redirector (a kernel may take its stack segment for its own data
+// segment there): the call switches to the stack the multiplex entry came
+// in on, below the caller's frame, and back.
 extern "C" {
+extern uint16_t cdext_caller_ss;
+extern uint32_t cdext_caller_esp;
+uint32_t cdext_own_esp;
 uint16_t cdext_critical_word;   // pushed: the handler's choices and area, and the drive
 uint16_t cdext_critical_error;  // DI: the device's error code
 uint16_t cdext_critical_header[2];  // SI, BP: the device header
@@ -33,6 +40,11 @@ uint8_t criticalError(const Drive& drive, uint8_t device_error) {
       "pushal\n\t"
       "pushw %%ds\n\t"
       "pushw %%es\n\t"
+      "cli\n\t"
+      "movl %%esp, cdext_own_esp\n\t"
+      "movw cdext_caller_ss, %%ss\n\t"
+      "movl cdext_caller_esp, %%esp\n\t"
+      "sti\n\t"
       "pushw cdext_critical_word\n\t"
       "movw cdext_critical_error, %%di\n\t"
       "movw cdext_critical_header, %%si\n\t"
@@ -40,9 +52,14 @@ uint8_t criticalError(const Drive& drive, uint8_t device_error) {
       "movw $0x1206, %%ax\n\t"
       "int $0x2f\n\t"
       "addw $2, %%sp\n\t"
+      "cli\n\t"
+      "movw %%cs, %%bx\n\t"
+      "movw %%bx, %%ss\n\t"
+      "movl %%cs:cdext_own_esp, %%esp\n\t"
+      "sti\n\t"
+      "movb %%al, %%cs:cdext_critical_answer\n\t"
       "popw %%es\n\t"
       "popw %%ds\n\t"
-      "movb %%al, cdext_critical_answer\n\t"
       "popal\n\t"
       "cld"
       :

@@ -143,7 +143,9 @@ uint8_t install() {
     cdinfo::putDecimal(r.bufferCount);
     putText(" sector buffers, ");
     cdinfo::putDecimal(resident_bytes);
-    putText(" bytes resident\n");
+    putText(" bytes resident at segment ");
+    cdinfo::putHex(ownSegment(), 4);
+    putText("\n");
   }
   uint16_t& environment = *reinterpret_cast<uint16_t*>(com_psp + kPspEnvironment);
   if (environment) freeBlock(environment);

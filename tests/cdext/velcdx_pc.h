@@ -47,7 +47,10 @@ class VelcdxPc {
   std::string extensionLine = "C:\\CDROM\\VELCDX.COM /D:VELCD001 /L:D";
   int dma = 3;
   bool withDisc = true;
-  std::string isoOptions;  // more genisoimage options
+  std::string isoOptions;      // more genisoimage options
+  std::vector<uint8_t> image;  // a disc made by hand instead of genisoimage's
+  std::string lastDrive = "Z";
+  bool audioDisc = false;      // a disc of one audio track instead
 
   fs::path path(const std::string& p) const { return root_.path() / p; }
   // A file on the disc to be (its path under the disc's root).
@@ -56,7 +59,7 @@ class VelcdxPc {
 
   // Makes the disc, starts the PC with the lines typed; the transcript.
   std::string boot(const std::vector<std::string>& lines, const std::string& volume = "VELCDX_TEST") {
-    test_support::writeFile(path("hdd/CONFIG.SYS"), "DEVICE=C:\\CDROM\\VEL001.SYS " + driverSwitches + "\r\nLASTDRIVE=Z\r\n");
+    test_support::writeFile(path("hdd/CONFIG.SYS"), "DEVICE=C:\\CDROM\\VEL001.SYS " + driverSwitches + "\r\nLASTDRIVE=" + lastDrive + "\r\n");
     test_support::writeFile(path("hdd/AUTOEXEC.BAT"), "@ECHO OFF\r\n" + extensionLine + "\r\n");
     test_support::writeFile(path("pc.toml"), "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n[card]\nport = 0x300\ndma = " +
                                                  std::to_string(dma) + "\n");
@@ -65,12 +68,21 @@ class VelcdxPc {
     description_ = std::make_unique<dos::PcDescription>(*d.description);
     sim::MachineConfig config;
     config.dmaChannel = dma;
-    if (withDisc) {
+    std::string disc_path = discImage();
+    if (withDisc && audioDisc) {
+      test_support::writeFile(path("audio.bin"), std::string(750 * 2352, '\0'));
+      disc_path = path("audio.cue").string();
+      test_support::writeFile(disc_path, "FILE \"audio.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n");
+    } else if (withDisc && !image.empty()) {
+      test_support::writeFile(discImage(), std::string(image.begin(), image.end()));
+    } else if (withDisc) {
       const test_support::ProgramRun made = test_support::runProgram(
           "genisoimage -quiet " + isoOptions + " -V " + volume + " -o " + test_support::quoted(discImage()) + " " +
           test_support::quoted(path("tree").string()));
       EXPECT_EQ(made.exitStatus, 0) << made.err;
-      sim::DiscOpenResult disc = sim::openDiscImage(discImage());
+    }
+    if (withDisc) {
+      sim::DiscOpenResult disc = sim::openDiscImage(disc_path);
       EXPECT_TRUE(disc.ok()) << disc.error;
       config.disc = std::move(disc.disc);
     }
@@ -117,6 +129,7 @@ inline std::vector<IsoFile> isoinfoFiles(const std::string& image) {
     fields >> perms >> links >> uid >> gid >> size;
     std::string name = line.substr(line.rfind("  ") + 2);
     name = name.substr(0, name.find(';'));
+    if (!name.empty() && name.back() == '.') name.pop_back();  // a name without an extension keeps its dot
     files.push_back({directory + name, std::stoull(size)});
   }
   return files;
