@@ -14,22 +14,11 @@
 namespace cdexttest {
 namespace {
 
-// FREEMEM.COM prints DOS's largest free block in paragraphs, four hex
-// digits, after giving back all but its first 512 bytes:
-//   mov sp,200h / mov ah,4Ah / mov bx,20h / int 21h / mov ah,48h / mov bx,0FFFFh / int 21h
-//   mov cx,4 / next: rol bx,4 / mov dl,bl / and dl,0Fh / add dl,'0' / cmp dl,'9' / jbe put
-//   add dl,7 / put: mov ah,2 / int 21h / loop next / mov ax,4C00h / int 21h
-constexpr char kFreeMem[] =
-    "\xbc\x00\x02\xb4\x4a\xbb\x20\x00\xcd\x21\xb4\x48\xbb\xff\xff\xcd\x21\xb9\x04\x00\xc1\xc3\x04\x88\xda\x80\xe2\x0f"
-    "\x80\xc2\x30\x80\xfa\x39\x76\x03\x80\xc2\x07\xb4\x02\xcd\x21\xe2\xe7\xb8\x00\x4c\xcd\x21";
-// OTHERCDX.COM stays resident answering int 2Fh 1500h with one drive, as
-// another CD-ROM extension program would:
-//   jmp install / old: dd 0 / handler: cmp ax,1500h / jne chain / mov bx,1 / mov cx,3 / iret
-//   chain: jmp far [cs:old] / install: mov ax,352Fh / int 21h / mov [old],bx / mov [old+2],es
-//   mov ax,252Fh / mov dx,handler / int 21h / mov dx,20h / mov ax,3100h / int 21h
-constexpr char kOtherExtension[] =
-    "\xeb\x15\x00\x00\x00\x00\x3d\x00\x15\x75\x07\xbb\x01\x00\xb9\x03\x00\xcf\x2e\xff\x2e\x02\x01\xb8\x2f\x35\xcd\x21"
-    "\x89\x1e\x02\x01\x8c\x06\x04\x01\xb8\x2f\x25\xba\x06\x01\xcd\x21\xba\x20\x00\xb8\x00\x31\xcd\x21";
+// FREEMEM.COM (DOS's largest free block) and OTHERCDX.COM (a stand-in for
+// another CD-ROM extension) are tests/boot/programs/, assembled by the build.
+void copyTestProgram(const VelcdxPc& pc, const std::string& name) {
+  fs::copy_file(fs::path(CDROM_BINARY_DIR) / "tests/dos_programs" / name, pc.path("hdd/" + name));
+}
 
 // The free blocks FREEMEM printed, in order.
 std::vector<unsigned> freeBlocks(const std::string& screen) {
@@ -44,8 +33,8 @@ class VelcdxRefusals : public ::testing::Test {
  protected:
   void SetUp() override {
     if (bootFloppy().empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
-    test_support::writeFile(pc.path("hdd/FREEMEM.COM"), std::string(kFreeMem, sizeof kFreeMem - 1));
-    test_support::writeFile(pc.path("hdd/OTHERCDX.COM"), std::string(kOtherExtension, sizeof kOtherExtension - 1));
+    copyTestProgram(pc, "FREEMEM.COM");
+    copyTestProgram(pc, "OTHERCDX.COM");
     pc.extensionLine = "REM no extension program at start-up";
     pc.discFile("README.TXT", "read me\r\n");
   }
