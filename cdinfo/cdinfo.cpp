@@ -17,6 +17,7 @@
 
 #include "cdinfo/dos_calls.h"
 #include "cdinfo/text_out.h"
+#include "protocol/cd_format.h"
 #include "protocol/device_header.h"
 #include "protocol/dos_redirector.h"
 #include "protocol/ioctl_blocks.h"
@@ -30,16 +31,14 @@ namespace {
 
 constexpr uint16_t kCharacterDevice = 0x0080;  // device information bit 7
 constexpr uint32_t kPrimaryDescriptorSector = 16;
-constexpr uint16_t kCookedBytes = 2048;
 constexpr uint8_t kCatalogueAdr = 2;
 constexpr uint8_t kDataTrackControl = 0x40;
-constexpr uint32_t kFramesPerSecond = 75;
 constexpr uint8_t kMaxTracks = 99;
 
 constexpr uint16_t kNoLetter = 0xFFFF;
 constexpr uint16_t kLetters = 26;
 
-uint8_t g_sector[kCookedBytes];
+uint8_t g_sector[cd::kCookedSectorBytes];
 
 struct Driver {
   uint16_t segment = 0;
@@ -112,17 +111,15 @@ void reportError(const char* what, uint16_t status) {
 }
 
 void putRedBook(uint32_t address) {
-  // Red Book: frame in the low byte, then seconds, then minutes.
-  putDecimal2(static_cast<uint8_t>(address >> 16));
+  const cd::Msf at = cd::Msf::fromRedBook(address);
+  putDecimal2(static_cast<uint8_t>(at.minute));
   putChar(':');
-  putDecimal2(static_cast<uint8_t>(address >> 8));
+  putDecimal2(at.second);
   putChar(':');
-  putDecimal2(static_cast<uint8_t>(address));
+  putDecimal2(at.frame);
 }
 
-uint32_t redBookToSector(uint32_t address) {
-  return ((address >> 16 & 0xFF) * 60 + (address >> 8 & 0xFF)) * kFramesPerSecond + (address & 0xFF) - 150;
-}
+uint32_t redBookToSector(uint32_t address) { return cd::Msf::fromRedBook(address).hsg(); }
 
 // The label: the primary volume descriptor's volume identifier, 32 bytes
 // padded with blanks.
