@@ -195,42 +195,44 @@ uint16_t nextEntry(Drive& drive, DirectoryCursor& c, Entry& e) {
 
 uint16_t resolvePath(Drive& drive, const char* path, uint8_t length, Entry& entry) {
   while (length > 1 && path[length - 1] == '\\') --length;
+  Entry directory = rootEntry(drive);
   if (length <= 1) {
-    entry = rootEntry(drive);
+    entry = directory;
     return 0;
   }
-  uint8_t last = static_cast<uint8_t>(length - 1);
-  while (last > 0 && path[last] != '\\') --last;
-  Entry parent = rootEntry(drive);
-  if (last > 0) {
-    const uint8_t tag = driveTag(drive);
-    bool cached = false;
-    for (const CachedDirectory& d : g_directories) {
-      if (d.drive == tag && samePath(d, path, last)) {
-        parent.sector = d.first;
-        parent.bytes = d.bytes;
-        cached = true;
-      }
-    }
-    if (!cached) {
-      const uint16_t error = resolvePath(drive, path, last, parent);
-      if (error == dosdev::dosErrorFileNotFound || (!error && !(parent.attributes & dosdev::kAttributeDirectory)))
-        return dosdev::dosErrorPathNotFound;
-      if (error) return error;
-      if (last <= kCachedPathBytes) {
-        CachedDirectory& d = g_directories[g_nextDirectory];
-        g_nextDirectory = static_cast<uint8_t>((g_nextDirectory + 1) % kCachedDirectories);
-        d.drive = tag;
-        d.length = last;
-        for (uint8_t i = 0; i < last; ++i) d.path[i] = path[i];
-        d.first = parent.sector;
-        d.bytes = parent.bytes;
-      }
+  // From the longest directory of the path already resolved, one part at a
+  // time: path[0, at) is `directory`, path[at] the backslash after it.
+  const uint8_t tag = driveTag(drive);
+  uint8_t at = 0;
+  for (const CachedDirectory& d : g_directories) {
+    if (d.drive == tag && d.length > at && d.length < length && path[d.length] == '\\' && samePath(d, path, d.length)) {
+      directory.sector = d.first;
+      directory.bytes = d.bytes;
+      at = d.length;
     }
   }
-  char name[kNameBytes];
-  patternOf(path + last + 1, static_cast<uint8_t>(length - last - 1), name);
-  return findIn(drive, parent, name, entry);
+  for (;;) {
+    uint8_t end = static_cast<uint8_t>(at + 1);
+    while (end < length && path[end] != '\\') ++end;
+    char name[kNameBytes];
+    patternOf(path + at + 1, static_cast<uint8_t>(end - at - 1), name);
+    const uint16_t error = findIn(drive, directory, name, entry);
+    const bool directory_found = !error && (entry.attributes & dosdev::kAttributeDirectory);
+    if (directory_found && end <= kCachedPathBytes) {
+      CachedDirectory& d = g_directories[g_nextDirectory];
+      g_nextDirectory = static_cast<uint8_t>((g_nextDirectory + 1) % kCachedDirectories);
+      d.drive = tag;
+      d.length = end;
+      for (uint8_t i = 0; i < end; ++i) d.path[i] = path[i];
+      d.first = entry.sector;
+      d.bytes = entry.bytes;
+    }
+    if (end >= length) return error;
+    if (error == dosdev::dosErrorFileNotFound || (!error && !directory_found)) return dosdev::dosErrorPathNotFound;
+    if (error) return error;
+    directory = entry;
+    at = end;
+  }
 }
 
 void forgetDirectories(const Drive& drive) {

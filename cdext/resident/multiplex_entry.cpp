@@ -18,7 +18,7 @@
 #include "protocol/dos_redirector.h"
 
 namespace {
-constexpr uint16_t kStackBytes = 1536;
+constexpr uint16_t kStackBytes = 1024;
 }
 
 extern "C" {
@@ -67,9 +67,7 @@ __attribute__((naked, used)) void cdextInt2f() {
       "movw %%ax, %%es\n\t"
       "cld\n\t"
       "movl %%esp, %%eax\n\t"
-      "pushl %%eax\n\t"
       "calll cdextServe\n\t"
-      "addl $4, %%esp\n\t"
       "cli\n\t"
       "movw %%ax, %%cs:cdext_answer\n\t"
       "popw %%gs\n\t"

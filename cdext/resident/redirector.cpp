@@ -26,6 +26,9 @@ struct Path {
   uint8_t length;
 };
 
+// One at a time: a call never waits inside another.
+Path g_path;
+
 void readPath(Path& p) {
   farRead(sdaField(dosdev::kSdaFirstName), p.text, sizeof p.text);
   p.length = 0;
@@ -89,7 +92,7 @@ Drive* driveOfCall(const Frame& f) {
 // The entry the SDA's first name names, the volume checked first.
 uint16_t resolveNamed(Drive& drive, Entry& entry) {
   if (const uint16_t error = checkVolume(drive)) return error;
-  Path p;
+  Path& p = g_path;
   readPath(p);
   return resolvePath(drive, p.text + 2, static_cast<uint8_t>(p.length - 2), entry);
 }
@@ -284,7 +287,7 @@ uint16_t findMatch(Drive& drive, dosdev::SearchBlock& block, uint32_t bytes) {
 
 Answer findFirst(Frame& f, Drive& drive) {
   if (const uint16_t error = checkVolume(drive)) return fail(f, error);
-  Path p;
+  Path& p = g_path;
   readPath(p);
   uint8_t last = static_cast<uint8_t>(p.length - 1);
   while (last > 2 && p.text[last] != '\\') --last;

@@ -12,7 +12,7 @@
 namespace cdext {
 
 constexpr uint8_t kMaxDriverNames = 8;
-constexpr uint8_t kDefaultBuffers = 4;
+constexpr uint8_t kDefaultBuffers = 2;
 
 struct Switches {
   char names[kMaxDriverNames][9];
