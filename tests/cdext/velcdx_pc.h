@@ -57,31 +57,39 @@ class VelcdxPc {
   void discFile(const std::string& p, const std::string& bytes) { test_support::writeFile(path("tree/" + p), bytes); }
   std::string discImage() const { return path("disc.iso").string(); }
 
-  // Makes the disc, starts the PC with the lines typed; the transcript.
-  std::string boot(const std::vector<std::string>& lines, const std::string& volume = "VELCDX_TEST") {
+  // Writes C:'s CONFIG.SYS and AUTOEXEC.BAT and the PC's description, and
+  // makes the disc; the disc's image ("" for none).
+  std::string writePc(const std::string& volume = "VELCDX_TEST") {
     test_support::writeFile(path("hdd/CONFIG.SYS"), "DEVICE=C:\\CDROM\\VEL001.SYS " + driverSwitches + "\r\nLASTDRIVE=" + lastDrive + "\r\n");
     test_support::writeFile(path("hdd/AUTOEXEC.BAT"), "@ECHO OFF\r\n" + extensionLine + "\r\n");
     test_support::writeFile(path("pc.toml"), "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n[card]\nport = 0x300\ndma = " +
                                                  std::to_string(dma) + "\n");
+    if (!withDisc) return "";
+    if (audioDisc) {
+      test_support::writeFile(path("audio.bin"), std::string(750 * 2352, '\0'));
+      test_support::writeFile(path("audio.cue"), "FILE \"audio.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n");
+      return path("audio.cue").string();
+    }
+    if (!image.empty()) {
+      test_support::writeFile(discImage(), std::string(image.begin(), image.end()));
+      return discImage();
+    }
+    const test_support::ProgramRun made = test_support::runProgram("genisoimage -quiet " + isoOptions + " -V " + volume + " -o " +
+                                                                   test_support::quoted(discImage()) + " " +
+                                                                   test_support::quoted(path("tree").string()));
+    EXPECT_EQ(made.exitStatus, 0) << made.err;
+    return discImage();
+  }
+
+  // Makes the disc, starts the PC with the lines typed; the transcript.
+  std::string boot(const std::vector<std::string>& lines, const std::string& volume = "VELCDX_TEST") {
+    const std::string disc_path = writePc(volume);
     dos::DescriptionResult d = dos::loadPcDescription(path("pc.toml").string());
     EXPECT_TRUE(d.ok()) << d.error;
     description_ = std::make_unique<dos::PcDescription>(*d.description);
     sim::MachineConfig config;
     config.dmaChannel = dma;
-    std::string disc_path = discImage();
-    if (withDisc && audioDisc) {
-      test_support::writeFile(path("audio.bin"), std::string(750 * 2352, '\0'));
-      disc_path = path("audio.cue").string();
-      test_support::writeFile(disc_path, "FILE \"audio.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n");
-    } else if (withDisc && !image.empty()) {
-      test_support::writeFile(discImage(), std::string(image.begin(), image.end()));
-    } else if (withDisc) {
-      const test_support::ProgramRun made = test_support::runProgram(
-          "genisoimage -quiet " + isoOptions + " -V " + volume + " -o " + test_support::quoted(discImage()) + " " +
-          test_support::quoted(path("tree").string()));
-      EXPECT_EQ(made.exitStatus, 0) << made.err;
-    }
-    if (withDisc) {
+    if (!disc_path.empty()) {
       sim::DiscOpenResult disc = sim::openDiscImage(disc_path);
       EXPECT_TRUE(disc.ok()) << disc.error;
       config.disc = std::move(disc.disc);
