@@ -157,8 +157,10 @@ TEST_F(InstallExeRealDos, ExpressInstallWritesTheSystemFilesAsTheLinuxBuildDoes)
   ASSERT_EQ(keys_pressed, kExpressInstall.size()) << r.detail;
   EXPECT_TRUE(r.reachedShell()) << r.detail;
   const fs::path dos_c = folder_.path() / "dos" / "hdd";
-  for (const char* name : {"CONFIG.SYS", "AUTOEXEC.BAT", "~ONFIG.SY~", "~UTOEXEC.BA~", "CDROM/VEL001.SYS"})
+  for (const char* name : {"CONFIG.SYS", "AUTOEXEC.BAT", "~ONFIG.SY~", "~UTOEXEC.BA~", "CDROM/VEL001.SYS"}) {
+    ASSERT_TRUE(fs::is_regular_file(dos_c / name)) << name;
     EXPECT_EQ(test_support::readFile(dos_c / name), test_support::readFile(linux_c / name)) << name;
+  }
 }
 
 }  // namespace
