@@ -17,8 +17,9 @@
 
 #include "sim/cpu/realmode_cpu.h"
 #include "sim/cpu/register_parts.h"
-#include "support/hex_text.h"
+#include "sim/cpu/x86.h"
 #include "sim/pc/pc.h"
+#include "support/hex_text.h"
 
 namespace sim {
 
@@ -28,15 +29,10 @@ using support::hexDigits;
 namespace {
 
 constexpr uint32_t kVectors = 256;
-constexpr uint8_t kIntOpcode = 0xCD;
-constexpr uint8_t kIret = 0xCF;
-constexpr uint8_t kHlt = 0xF4;
-constexpr uint8_t kNop = 0x90;
-constexpr uint32_t kInterruptFlag = 0x200;
-constexpr uint32_t kTrapFlag = 0x100;
-constexpr uint32_t kIntInstructionBytes = 2;
 constexpr uint8_t kUnsupportedFunction = 0x86;
 constexpr uint32_t kFirstSystemInterrupt = 0x20;
+constexpr uint32_t kVideoInterrupt = 0x10;
+constexpr uint32_t kKeyboardInterrupt = 0x16;
 
 }  // namespace
 
@@ -47,8 +43,8 @@ void RealModeCpu::installBiosStubs() {
     const uint32_t stub = linearAddress(kBiosSegment, offset);
     memory.write8(stub, kIntOpcode);
     memory.write8(stub + 1, static_cast<uint8_t>(n));
-    memory.write8(stub + 2, kIret);
-    memory.write8(stub + 3, kNop);
+    memory.write8(stub + 2, kIretOpcode);
+    memory.write8(stub + 3, kNopOpcode);
     memory.write16(n * 4, offset);
     memory.write16(n * 4 + 2, kBiosSegment);
   }
@@ -69,6 +65,10 @@ void RealModeCpu::bootBlock(uint32_t address, uint32_t size) {
 void RealModeCpu::bootInterrupt(uint32_t number) {
   uc_engine* uc = engine(uc_);
   flushPendingRead();
+  if (inProtectedMode()) {
+    protectedModeInterrupt(number);
+    return;
+  }
   const uint16_t cs = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_CS));
   const uint16_t ip = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_EIP));
   const uint32_t stubs_end = kBiosStubOffset + kVectors * kBiosStubBytes;
@@ -83,7 +83,10 @@ void RealModeCpu::bootInterrupt(uint32_t number) {
   const uint32_t eflags = readRegister(uc, UC_X86_REG_EFLAGS);
   const uint64_t taken = static_cast<uint64_t>(number) << 48 | static_cast<uint64_t>(cs) << 32 | static_cast<uint64_t>(ip) << 16 |
                          (readRegister(uc, UC_X86_REG_EAX) & 0xFFFF);
-  interrupt_trail_ = (interrupt_trail_ ^ taken) * 0x100000001B3ull;
+  // Writing to the screen is no work that keeps a program from waiting (a
+  // full-screen program redraws between its looks at the keyboard), and a
+  // look itself is the same look whatever else its registers hold.
+  if (number != kVideoInterrupt && number != kKeyboardInterrupt) interrupt_trail_ = (interrupt_trail_ ^ taken) * 0x100000001B3ull;
   if (number >= kFirstSystemInterrupt) ++system_interrupts_;
   const uint16_t ss = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_SS));
   const uint32_t esp = readRegister(uc, UC_X86_REG_ESP);
@@ -95,7 +98,7 @@ void RealModeCpu::bootInterrupt(uint32_t number) {
   sp = static_cast<uint16_t>(sp - 2);
   memory.write16(linearAddress(ss, sp), ip);
   const uint32_t new_sp = (esp & 0xFFFF0000u) | sp;
-  const uint32_t new_flags = eflags & ~(kInterruptFlag | kTrapFlag);
+  const uint32_t new_flags = eflags & ~static_cast<uint32_t>(kInterruptFlag | kTrapFlag);
   const uint32_t new_ip = memory.read16((number & 0xFF) * 4);
   const uint32_t new_cs = memory.read16((number & 0xFF) * 4 + 2);
   unicorn().regWrite(uc, UC_X86_REG_ESP, &new_sp);
@@ -136,7 +139,8 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
   if (!startRun(CpuMode::boot, "a run needs the processor in boot mode", result)) return result;
   uc_engine* uc = engine(uc_);
   Clock& clock = pc_.clock();
-  time_limit_ns_ = limits.virtualNs ? clock.nowNs() + limits.virtualNs : 0;
+  virtual_limit_ns_ = limits.virtualNs;
+  restartTimeLimit();
   const auto started = std::chrono::steady_clock::now();
   loadRegisters(registers, cs, ip);
   server_stopped_ = false;
@@ -152,7 +156,7 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
       }
       timeout_us = static_cast<uint64_t>(left);
     }
-    const uint32_t from = linearAddress(static_cast<uint16_t>(readRegister(uc, UC_X86_REG_CS)), static_cast<uint16_t>(readRegister(uc, UC_X86_REG_EIP)));
+    const uint32_t from = codeLinear();
     const uc_err err = unicorn().emuStart(uc, from, kNoEndAddress, timeout_us, 0);
     flushPendingRead();
     const uint16_t at_cs = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_CS));
@@ -173,7 +177,7 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
       break;
     }
     // Back by itself: a HLT or the wall clock.
-    const bool halted = pc_.memory().read8(linearAddress(at_cs, static_cast<uint16_t>(at_ip - 1))) == kHlt;
+    const bool halted = pc_.memory().read8(codeLinear() - 1) == kHltOpcode;
     if (!halted) continue;  // the time-out: the loop's head decides
     if ((readRegister(uc, UC_X86_REG_EFLAGS) & kInterruptFlag) == 0) {
       result.stop = CpuStop::halted;
@@ -191,7 +195,12 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
   registers = storeRegisters(&cs, &ip);
   if (result.stop == CpuStop::watchdog) result.detail = "after " + std::to_string(limits.realMs) + " ms at " + farAddress(cs, ip);
   time_limit_ns_ = 0;
+  virtual_limit_ns_ = 0;
   return result;
+}
+
+void RealModeCpu::restartTimeLimit() {
+  time_limit_ns_ = virtual_limit_ns_ ? pc_.clock().nowNs() + virtual_limit_ns_ : 0;
 }
 
 }  // namespace sim
