@@ -84,7 +84,7 @@ FirstScreen runToFirstScreen(const char* floppy, const fs::path& root) {
   sim::Pc& pc = described.pc().pc();
   boot::RealDos dos_pc(pc, *d.description, (root / "scratch").string());
   if (!dos_pc.prepare(floppy).empty()) return result;
-  dos_pc.typeLine("A:\\INSTALL");
+  if (!dos_pc.typeLine("A:\\INSTALL").empty()) return result;
   bool started = false;
   uint64_t start_ns = 0;
   double start_cpu_ms = 0;
@@ -108,7 +108,7 @@ FirstScreen runToFirstScreen(const char* floppy, const fs::path& root) {
     }
     return false;
   });
-  (void)dos_pc.run(boot::RealDosLimits{60'000'000'000ull, 60'000});
+  (void)dos_pc.run(sim::BootRunLimits{60'000'000'000ull, 60'000});
   fs::remove_all(root);
   return result;
 }

@@ -15,6 +15,7 @@
 
 #include "cdinfo/dos_calls.h"
 #include "cdinfo/text_out.h"
+#include "protocol/cd_format.h"
 #include "protocol/device_header.h"
 #include "protocol/ioctl_blocks.h"
 #include "protocol/request_packets.h"
@@ -27,13 +28,11 @@ namespace {
 
 constexpr uint16_t kCharacterDevice = 0x0080;  // device information bit 7
 constexpr uint32_t kPrimaryDescriptorSector = 16;
-constexpr uint16_t kCookedBytes = 2048;
 constexpr uint8_t kCatalogueAdr = 2;
 constexpr uint8_t kDataTrackControl = 0x40;
-constexpr uint32_t kFramesPerSecond = 75;
 constexpr uint8_t kMaxTracks = 99;
 
-uint8_t g_sector[kCookedBytes];
+uint8_t g_sector[cd::kCookedSectorBytes];
 
 struct Driver {
   uint16_t segment = 0;
@@ -99,17 +98,15 @@ void reportError(const char* what, uint16_t status) {
 }
 
 void putRedBook(uint32_t address) {
-  // Red Book: frame in the low byte, then seconds, then minutes.
-  putDecimal2(static_cast<uint8_t>(address >> 16));
+  const cd::Msf at = cd::Msf::fromRedBook(address);
+  putDecimal2(static_cast<uint8_t>(at.minute));
   putChar(':');
-  putDecimal2(static_cast<uint8_t>(address >> 8));
+  putDecimal2(at.second);
   putChar(':');
-  putDecimal2(static_cast<uint8_t>(address));
+  putDecimal2(at.frame);
 }
 
-uint32_t redBookToSector(uint32_t address) {
-  return ((address >> 16 & 0xFF) * 60 + (address >> 8 & 0xFF)) * kFramesPerSecond + (address & 0xFF) - 150;
-}
+uint32_t redBookToSector(uint32_t address) { return cd::Msf::fromRedBook(address).hsg(); }
 
 // The label: the primary volume descriptor's volume identifier, 32 bytes
 // padded with blanks.

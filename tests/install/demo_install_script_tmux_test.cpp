@@ -1,8 +1,10 @@
 // `./run demo install` in a real terminal, as a person goes through it: the
 // installer's Express install on the script's scratch PC, then the DOS
 // prompt of the installed PC, and what the script says when that ends.
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "tmux_session.h"
 
@@ -52,6 +54,18 @@ class DemoInstallScript : public TmuxDemoPc {
     keys("Enter");
     expectScreen("Installation Complete !");
     keys("Enter");
+  }
+  // A line typed at the shell's prompt just shown. The shell empties the
+  // keyboard's buffer as it starts to read, so a key typed at that moment
+  // is gone, as on a PC; the first key goes again until the prompt shows it.
+  void typeAtThePrompt(const std::string& prompt, const std::string& line) {
+    const std::string first = prompt + line.substr(0, 1);
+    for (int attempt = 0; attempt < 10 && screen().find(first) == std::string::npos; ++attempt) {
+      type(line.substr(0, 1));
+      for (int i = 0; i < 50 && screen().find(first) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    type(line.substr(1));
   }
   void say(const std::string& line, const std::string& answer) {
     type(line);
@@ -143,7 +157,7 @@ TEST_F(DemoInstallScript, ARealDosRunsTheDisksInstallExe) {
   expectScreen("Press Enter to start the PC.");
   keys("Enter");
   expectScreen("C:\\>");
-  type("A:\\INSTALL");
+  typeAtThePrompt("C:\\>", "A:\\INSTALL");
   keys("Enter");
   expressInstall();
   expectScreen("C:\\>");

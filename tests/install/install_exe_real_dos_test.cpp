@@ -110,6 +110,9 @@ const std::vector<Flow> kFlows = {
     {"QuitFromTheInstallMenu", "", {kIntroOk, kQuit}},
 };
 
+constexpr uint64_t kIdleWaitNs = 100'000'000;
+constexpr int kIdleWaits = 100;
+
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string bootFloppy() {
@@ -175,18 +178,28 @@ class InstallExeRealDos : public ::testing::Test {
     const sim::Memory& memory = described.pc().pc().memory();
     boot::RealDos pc(described.pc().pc(), *d.description, (at / "scratch").string());
     EXPECT_EQ(pc.prepare(floppy_image_), "");
-    pc.typeLine("A:\\INSTALL");
+    EXPECT_EQ(pc.typeLine("A:\\INSTALL"), "");
     size_t next = 0;
-    pc.keyboard().setKeySource([&](uint16_t& key, bool) {
+    int idle_waits = 0;
+    pc.keyboard().setKeySource([&](uint16_t& key, bool wait) {
       last_screen = pc.screen().text();
-      if (next == keys.size() || !contains(last_screen, keys[next].shows)) return false;
+      if (next < keys.size() && !contains(last_screen, keys[next].shows)) {
+        // The program waits, but not yet where the next key goes (a box
+        // it shows while it works, with a pause): a little of the PC's
+        // time passes, the program running on, and the screen is looked
+        // at again; for ten seconds at the most.
+        if (wait && ++idle_waits <= kIdleWaits) pc.keyboard().typeStep(sim::KeyStep{"", nullptr, kIdleWaitNs, {}});
+        return false;
+      }
+      if (next == keys.size()) return false;
+      idle_waits = 0;
       Cells cells(80 * 25);
       for (size_t i = 0; i < cells.size(); ++i) cells[i] = memory.read16(0xB8000 + 2 * static_cast<uint32_t>(i));
       dos_screens.push_back(cells);
       key = keys[next++].bios_key;
       return true;
     });
-    const boot::RealDosResult r = pc.run(boot::RealDosLimits{300'000'000'000ull, 120'000});
+    const boot::RealDosResult r = pc.run(sim::BootRunLimits{60'000'000'000ull, 120'000});
     final_lines = pc.screen().lines();
     EXPECT_EQ(pc.finish(), "");
     return r;
