@@ -1,10 +1,8 @@
 // `./run demo install` in a real terminal, as a person goes through it: the
 // installer's Express install on the script's scratch PC, then the DOS
 // prompt of the installed PC, and what the script says when that ends.
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "tmux_session.h"
 
@@ -54,18 +52,6 @@ class DemoInstallScript : public TmuxDemoPc {
     keys("Enter");
     expectScreen("Installation Complete !");
     keys("Enter");
-  }
-  // A line typed at the shell's prompt just shown. The shell empties the
-  // keyboard's buffer as it starts to read, so a key typed at that moment
-  // is gone, as on a PC; the first key goes again until the prompt shows it.
-  void typeAtThePrompt(const std::string& prompt, const std::string& line) {
-    const std::string first = prompt + line.substr(0, 1);
-    for (int attempt = 0; attempt < 10 && screen().find(first) == std::string::npos; ++attempt) {
-      type(line.substr(0, 1));
-      for (int i = 0; i < 50 && screen().find(first) == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    type(line.substr(1));
   }
   void say(const std::string& line, const std::string& answer) {
     type(line);
@@ -156,11 +142,12 @@ TEST_F(DemoInstallScript, ARealDosRunsTheDisksInstallExe) {
   startScript("/bin/false", floppy);  // the Linux installer is not the one that runs
   expectScreen("Press Enter to start the PC.");
   keys("Enter");
-  expectScreen("C:\\>");
-  typeAtThePrompt("C:\\>", "A:\\INSTALL");
+  const char* const kDosPrompt = "\nC:\\>";  // at a line's start, unlike the script's words about it
+  expectScreen(kDosPrompt);
+  type("A:\\INSTALL");
   keys("Enter");
   expressInstall();
-  expectScreen("C:\\>");
+  expectScreen(kDosPrompt);
   keys("C-d");
   std::string s = expectScreen("D:\\>");
   EXPECT_NE(s.find("Drive D: = Driver KORVEX"), std::string::npos) << s;

@@ -69,7 +69,7 @@ bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors)
   if (!options.discPath.empty()) {
     sim::DiscOpenResult opened = sim::openDiscImage(options.discPath);
     if (!opened.ok()) {
-      errors << "dos-boot: " << options.discPath << ": " << opened.error << "\n";
+      errors << "dos-boot: " << opened.error << "\n";  // the error names the image
       return false;
     }
     disc = std::move(opened.disc);
