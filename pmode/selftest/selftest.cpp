@@ -5,7 +5,7 @@
 // key, writes a file through DOS, takes DOS's critical-error interrupt, ends
 // with an error level or faults.
 //
-//   PMTEST [/KEY] [/FILE:PATH] [/LIBC] [/CRITICAL] [/CRITFILE:PATH] [/CALLS:N] [/EXIT:N] [/FAULT:GP|DIV] [more words]
+//   PMTEST [/KEY] [/FILE:PATH] [/TICKS] [/LIBC] [/CRITICAL] [/CRITFILE:PATH] [/CALLS:N] [/EXIT:N] [/FAULT:GP|DIV] [more words]
 #include <stdarg.h>
 #include <stdio.h>
 #include <ctype.h>
@@ -193,6 +193,23 @@ void libcAnswers() {
       static_cast<unsigned>(blocks.size()));
 }
 
+// The BIOS's timer tick goes on while the program runs: protected mode has
+// interrupts off, and the tick is taken in the real-mode moments of its
+// calls. Waits for three ticks, looking at the keyboard (int 16h 01h) in
+// each turn, for at most 20,000 turns.
+void timerTicks() {
+  const volatile uint32_t* ticks = static_cast<const volatile uint32_t*>(pmode::linear(0x46C));
+  const uint32_t start = *ticks;
+  int turns = 0;
+  while (*ticks - start < 3 && turns < 20000) {
+    pmode::RealRegisters r;
+    r.eax = 0x0100;
+    pmode::realInterrupt(0x16, r);
+    ++turns;
+  }
+  say("timer ticks: %s\r\n", *ticks - start >= 3 ? "advanced" : "stopped");
+}
+
 [[noreturn]] void fault(const char* kind) {
   if (strcmp(kind, "GP") == 0) {
     // A selector beyond the descriptor table.
@@ -265,6 +282,8 @@ int main(int argc, char** argv) {
       say("calls: %d\r\n", n);
     } else if (w.compare(0, 10, "/CRITFILE:") == 0) {
       criticalFromDos(w.c_str() + 10);
+    } else if (w == "/TICKS") {
+      timerTicks();
     } else if (w == "/LIBC") {
       libcAnswers();
     } else if (w == "/CRITICAL") {
