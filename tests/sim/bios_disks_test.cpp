@@ -182,9 +182,13 @@ TEST_F(BiosDisksTest, DriveParametersDescribeEachGeometry) {
   EXPECT_EQ(a.r.es, kBiosSegment);
   EXPECT_EQ(a.r.edi & 0xFFFF, BiosDisks::kParameterTableOffset);
   // The hard disk: 33 cylinders (last 32), 63 sectors, 16 heads, the BIOS
-  // data area's count of hard disks.
+  // data area's count of hard disks; its status goes to its own byte.
+  memory.write8(bda::kFloppyStatus, 0x04);
+  memory.write8(bda::kHardDiskStatus, 0x04);
   a = call(0x0800, 0, 0, kHardDisk);
   EXPECT_FALSE(a.carry);
+  EXPECT_EQ(memory.read8(bda::kHardDiskStatus), 0x00);
+  EXPECT_EQ(memory.read8(bda::kFloppyStatus), 0x04);
   EXPECT_EQ(a.r.ecx & 0xFFFF, 0x203Fu);
   EXPECT_EQ(a.r.edx & 0xFFFF, 0x0F01u);
   // No drive 01h.
