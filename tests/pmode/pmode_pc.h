@@ -49,7 +49,7 @@ class PmodePc {
     const std::string prepared = dos_->prepare(bootFloppy());
     if (!prepared.empty()) return prepared;
     for (const std::string& line : lines) dos_->typeLine(line);
-    const boot::RealDosResult r = dos_->run(boot::RealDosLimits{20'000'000'000ull, 20'000});
+    const boot::RealDosResult r = dos_->run(sim::BootRunLimits{20'000'000'000ull, 20'000});
     transcript_ = dos_->screen().transcript();
     const std::string finished = dos_->finish();
     if (!r.reachedShell()) return "the shell's prompt was not reached: " + r.detail;
