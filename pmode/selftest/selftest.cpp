@@ -4,7 +4,7 @@
 // line with attributes straight into the text screen; and on request reads a
 // key, writes a file through DOS, ends with an error level or faults.
 //
-//   PMTEST [/KEY] [/FILE:PATH] [/EXIT:N] [/FAULT:GP|DIV] [more words]
+//   PMTEST [/KEY] [/FILE:PATH] [/CALLS:N] [/EXIT:N] [/FAULT:GP|DIV] [more words]
 #include <stdarg.h>
 #include <stdio.h>
 #include <ctype.h>
@@ -135,6 +135,18 @@ int main(int argc, char** argv) {
       say("file %s: %s\r\n", path.c_str(), writeFile(path.c_str(), "written in protected mode\r\n") ? "written" : "failed");
     } else if (w.compare(0, 6, "/EXIT:") == 0) {
       level = atoi(w.c_str() + 6);
+    } else if (w.compare(0, 7, "/CALLS:") == 0) {
+      // Round trips to real mode and back, for the benchmark: the BIOS tick
+      // count (int 1Ah), N times. (Not DOS: its Ctrl-C check at every call
+      // looks at the keyboard, and a program that looks at it in a loop with
+      // nothing on the screen seems to the simulated PC to wait for a key.)
+      const int n = atoi(w.c_str() + 7);
+      for (int i = 0; i < n; ++i) {
+        pmode::RealRegisters r;
+        r.eax = 0x0000;
+        pmode::realInterrupt(0x1A, r);
+      }
+      say("calls: %d\r\n", n);
     } else if (w.compare(0, 7, "/FAULT:") == 0) {
       fault(w.c_str() + 7);
     }
