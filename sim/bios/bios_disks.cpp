@@ -16,6 +16,7 @@ using int13::Function;
 using int13::kBadCommand;
 using int13::kOk;
 using int13::kSectorNotFound;
+using int13::kTimeOut;
 
 constexpr uint8_t kHardDisk = 0x80;
 constexpr uint8_t kFloppyTypeAnswer = 0x02;  // floppy with change line
@@ -132,6 +133,10 @@ InterruptServer::Outcome BiosDisks::serveChs(uint8_t number, DiskImage& disk, Re
   if (sector == 0 || sector > g.sectors || head >= g.heads || cylinder >= g.cylinders || count == 0) {
     setAl(r, 0);
     return finish(number, r, flags, kSectorNotFound);
+  }
+  if (!(number & kHardDisk) && floppy_not_ready_) {
+    setAl(r, 0);
+    return finish(number, r, flags, kTimeOut);
   }
   const uint64_t lba = (static_cast<uint64_t>(cylinder) * g.heads + head) * g.sectors + sector - 1;
   if (function != Function::verifySectors &&

@@ -171,6 +171,15 @@ TEST_F(BiosDisksTest, ChsOutsideTheDiskIsSectorNotFoundAndTheStatusIsKept) {
   EXPECT_FALSE(disks.floppy()->written);
 }
 
+TEST_F(BiosDisksTest, FloppyNotReadyTimesOut) {
+  disks.setFloppyNotReady(true);
+  const Answer a = call(0x0201, 0x0000, 0x0001, kFloppy);
+  EXPECT_TRUE(a.carry);
+  EXPECT_EQ(a.ah(), 0x80);
+  EXPECT_EQ(a.al(), 0x00);
+  EXPECT_FALSE(call(0x0201, 0x0000, 0x0001, kHardDisk).carry) << "the hard disk reads on";
+}
+
 TEST_F(BiosDisksTest, DriveParametersDescribeEachGeometry) {
   // 08h, the floppy: last cylinder 79, 18 sectors, 2 heads, one drive, a
   // 1.44 MB drive with its parameter table at ES:DI.
