@@ -4,6 +4,7 @@
 // refused. Without DOS_BOOT_FLOPPY every case skips.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ struct TransferCase {
   const char* driverSwitch;
   int dma;
 };
+void PrintTo(const TransferCase& c, std::ostream* os) { *os << c.name; }
 
 class VelcdxCopy : public VelcdxRealDos, public ::testing::WithParamInterface<TransferCase> {};
 
