@@ -53,7 +53,7 @@ constexpr int kEsc = 0x1B, kCtrlD = 0x04, kDel = 0x7F;
 
 }  // namespace
 
-TerminalSession::TerminalSession(std::ostream& out) : out_(out) {
+TerminalSession::TerminalSession(std::ostream* screen) : out_(screen) {
   g_ctrl_c = 0;
   g_stop = 0;
   if (tcgetattr(STDIN_FILENO, &g_saved) != 0) return;
@@ -65,14 +65,15 @@ TerminalSession::TerminalSession(std::ostream& out) : out_(out) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   for (int s : kEndingSignals) ::signal(s, onEndingSignal);
-  ::signal(SIGINT, onCtrlC);
+  ::signal(SIGINT, out_ ? onCtrlC : onEndingSignal);
   g_changed = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0 ? 1 : 0;
-  out_ << kEnter << std::flush;
+  if (!out_) return;
+  *out_ << kEnter << std::flush;
   g_alternate = 1;
 }
 
 void TerminalSession::end() {
-  out_ << std::flush;
+  if (out_) *out_ << std::flush;
   restore();
   for (int s : kEndingSignals) ::signal(s, SIG_DFL);
   ::signal(SIGINT, SIG_DFL);
@@ -87,7 +88,7 @@ bool TerminalSession::takeCtrlC() {
 bool TerminalSession::ctrlCPending() { return g_ctrl_c != 0; }
 
 void TerminalSession::say(const std::string& message, int row) {
-  out_ << "\x1b[" << row + 1 << ";1H\x1b[0;7m" << message << "\x1b[K\x1b[0m" << std::flush;
+  if (out_) *out_ << "\x1b[" << row + 1 << ";1H\x1b[0;7m" << message << "\x1b[K\x1b[0m" << std::flush;
 }
 
 const volatile std::sig_atomic_t* TerminalSession::stopRequest() { return &g_stop; }
@@ -122,7 +123,7 @@ void TerminalSession::tell(const std::string& message, int row) {
 bool TerminalSession::promptLine(const std::string& prompt, std::string& line, int row) {
   line.clear();
   for (;;) {
-    out_ << "\x1b[" << row + 1 << ";1H\x1b[0;7m" << prompt << line << "\x1b[K\x1b[?25h" << std::flush;
+    if (out_) *out_ << "\x1b[" << row + 1 << ";1H\x1b[0;7m" << prompt << line << "\x1b[K\x1b[?25h" << std::flush;
     const int b = readByte(-1);
     if (b < 0 || b == kCtrlD) return false;
     if (b == kEsc) {

@@ -1,14 +1,15 @@
-// The terminal a person runs dos-boot --dos at: its input taken key by key
-// without the terminal's own echo or line editing (DOS echoes and edits),
-// and the PC's screen on the terminal's alternate screen, so that what the
-// terminal showed before, and its scrollback, are left alone. The normal
-// screen, colours, cursor and settings come back when the session ends, and
-// when a signal ends the program.
+// The terminal a person runs dos-boot at (--dos, or the imitated prompt):
+// its input taken key by key without the terminal's own echo or line
+// editing (DOS echoes and edits). Under --dos the PC's screen is on the
+// terminal's alternate screen, so that what the terminal showed before, and
+// its scrollback, are left alone. The terminal's settings (and the normal
+// screen, colours and cursor) come back when the session ends, and when a
+// signal ends the program.
 //
-// Ctrl-C is DOS's: the first press reaches DOS as the key at its next look
-// at the keyboard; a second before DOS has taken the first asks the run to
-// stop (what DOS wrote is still copied back); a third ends the program at
-// once.
+// Under --dos Ctrl-C is DOS's: the first press reaches DOS as the key at its
+// next look at the keyboard; a second before DOS has taken the first asks
+// the run to stop (what DOS wrote is still copied back); a third ends the
+// program at once. At the imitated prompt Ctrl-C ends the program.
 #pragma once
 
 #include <csignal>
@@ -19,7 +20,10 @@ namespace dosboot {
 
 class TerminalSession {
  public:
-  explicit TerminalSession(std::ostream& out);  // standard input must be a terminal
+  // Standard input must be a terminal. With a screen: the alternate screen
+  // there, and Ctrl-C for DOS.
+  TerminalSession() : TerminalSession(nullptr) {}
+  explicit TerminalSession(std::ostream& screen) : TerminalSession(&screen) {}
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
   ~TerminalSession() { end(); }
@@ -47,7 +51,8 @@ class TerminalSession {
   void say(const std::string& message, int row);
 
  private:
-  std::ostream& out_;
+  explicit TerminalSession(std::ostream* screen);
+  std::ostream* out_;
 };
 
 }  // namespace dosboot
