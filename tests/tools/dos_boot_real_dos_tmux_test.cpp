@@ -29,7 +29,7 @@ std::string bootFloppy() {
 
 constexpr int kLinesBefore = 40;  // more than the terminal's height: some go to the scrollback
 
-class DosBootTerminal : public ::testing::Test {
+class RealDosTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
     floppy_ = bootFloppy();
@@ -81,7 +81,7 @@ class DosBootTerminal : public ::testing::Test {
 
 // Idle for 200 s of the PC's time, then typed into; a disc swapped at the
 // Ctrl-] prompt and then seen by our program; the screen in its colours.
-TEST_F(DosBootTerminal, IdleSessionTakesKeysAndACommandToThePc) {
+TEST_F(RealDosTerminal, IdleSessionTakesKeysAndACommandToThePc) {
   const std::string first = pc_.disc({{"ONE.TXT", "first"}}, "FIRST_DISC");
   pc_.file("tree2/TWO.TXT", "second");
   const std::string second = pc_.path("second.iso");
@@ -121,9 +121,9 @@ struct WayOut {
   int exitCode;
 };
 
-class DosBootTerminalWayOut : public DosBootTerminal, public ::testing::WithParamInterface<WayOut> {};
+class RealDosTerminalWayOut : public RealDosTerminal, public ::testing::WithParamInterface<WayOut> {};
 
-TEST_P(DosBootTerminalWayOut, LeavesTheTerminalSane) {
+TEST_P(RealDosTerminalWayOut, LeavesTheTerminalSane) {
   start(GetParam().options);
   if (GetParam().typed[0]) {
     terminal_.type(GetParam().typed);
@@ -137,7 +137,7 @@ TEST_P(DosBootTerminalWayOut, LeavesTheTerminalSane) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ways, DosBootTerminalWayOut,
+    Ways, RealDosTerminalWayOut,
     ::testing::Values(WayOut{"CtrlDAtThePrompt", "", "", {{"", "C-d"}}, 0},
                       WayOut{"CtrlDWhileDosWorks", "", "TYPE NUL", {{"C:\\>TYPE NUL", "C-d"}}, 0},
                       // HANG takes the first Ctrl-C as its key; DOS never takes
