@@ -1,7 +1,8 @@
 // PMTEST.EXE on a second, independent PC: QEMU's 486 under the same DOS
 // kernel. A 486 has no cmov or other later instruction, so the program
 // running to its end shows that the image holds none; a fault is reported
-// there as on the simulated PC; and with the processor in virtual 8086 mode
+// there as on the simulated PC, and DOS's own critical error reaches the
+// program's handler; and with the processor in virtual 8086 mode
 // (our V86RUN.COM, a small monitor, runs it there) the stub refuses to start
 // and names the cause. Skips without QEMU, mtools or the boot floppy.
 #include <gtest/gtest.h>
@@ -45,6 +46,21 @@ TEST_F(PmtestQemu, AFaultIsReportedAndDosGoesOn) {
   const std::string s = pc_.waitFor("\nlevel 255");
   EXPECT_TRUE(contains(s, "\nException 0D at 0008:")) << s;
   EXPECT_TRUE(contains(s, "\nlevel 255")) << s;
+}
+
+// A: with no disk in it: DOS's own critical error reaches the program's
+// handler in protected mode, whose "fail" fails the call.
+TEST_F(PmtestQemu, ACriticalErrorOfDosReachesTheHandler) {
+  pc_.monitor("eject -f floppy0");
+  pc_.typeLine("PMTEST /CRITFILE:A:\\X.TXT");
+  const std::string s = pc_.waitFor("\nPMTEST: done");
+  const std::string report = "\nfile A:\\X.TXT: failed; critical error DI=";
+  const size_t at = s.find(report);
+  ASSERT_NE(at, std::string::npos) << s;
+  const std::string di = s.substr(at + report.size(), 4), ax = s.substr(at + report.size() + 8, 4);
+  EXPECT_NE(di, "0000") << s;            // DOS's error code
+  EXPECT_EQ(ax.substr(2), "00") << s;    // drive A:
+  EXPECT_TRUE(contains(s, "\nPMTEST: done, error level 0\n")) << s;
 }
 
 TEST_F(PmtestQemu, InVirtual8086ModeItRefusesToStartAndSaysWhy) {

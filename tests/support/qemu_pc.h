@@ -74,6 +74,15 @@ class QemuPc {
     return "DOS did not show " + prompt + " within " + std::to_string(seconds) + " s:\n" + screen();
   }
 
+  // A QEMU monitor command ("eject -f floppy0": A:'s disk out) and what it
+  // answered, up to the next prompt (at most 10 s); "" when QEMU has gone.
+  std::string monitor(const std::string& command) {
+    if (pid_ <= 0) return "";
+    const std::string line = command + "\n";
+    if (::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";
+    return readUntilPrompt();
+  }
+
   // QEMU's key names ("ret", "alt-x", "shift-a"), one after the other.
   void keys(const std::vector<std::string>& names) {
     for (const std::string& k : names) monitor("sendkey " + k + " 30");
@@ -195,14 +204,6 @@ class QemuPc {
     return pid_ > 0;
   }
 
-  // A monitor command and what it answered, up to the next prompt (at most
-  // 10 s); "" when QEMU has gone.
-  std::string monitor(const std::string& command) {
-    if (pid_ <= 0) return "";
-    const std::string line = command + "\n";
-    if (::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";
-    return readUntilPrompt();
-  }
   std::string readUntilPrompt() {
     static const std::string kPrompt = "(qemu) ";
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
