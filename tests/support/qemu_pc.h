@@ -1,9 +1,9 @@
 // A second PC, independent of the simulated one: qemu-system-i386 with a
 // 486 (no VGA window, no default devices but a VGA card), booted from a
 // copy of the DOS boot floppy in A:, with our files on a FAT12 floppy in B:
-// made by mtools. Keys are typed through QEMU's monitor (sendkey), and the
-// 80x25 text screen is read from the PC's memory at B8000 (xp). Every wait
-// is bounded; the PC is killed when the object goes (or the test process
+// made by mtools, and when asked a hard disk C:. Keys are typed through
+// QEMU's monitor (sendkey), and the 80x25 text screen is read from the
+// PC's memory at B8000 (xp). Every wait is bounded; the PC is killed when the object goes (or the test process
 // does), and its folder with the floppy images is removed.
 //
 //   QemuPc pc;
@@ -48,6 +48,40 @@ class QemuPc {
     return "";
   }
 
+  // A hard disk C: for the next boot: 16 MB, one FAT16 partition at sector
+  // 63 (16 heads, 63 sectors a track, as a BIOS of the time sees such a
+  // disk), holding `files` (DOS name, contents) in its root; "" or what
+  // went wrong.
+  std::string addHardDisk(const std::vector<std::pair<std::string, std::string>>& files) {
+    constexpr uint32_t kHeads = 16, kSectors = 63, kCylinders = 32;
+    constexpr uint32_t kDiskSectors = kHeads * kSectors * kCylinders, kStart = kSectors;
+    const std::string c = folder_.file("c.img");
+    std::string disk(static_cast<size_t>(kDiskSectors) * 512, '\0');
+    // The partition table's one entry: not active, FAT16, from C0 H1 S1 to
+    // the last cylinder's last sector, with its LBA start and length.
+    const uint32_t length = kDiskSectors - kStart;
+    const uint8_t entry[16] = {0x00, 1, 1, 0, 0x06, kHeads - 1, kSectors, kCylinders - 1,
+                               kStart & 0xFF, (kStart >> 8) & 0xFF, 0, 0,
+                               length & 0xFF, (length >> 8) & 0xFF, (length >> 16) & 0xFF, 0};
+    for (int i = 0; i < 16; ++i) disk[446 + i] = static_cast<char>(entry[i]);
+    disk[510] = static_cast<char>(0x55);
+    disk[511] = static_cast<char>(0xAA);
+    writeFile(c, disk);
+    ProgramRun made = runProgram("mkfs.fat -F 16 -n HARDDISK -g 16/63 -h " + std::to_string(kStart) + " --offset " +
+                                 std::to_string(kStart) + " " + quoted(c) + " " + std::to_string(length / 2));
+    if (!made.ok()) return "mkfs.fat: " + made.said();
+    const std::string on_c = quoted(c + "@@" + std::to_string(kStart * 512));
+    for (const auto& [name, contents] : files) {
+      const std::string host = folder_.file("to-c");
+      writeFile(host, contents);
+      ProgramRun copied = runProgram("mcopy -i " + on_c + " " + quoted(host) + " ::/" + name);
+      if (!copied.ok()) return "mcopy " + name + ": " + copied.said();
+    }
+    std::filesystem::remove(folder_.file("to-c"));
+    hard_disk_ = c;
+    return "";
+  }
+
   // Starts the PC from `boot_floppy` (copied: the original is never
   // written) with `files` on B:, and waits until DOS shows `prompt`; "" or
   // what went wrong.
@@ -67,7 +101,10 @@ class QemuPc {
         "qemu-system-i386", "-cpu", cpu, "-m", "4", "-nodefaults", "-vga", "std", "-display", "none",
         "-drive", "file=" + a + ",if=floppy,index=0,format=raw", "-drive", "file=" + b + ",if=floppy,index=1,format=raw",
         "-boot", "a", "-monitor", "stdio", "-serial", "none", "-parallel", "none"};
-    if (!launch(args)) return "qemu-system-i386 did not start";
+    std::vector<std::string> with_disk = args;
+    if (!hard_disk_.empty())
+      with_disk.insert(with_disk.end(), {"-drive", "file=" + hard_disk_ + ",if=ide,index=0,format=raw"});
+    if (!launch(with_disk)) return "qemu-system-i386 did not start";
     const std::string banner = readUntilPrompt();
     if (pid_ <= 0) return "qemu-system-i386 ended: " + banner + pending_;
     if (waitFor(prompt, seconds).find(prompt) != std::string::npos) return "";
@@ -75,7 +112,7 @@ class QemuPc {
   }
 
   // A QEMU monitor command ("eject -f floppy0": A:'s disk out) and what it
-  // answered, up to the next prompt (at most 10 s); "" when QEMU has gone.
+  // answered, up to the next prompt (at most 30 s); "" when QEMU has gone.
   std::string monitor(const std::string& command) {
     if (pid_ <= 0) return "";
     const std::string line = command + "\n";
@@ -138,7 +175,7 @@ class QemuPc {
 
   // The screen once it shows `text` (looked at every 100 ms for up to
   // `seconds`); what it showed last otherwise.
-  std::string waitFor(const std::string& text, int seconds = 30) {
+  std::string waitFor(const std::string& text, int seconds = 60) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     std::string s;
     while (pid_ > 0) {
@@ -231,7 +268,7 @@ class QemuPc {
 
   std::string readUntilPrompt() {
     static const std::string kPrompt = "(qemu) ";
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
       const size_t at = pending_.find(kPrompt);
       if (at != std::string::npos) {
@@ -255,6 +292,7 @@ class QemuPc {
 
   ScratchFolder folder_{"qemu-pc"};
   pid_t pid_ = -1;
+  std::string hard_disk_;  // c.img once addHardDisk made it
   int to_ = -1, from_ = -1;
   std::string pending_;
 };
