@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -13,34 +12,17 @@
 #include "sim/bios/text_screen.h"
 #include "sim/devices/machine.h"
 #include "sim/disc/disc_image.h"
+#include "tools/dos_boot/start_up.h"
 #include "tools/dos_boot/terminal_keys.h"
 #include "tools/dos_boot/terminal_session.h"
 
 namespace dosboot {
 
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kNotReached = 1;
 constexpr int kBadInput = 2;
-
-// A scratch folder of its own for the drive images, gone at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dos-boot-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // The PC's screen on the person's terminal, drawn again when it has
 // changed: at once when the person is to type, else at most every so often,
@@ -80,11 +62,15 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     errors << "dos-boot: " << d.error << "\n";
     return kBadInput;
   }
+  if (std::string e = noStartDrive(*d.description, options.pcFile); !e.empty()) {
+    errors << "dos-boot: " << e << "\n";
+    return kBadInput;
+  }
   std::shared_ptr<sim::Disc> disc;
   if (!options.discPath.empty()) {
     sim::DiscOpenResult opened = sim::openDiscImage(options.discPath);
     if (!opened.ok()) {
-      errors << "dos-boot: " << options.discPath << ": " << opened.error << "\n";
+      errors << "dos-boot: " << opened.error << "\n";  // it names the file
       return kBadInput;
     }
     disc = std::move(opened.disc);
@@ -94,16 +80,12 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
   const dos::PcDescription& description = *d.description;
   if (disc && described.pc().cardCount() > 0) described.pc().drive().insertDisc(std::move(disc));
 
-  ScratchFolder scratch;
-  if (scratch.path().empty()) {
-    errors << "dos-boot: cannot make a scratch folder for the drive images\n";
-    return kBadInput;
-  }
-  boot::RealDos pc(described.pc().pc(), description, scratch.path());
+  boot::RealDos pc(described.pc().pc(), description);
   if (std::string e = pc.prepare(options.bootFloppy); !e.empty()) {
     errors << "dos-boot: " << e << "\n";
     return kBadInput;
   }
+  for (const std::string& line : pc.leftOut()) errors << "dos-boot: " << line << "\n";
   for (const std::string& line : options.lines) pc.typeLine(line);
   std::unique_ptr<TerminalSession> terminal;
   std::unique_ptr<TerminalKeyReader> keys;
@@ -145,13 +127,13 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     out << pc.screen().text();
   }
   out << std::flush;
-  const std::string copied = pc.finish();
-  if (!copied.empty()) errors << "dos-boot: " << copied << "\n";
+  const std::vector<std::string> not_copied = pc.finish();
+  for (const std::string& line : not_copied) errors << "dos-boot: " << line << "\n";
   if (!result.reachedShell()) {
     errors << "dos-boot: the DOS kernel did not reach the shell's prompt: " << result.detail << "\n";
     return kNotReached;
   }
-  return copied.empty() ? 0 : kNotReached;
+  return not_copied.empty() ? 0 : kNotReached;
 }
 
 }  // namespace dosboot
