@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/baseline_reporter.h"
-#include "bench/run_program.h"
-#include "bench/scratch_dir.h"
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -41,19 +41,19 @@ bool makeImage() {
       out.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
   }
-  const bool made = bench::runProgram({"genisoimage", "-quiet", "-o", image().string(), tree.string()});
+  const bool made = support::runProgram({"genisoimage", "-quiet", "-o", image().string(), tree.string()}).ok();
   fs::remove_all(tree);
   return made;
 }
 
 void runCase(benchmark::State& state, std::vector<std::string> args, const fs::path& out, uint64_t bytes) {
   for (auto _ : state) {
-    double cpu = 0;
-    if (!bench::runProgram(args, &cpu)) {
+    const support::ProgramRun run = support::runProgram(args);
+    if (!run.ok()) {
       state.SkipWithError((args[0] + " failed").c_str());
       return;
     }
-    state.SetIterationTime(cpu);
+    state.SetIterationTime(run.cpuSeconds);
   }
   std::error_code e;
   if (fs::file_size(out, e) != bytes) state.SkipWithError("the output is not the whole file");
@@ -87,7 +87,11 @@ BENCHMARK(BM_CdromSimCatDma5)->Unit(benchmark::kMillisecond)->UseManualTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::ScratchDir scratch("cdrom-sim-cat-bench");
+  const support::ScratchFolder scratch("cdrom-sim-cat-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
+  if (!scratch.made()) {
+    std::fprintf(stderr, "%s\n", scratch.error().c_str());
+    return 2;
+  }
   g_scratch = scratch.path();
   if (!makeImage()) {
     std::fprintf(stderr, "cdrom_sim_cat_bench: genisoimage could not make the image\n");

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench/baseline_reporter.h"
-#include "bench/run_program.h"
-#include "bench/scratch_dir.h"
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
 #include "dos/described_pc.h"
 #include "dos/file_stream.h"
 #include "install/app/meter.h"
@@ -94,7 +94,7 @@ void BM_Cp(benchmark::State& state) {
   for (const std::string& n : pc().names) args.push_back((pc().floppy / n).string());
   args.push_back((pc().hdd / "CDROM").string() + "/");
   for (auto _ : state) {
-    if (!bench::runProgram(args)) {
+    if (!support::runProgram(args).ok()) {
       state.SkipWithError("cp failed");
       return;
     }
@@ -147,7 +147,11 @@ BENCHMARK(BM_ByteByByteThroughStreams)->Unit(benchmark::kMillisecond)->UseRealTi
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::ScratchDir scratch("copy-bench");
+  const support::ScratchFolder scratch("copy-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
+  if (!scratch.made()) {
+    std::fprintf(stderr, "%s\n", scratch.error().c_str());
+    return 2;
+  }
   std::unique_ptr<Pc> made = makePc(scratch.path());
   g_pc = made.get();
   bench::BaselineReporter reporter(

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/baseline_reporter.h"
-#include "bench/scratch_dir.h"
+#include "support/scratch_folder.h"
 #include "host/request_client.h"
 #include "protocol/cd_format.h"
 #include "host/host_driver.h"
@@ -104,7 +104,11 @@ BENCHMARK(BM_DriverReadLongDma16)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::ScratchDir scratch("read-bench");
+  const support::ScratchFolder scratch("read-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
+  if (!scratch.made()) {
+    std::fprintf(stderr, "%s\n", scratch.error().c_str());
+    return 2;
+  }
   g_image_path = (scratch.path() / "disc.iso").string();
   writeImage(g_image_path);
   bench::BaselineReporter reporter(

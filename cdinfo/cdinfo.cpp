@@ -194,6 +194,9 @@ uint8_t run() {
   s = request(driver, &read, sizeof read, dosdev::cmdReadLong);
   const bool iso = !failed(s) && g_sector[0] == 1 && g_sector[1] == 'C' && g_sector[2] == 'D' && g_sector[3] == '0' &&
                    g_sector[4] == '0' && g_sector[5] == '1';
+  // A refused read is reported and the rest still asked, but the program
+  // then ends with the error's exit code.
+  uint8_t exit_code = failed(s) ? 2 : 0;
   putText("Volume:  ");
   if (failed(s)) {
     putText("(READ LONG failed, status ");
@@ -221,6 +224,8 @@ uint8_t run() {
   dosdev::QFrameBlock upc = {};
   upc.code = static_cast<uint8_t>(dosdev::IoctlInput::upcCode);
   s = ioctlInput(driver, &upc, sizeof upc);
+  // Sector not found: the disc has no catalogue number, which is no error.
+  if (failed(s) && s != dosdev::kStatusSectorNotFound) exit_code = 2;
   putText("UPC:     ");
   if (failed(s) || (upc.frame[0] & 0x0F) != kCatalogueAdr) {
     putText("none\n");
@@ -287,7 +292,7 @@ uint8_t run() {
       putText("\n");
     }
   }
-  return 0;
+  return exit_code;
 }
 
 }  // namespace

@@ -22,8 +22,4 @@ const char* describe(DosError e) {
   return "DOS error";
 }
 
-std::ostream& operator<<(std::ostream& os, DosError e) {
-  return os << static_cast<int>(e) << " (" << describe(e) << ")";
-}
-
 }  // namespace dos

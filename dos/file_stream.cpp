@@ -11,8 +11,8 @@ constexpr char kCtrlZ = 0x1A;
 
 class File {
  public:
-  File(Machine& m, Handle h, bool text, bool readable, bool writable, bool append)
-      : machine_(m), handle_(h), text_(text), readable_(readable), writable_(writable), append_(append) {}
+  File(DosCalls& m, Handle h, bool text, bool readable, bool writable, bool append)
+      : dos_(m), handle_(h), text_(text), readable_(readable), writable_(writable), append_(append) {}
 
   Handle handle() const { return handle_; }
   bool eof() const { return eof_; }
@@ -43,7 +43,7 @@ class File {
   int putc(int c) {
     if (!writable_) return fail();
     if (!dropReadAhead()) return kEof;
-    if (append_ && write_buffer_.empty() && !machine_.seek(handle_, 0, SeekOrigin::end)) return fail();
+    if (append_ && write_buffer_.empty() && !dos_.seek(handle_, 0, SeekOrigin::end)) return fail();
     if (text_ && c == '\n') write_buffer_.push_back('\r');
     write_buffer_.push_back(static_cast<char>(c));
     if (write_buffer_.size() >= kBufferBytes && !flushWrites()) return kEof;
@@ -53,7 +53,7 @@ class File {
   bool flushWrites() {
     size_t done = 0;
     while (done < write_buffer_.size()) {
-      Result<uint32_t> n = machine_.write(handle_, write_buffer_.data() + done,
+      Result<uint32_t> n = dos_.write(handle_, write_buffer_.data() + done,
                                           static_cast<uint32_t>(write_buffer_.size() - done));
       if (!n || n.value == 0) {
         write_buffer_.clear();
@@ -72,13 +72,13 @@ class File {
     if (origin == 1) base_adjust = -static_cast<long>(read_end_ - read_pos_);
     read_pos_ = read_end_ = 0;
     const SeekOrigin o = origin == 0 ? SeekOrigin::start : origin == 1 ? SeekOrigin::current : SeekOrigin::end;
-    if (!machine_.seek(handle_, static_cast<int32_t>(offset + base_adjust), o)) return -1;
+    if (!dos_.seek(handle_, static_cast<int32_t>(offset + base_adjust), o)) return -1;
     eof_ = false;
     return 0;
   }
 
   long tell() {
-    Result<uint32_t> at = machine_.seek(handle_, 0, SeekOrigin::current);
+    Result<uint32_t> at = dos_.seek(handle_, 0, SeekOrigin::current);
     if (!at) return -1;
     return static_cast<long>(at.value) - static_cast<long>(read_end_ - read_pos_) +
            static_cast<long>(write_buffer_.size());
@@ -86,7 +86,7 @@ class File {
 
   bool close() {
     bool flushed = flushWrites();
-    bool closed = machine_.close(handle_).ok();
+    bool closed = dos_.close(handle_).ok();
     return flushed && closed;
   }
 
@@ -100,7 +100,7 @@ class File {
 
   int rawGet() {
     if (read_pos_ == read_end_) {
-      Result<uint32_t> n = machine_.read(handle_, read_buffer_, sizeof read_buffer_);
+      Result<uint32_t> n = dos_.read(handle_, read_buffer_, sizeof read_buffer_);
       if (!n) {
         error_ = true;
         return kEof;
@@ -124,11 +124,11 @@ class File {
     }
     int32_t back = -static_cast<int32_t>(read_end_ - read_pos_);
     read_pos_ = read_end_ = 0;
-    if (!machine_.seek(handle_, back, SeekOrigin::current)) return fail() == 0;
+    if (!dos_.seek(handle_, back, SeekOrigin::current)) return fail() == 0;
     return true;
   }
 
-  Machine& machine_;
+  DosCalls& dos_;
   Handle handle_;
   bool text_;
   bool readable_;
@@ -159,7 +159,7 @@ File* fopen(const char* dos_path, const char* mode) {
     else if (*m == 'b') binary = true;
     else if (*m != 't') return nullptr;
   }
-  Machine& m = machine();
+  DosCalls& m = calls();
   Result<Handle> h;
   if (kind == 'r') {
     h = m.open(dos_path, plus ? OpenAccess::readWrite : OpenAccess::read);

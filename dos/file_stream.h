@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dos/machine.h"
+#include "dos/dos_calls.h"
 
 namespace dos {
 

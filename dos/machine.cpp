@@ -66,6 +66,7 @@ Machine& emptyMachine() {
 
 Machine& machine() { return booted != nullptr ? *booted : emptyMachine(); }
 void boot(Machine* m) { booted = m; }
+DosCalls& calls() { return machine(); }
 
 Machine::Machine(sim::Machine& pc, PcDescription description) : pc_(pc), description_(std::move(description)) {
   current_drive_ = description_.current_drive;

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/dos_calls.h"
 #include "dos/dos_error.h"
 #include "dos/far_address.h"
 #include "dos/pc_description.h"
@@ -37,31 +38,9 @@ class Memory;
 
 namespace dos {
 
-using Handle = int;  // DOS file handle; 0 to 4 are the standard devices
-
-enum class OpenAccess : uint8_t { read = 0, write = 1, readWrite = 2 };
-enum class SeekOrigin : uint8_t { start = 0, current = 1, end = 2 };
-
-// Function 5700h/5701h: CX holds the time, DX the date, packed as in a
-// directory entry.
-struct PackedFileTime {
-  uint16_t time = 0;  // bits 0-4 seconds/2, 5-10 minutes, 11-15 hours
-  uint16_t date = 0;  // bits 0-4 day, 5-8 month, 9-15 years since 1980
-};
-inline bool operator==(PackedFileTime a, PackedFileTime b) { return a.time == b.time && a.date == b.date; }
-
-// Function 36h. A drive DOS does not know answers FFFFh sectors per cluster.
-struct FreeSpace {
-  uint16_t sectors_per_cluster = 0xFFFF;
-  uint16_t available_clusters = 0;
-  uint16_t bytes_per_sector = 0;
-  uint16_t total_clusters = 0;
-  bool valid() const { return sectors_per_cluster != 0xFFFF; }
-};
-
 constexpr int kMaxOpenHandles = 20;  // FILES=20
 
-class Machine {
+class Machine : public DosCalls {
  public:
   // DOS on `pc` as `description` sets it up; `pc` must outlive it.
   Machine(sim::Machine& pc, PcDescription description);
@@ -69,33 +48,26 @@ class Machine {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  DosVersion version() const { return description_.version; }  // 30h
-  uint8_t currentDrive() const { return current_drive_; }       // 19h, 0 = A
-  // 0Eh: selects `drive` when it is in use; answers the number of logical
-  // drives (the LASTDRIVE count) either way.
-  uint8_t selectDrive(uint8_t drive);
-  // 36h: `drive` 0 is the current drive, 1 is A.
-  FreeSpace freeSpace(uint8_t drive);
-  Status changeDirectory(std::string_view path);  // 3Bh
-  // 47h: the current directory of `drive` (0 current, 1 A) without drive
-  // and leading backslash, as DOS answers it.
-  Result<std::string> currentDirectory(uint8_t drive) const;
-
-  Status makeDirectory(std::string_view path);    // 39h
-  Status removeDirectory(std::string_view path);  // 3Ah
-  Result<Handle> create(std::string_view path);   // 3Ch: creates or truncates
-  Result<Handle> open(std::string_view path, OpenAccess access);  // 3Dh
-  Status close(Handle handle);                                    // 3Eh
-  Result<uint32_t> read(Handle handle, void* buffer, uint32_t count_bytes);         // 3Fh
-  // 40h. A count of 0 cuts or extends the file at the current position.
-  Result<uint32_t> write(Handle handle, const void* buffer, uint32_t count_bytes);
-  Status remove(std::string_view path);  // 41h
-  Result<uint32_t> seek(Handle handle, int32_t offset, SeekOrigin origin);  // 42h
-  FarAddress listOfLists() const { return sysvars_.list_of_lists; }       // 52h
-  // 56h: refuses a target name that exists, and a move to another drive.
-  Status rename(std::string_view from, std::string_view to);
-  Result<PackedFileTime> fileTime(Handle handle);               // 5700h
-  Status setFileTime(Handle handle, PackedFileTime stamp);      // 5701h
+  // The calls of DosCalls (dos/dos_calls.h), answered from the host folders.
+  DosVersion version() const override { return description_.version; }
+  uint8_t currentDrive() const override { return current_drive_; }
+  uint8_t selectDrive(uint8_t drive) override;
+  FreeSpace freeSpace(uint8_t drive) override;
+  Status changeDirectory(std::string_view path) override;
+  Result<std::string> currentDirectory(uint8_t drive) const override;
+  Status makeDirectory(std::string_view path) override;
+  Status removeDirectory(std::string_view path) override;
+  Result<Handle> create(std::string_view path) override;
+  Result<Handle> open(std::string_view path, OpenAccess access) override;
+  Status close(Handle handle) override;
+  Result<uint32_t> read(Handle handle, void* buffer, uint32_t count_bytes) override;
+  Result<uint32_t> write(Handle handle, const void* buffer, uint32_t count_bytes) override;
+  Status remove(std::string_view path) override;
+  Result<uint32_t> seek(Handle handle, int32_t offset, SeekOrigin origin) override;
+  FarAddress listOfLists() const override { return sysvars_.list_of_lists; }
+  Status rename(std::string_view from, std::string_view to) override;
+  Result<PackedFileTime> fileTime(Handle handle) override;
+  Status setFileTime(Handle handle, PackedFileTime stamp) override;
 
   // What a DOS path names on the host (tests, and the installer's messages).
   Result<std::string> hostPath(std::string_view dos_path);
@@ -138,7 +110,8 @@ class Machine {
   std::vector<std::unique_ptr<OpenFile>> handles_;
 };
 
-// The machine DOS calls go to. Until one is booted it is a PC without drives.
+// The machine DOS calls go to (also `calls()` on Linux). Until one is
+// booted it is a PC without drives.
 Machine& machine();
 // Makes `m` the machine of `machine()`; null goes back to the empty PC.
 void boot(Machine* m);

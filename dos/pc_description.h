@@ -45,16 +45,13 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/dos_calls.h"
+
 namespace sim {
 struct CardConfig;
 }
 
 namespace dos {
-
-struct DosVersion {
-  uint8_t major = 5;
-  uint8_t minor = 0;
-};
 
 // Faults injected into one drive. Counts go down as they strike.
 struct DriveFaults {

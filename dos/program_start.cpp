@@ -1,5 +1,6 @@
 #include "dos/program_start.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,6 +38,13 @@ ProgramStart startProgram(int argc, char** argv) {
     return start;
   }
   start.args.push_back(as_path.empty() ? description.description->program_path : as_path);
+  // DOS starts no program from a drive it does not have.
+  const std::string& path = start.args[0];
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])) &&
+      !description.description->drive(static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(path[0])) - 'A')).in_use) {
+    start.error = pc_file + " describes no drive " + path.substr(0, 2) + ", where the program " + path + " would be";
+    return start;
+  }
   for (std::string& a : rest) start.args.push_back(a);
   for (std::string& a : start.args) start.argv.push_back(a.data());
   start.argv.push_back(nullptr);

@@ -4,17 +4,6 @@
 
 namespace dos {
 
-SysvarsLayout sysvarsLayoutFor(DosVersion version) {
-  SysvarsLayout layout;
-  layout.has_cds = version.major >= 3;
-  if (version.major == 3 && version.minor == 0) {
-    layout.cds_pointer_offset = 0x17;
-    layout.lastdrive_offset = 0x1B;
-  }
-  layout.cds_entry_bytes = version.major >= 4 ? 88 : 81;
-  return layout;
-}
-
 void writeSysvars(sim::Memory& memory, const SysvarsLayout& layout, const PcDescription& pc,
                   const std::array<std::string, 26>& current_paths) {
   const uint32_t lol = linearOf(layout.list_of_lists);

@@ -1,11 +1,10 @@
 #include "fuzz/fuzz_input.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+
+#include "support/scratch_folder.h"
 
 namespace fuzz {
 
@@ -14,27 +13,14 @@ void propertyBroken(const char* what) {
   std::abort();
 }
 
-namespace {
-struct Scratch {
-  std::string path;
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cdrom-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      std::perror("mkdtemp");
-      std::abort();
-    }
-    path = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-}  // namespace
-
 const std::string& scratchFolder() {
-  static Scratch scratch;
-  return scratch.path;
+  static const support::ScratchFolder scratch("cdrom-fuzz");
+  static const std::string path = scratch.path().string();
+  if (!scratch.made()) {
+    std::fprintf(stderr, "%s\n", scratch.error().c_str());
+    std::abort();
+  }
+  return path;
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

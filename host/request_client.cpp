@@ -5,7 +5,7 @@
 
 #include "protocol/cd_format.h"
 #include "sim/cpu/realmode_cpu.h"
-#include "sim/pc/hex_text.h"
+#include "support/hex_text.h"
 #include "sim/pc/pc.h"
 
 namespace hostplatform {
@@ -22,7 +22,7 @@ constexpr uint32_t kPacketRoomBytes = 0x40;
 
 uint32_t linear(FarPtr p) { return sim::linearAddress(p.segment, p.offset); }
 
-std::string farText(FarPtr p) { return sim::farAddress(p.segment, p.offset); }
+std::string farText(FarPtr p) { return support::farAddress(p.segment, p.offset); }
 
 // [first, first + bytes) and [from, to) share a byte.
 bool overlaps(uint64_t first, uint64_t bytes, uint64_t from, uint64_t to) { return first < to && from < first + bytes; }

@@ -42,6 +42,13 @@ if [ ${#dos[@]} -gt 0 ]; then
   exit
 fi
 echo "== The PC of $pc starts, with a demo disc in its CD-ROM drive"
+# dos-boot stands in for the CD-ROM extension program at the AUTOEXEC.BAT
+# line that starts INSTALL.DAT's entry 1, whatever program that is.
+entry1=$(tr -d '\r' <"$(dirname "$pc")/floppy/INSTALL.DAT" 2>/dev/null | awk 'f && n++ == 1 {print; exit} /^\[[Ff][Ii][Ll][Ee][Ss]\]/ {f = 1}' || true)
+if [ -n "$entry1" ]; then
+  echo "   ($entry1 is INSTALL.DAT's entry 1: at its AUTOEXEC.BAT line dos-boot gives"
+  echo "    the drive its letter as the CD-ROM extension program would; --dos runs it)"
+fi
 if [ -t 0 ]; then
   echo "   (at the prompt: dir, type README.TXT, cd DOCS, toc, eject, close, help; exit ends)"
   "$boot" --pc "$pc" --disc "$work/demo.iso"

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The installer, full screen in this terminal, on a scratch copy of the
 # bundled demo PC (it rewrites C:\CONFIG.SYS and C:\AUTOEXEC.BAT and copies
-# to C:\CDROM, so the committed PC stays as it is). The scratch PC is kept
-# from one run to the next, so that an install can be followed by an
+# to C:\CDROM, so the committed PC stays as it is), whose A: is the
+# distribution disk the build makes (build/dist/floppy). The scratch PC's C:
+# is kept from one run to the next, so that an install can be followed by an
 # Upgrade of the lines it wrote; --fresh starts again on a new copy. With
 # --dos FLOPPY.IMG (or DOS_BOOT_FLOPPY set to a DOS boot floppy image) the
-# installed PC then starts under that real DOS as well.
+# installed PC then starts under that real DOS as well; and when the disk
+# carries INSTALL.EXE, the installer itself runs there first, as the DOS
+# program it is, typed at that DOS's C:\> prompt.
 #   scripts/demo-install.sh [--fresh] [--dos FLOPPY.IMG] [A:\INSTALL.EXE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +17,12 @@ if [ ! -x "$program" ]; then
   echo "$program is not built: run ./run demo install, or cmake --build build --target install_program" >&2
   exit 1
 fi
+dist_floppy=${DIST_FLOPPY:-build/dist/floppy}
+if [ ! -f "$dist_floppy/INSTALL.DAT" ]; then
+  echo "$dist_floppy is not built: run ./run demo install, or cmake --build build --target dist" >&2
+  exit 1
+fi
+boot=${DOS_BOOT:-build/tools/dos-boot}
 scratch=scratch/demo-pc
 fresh=false
 dos_floppy=${DOS_BOOT_FLOPPY:-}
@@ -33,23 +42,13 @@ fi
 if [ ! -d "$scratch" ]; then
   mkdir -p scratch
   cp -r install/demo "$scratch"
-  # The driver file the installer copies: the built VEL001.SYS over the
-  # placeholder, when it has been built.
-  driver_file=${DRIVER_FILE:-build/driver/VEL001.SYS}
-  if [ -f "$driver_file" ]; then
-    cp "$driver_file" "$scratch/floppy/VEL001.SYS"
-  fi
-  # The extension program's place on the distribution disk: our own DOS
-  # program, which reaches the drive through the driver as that program
-  # does and says what it is (it gives no drive letter).
-  cdinfo_file=${CDINFO_FILE:-build/cdinfo/CDINFO.COM}
-  if [ -f "$cdinfo_file" ]; then
-    cp "$cdinfo_file" "$scratch/floppy/MSCDEX.EXE"
-  fi
   echo "A fresh copy of the demo PC is in $scratch (floppy A: and hard disk C:)."
 else
   echo "The demo PC in $scratch is the one of the last run; --fresh starts again on a new copy."
 fi
+# A: is the distribution disk as this build made it, at every run.
+rm -rf "$scratch/floppy"
+cp -r "$dist_floppy" "$scratch/floppy"
 
 # C: as it was before this run, to show what the installer changed.
 before=$(mktemp -d)
@@ -57,7 +56,20 @@ trap 'rm -rf "$before"' EXIT
 cp -r "$scratch/hdd/." "$before/"
 
 status=0
-"$program" --pc "$scratch/pc.toml" "$@" || status=$?
+if [ -n "$dos_floppy" ] && [ -f "$scratch/floppy/INSTALL.EXE" ]; then
+  # INSTALL.EXE under the real DOS kernel and shell, from the C:\> prompt.
+  echo
+  echo "== The demo PC starts under the DOS of ${dos_floppy##*/}"
+  if [ -t 0 ]; then
+    # DOS's screen takes the whole terminal, so this is said before it starts.
+    echo "   At its C:\> prompt type A:\INSTALL (the distribution disk is in A:) to start"
+    echo "   the installer; Ctrl-D ends the PC."
+    read -r -p "   Press Enter to start the PC. " _
+  fi
+  "$boot" --dos "$dos_floppy" --pc "$scratch/pc.toml" || status=$?
+else
+  "$program" --pc "$scratch/pc.toml" "$@" || status=$?
+fi
 
 hdd=$scratch/hdd
 # A system file's lines that this run added or changed, CR LF shown as plain lines.

@@ -29,3 +29,6 @@ class TBackEnd {
 
 // The back end of the terminal the program was started from.
 std::unique_ptr<TBackEnd> makeTerminalBackEnd();
+// A wait on the platform's own clock, where no back end keeps time; it
+// lives beside makeTerminalBackEnd (the host sleeps, DOS waits on the tick).
+void platformDelay_ms(unsigned ms);

@@ -30,7 +30,7 @@ void TFrame::setState(uint16_t aState, bool enable) {
 }
 
 void TFrame::draw() {
-  auto* window = dynamic_cast<TWindow*>(owner);
+  auto* window = owner != nullptr ? owner->asWindow() : nullptr;
   const bool active = owner != nullptr && (owner->state & sfActive);
   const bool dragging = owner != nullptr && (owner->state & sfDragging);
   const FrameChars& f = active && !dragging ? kActive : kPassive;

@@ -12,6 +12,7 @@ class TGroup : public TView {
  public:
   explicit TGroup(const TRect& bounds);
   ~TGroup() override;
+  TGroup* asGroup() override { return this; }
 
   void insert(TView* p);
   // Insert p just behind target (nullptr: at the back).

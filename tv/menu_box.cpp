@@ -106,7 +106,7 @@ TMenuView::Outcome TMenuBox::run() {
 
 TMenuView::KeyAction TMenuBox::menuKey(const TEvent& event) {
   const uint16_t key = event.keyDown.keyCode;
-  auto* const bar = dynamic_cast<TMenuBar*>(parentMenu);
+  auto* const bar = parentMenu != nullptr ? parentMenu->asMenuBar() : nullptr;
   switch (key) {
     case kbUp:
     case kbDown:

@@ -6,6 +6,7 @@
 #include "tv/menu.h"
 #include "tv/view.h"
 
+class TMenuBar;
 class TMenuBox;
 
 class TMenuView : public TView {
@@ -21,6 +22,8 @@ class TMenuView : public TView {
 
   TMenu* menu = nullptr;
   TMenuView* parentMenu = nullptr;
+  // The menu bar, asked without run-time type information: this, or null.
+  virtual TMenuBar* asMenuBar() { return nullptr; }
   TMenuItem* current = nullptr;
 
  protected:
@@ -71,6 +74,7 @@ class TMenuBar : public TMenuView {
  public:
   TMenuBar(const TRect& bounds, TMenu* aMenu);
   TMenuBar(const TRect& bounds, TSubMenu& aMenu);
+  TMenuBar* asMenuBar() override { return this; }
 
   void draw() override;
   void handleEvent(TEvent& event) override;

@@ -34,6 +34,8 @@ TerminalKey readKey(int timeout_ms) {
 
 std::unique_ptr<TBackEnd> makeTerminalBackEnd() { return std::make_unique<TNcursesBackEnd>(); }
 
+void platformDelay_ms(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
 TNcursesBackEnd::TNcursesBackEnd() {
   setlocale(LC_ALL, "");
   if (!isatty(STDOUT_FILENO) || !isatty(STDIN_FILENO)) {
@@ -163,6 +165,4 @@ bool TNcursesBackEnd::pollEvent(TEvent& event, int timeout_ms) {
   return true;
 }
 
-void TNcursesBackEnd::delay_ms(unsigned ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void TNcursesBackEnd::delay_ms(unsigned ms) { platformDelay_ms(ms); }

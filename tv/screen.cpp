@@ -1,8 +1,6 @@
 #include "tv/screen.h"
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "tv/commands.h"
 #include "tv/group.h"
@@ -19,7 +17,7 @@ class TNoBackEnd : public TBackEnd {
     event = TEvent::command(cmCancel);
     return true;
   }
-  void delay_ms(unsigned ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  void delay_ms(unsigned ms) override { platformDelay_ms(ms); }
 };
 
 struct ScreenState {
@@ -40,7 +38,7 @@ ScreenState& screen() {
 // The focused view at the end of the chain of current views.
 TView* focusedLeaf(TView* root) {
   TView* v = root;
-  while (auto* g = dynamic_cast<TGroup*>(v)) {
+  while (TGroup* g = v != nullptr ? v->asGroup() : nullptr) {
     if (g->current == nullptr) break;
     v = g->current;
   }
@@ -159,5 +157,5 @@ void delay_ms(unsigned ms) {
     TScreen::backEnd().delay_ms(ms);
     return;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  platformDelay_ms(ms);
 }

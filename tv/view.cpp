@@ -26,7 +26,7 @@ int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 void TObject::destroy(TObject* o) {
   if (o == nullptr) return;
-  if (auto* v = dynamic_cast<TView*>(o); v != nullptr && v->owner != nullptr) v->owner->remove(v);
+  if (auto* v = o->asView(); v != nullptr && v->owner != nullptr) v->owner->remove(v);
   o->shutDown();
   delete o;
 }

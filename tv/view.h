@@ -14,6 +14,7 @@
 #include "tv/view_flags.h"
 
 class TGroup;
+class TWindow;
 
 // Attribute shown for a colour index that a palette cannot resolve.
 constexpr uint8_t errorAttr = 0xCF;
@@ -24,6 +25,11 @@ class TView : public TObject {
   ~TView() override;
   TView(const TView&) = delete;
   TView& operator=(const TView&) = delete;
+
+  // The kinds a view may be, asked without run-time type information.
+  TView* asView() override { return this; }
+  virtual TGroup* asGroup() { return nullptr; }
+  virtual TWindow* asWindow() { return nullptr; }
 
   // geometry
   TRect getBounds() const;

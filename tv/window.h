@@ -20,6 +20,7 @@ class TWindow : public TGroup {
  public:
   TWindow(const TRect& bounds, const char* aTitle, short aNumber);
   ~TWindow() override;
+  TWindow* asWindow() override { return this; }
 
   static TFrame* initFrame(TRect r);
   virtual void close();

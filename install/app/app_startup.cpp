@@ -3,7 +3,6 @@
 #include <string>
 
 #include "dos/critical_error.h"
-#include "dos/machine.h"
 #include "install/app/app.h"
 #include "install/app/disk_error.h"
 #include "install/app/readme_viewer.h"
@@ -18,6 +17,7 @@ const char* const missingInformationFileText =
     "*        to proceed. Hit any key to quit...\n*****";
 
 int installerMain(int argc, char** argv, const StartupIO& io) {
+  installFailed = 0;
   fputs("\nLoading...\n", io.out);
   fflush(io.out);
   const bool located = argc > 0 && splitProgramPath(argv[0], src_drive, src_dir);
@@ -26,7 +26,8 @@ int installerMain(int argc, char** argv, const StartupIO& io) {
     fputs(missingInformationFileText, io.out);
     fflush(io.out);
     io.readKey();
-    return 0;
+    fputs("\n", io.out);  // the prompt after it on a line of its own
+    return kExitNotInstalled;
   }
   const std::string readme = std::string(src_drive) + src_dir + fileReadMe;
   readFile(readme.c_str());
@@ -39,5 +40,5 @@ int installerMain(int argc, char** argv, const StartupIO& io) {
   deleteFileDat();
   // The terminal goes back to text mode with the application.
   delete app;
-  return 0;
+  return installFailed ? kExitNotInstalled : 0;
 }

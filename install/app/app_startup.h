@@ -12,7 +12,11 @@ struct StartupIO {
   int (*readKey)() = dos::readKey;  // one key, no Enter after it
 };
 
-// The program: argv[0] is its DOS path. Returns 0 on every path.
+// The exit code (DOS's error level) when the information file could not be
+// read or an install failed and ended the program.
+constexpr int kExitNotInstalled = 1;
+
+// The program: argv[0] is its DOS path. Returns 0, or kExitNotInstalled.
 int installerMain(int argc, char** argv, const StartupIO& io = StartupIO{});
 
 extern const char* const missingInformationFileText;

@@ -188,6 +188,7 @@ void runInstallFlow(TMyApp& app, InstallKind kind) {
   if (transferFiles() != kSuccess) {
     const bool undone = journal.rollBack();
     messageBoxRect(kFinalBoxRect, failedInstallText(upgrade, copyFailureCause(), undone).c_str(), kErrorBox);
+    installFailed = 1;
     postKey(kbAltX);
     return;
   }
@@ -195,6 +196,7 @@ void runInstallFlow(TMyApp& app, InstallKind kind) {
     WriteERRORCODE = writeCheckedSystemFiles();
     if (WriteERRORCODE != kSuccess) {
       messageBoxRect(kFinalBoxRect, failedInstallText(false, failureCause(WriteERRORCODE), true).c_str(), kErrorBox);
+      installFailed = 1;
       postKey(kbAltX);
       return;
     }

@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
-#include "dos/machine.h"
+#include "dos/dos_calls.h"
 
 dos::Status DiskJournal::rename(const std::string& from, const std::string& to) {
-  const dos::Status s = dos::machine().rename(from, to);
+  const dos::Status s = dos::calls().rename(from, to);
   if (s) steps_.push_back(Step{Kind::renamed, to, from});
   return s;
 }
 
 dos::Status DiskJournal::holdUntilCommit(const std::string& from, const std::string& holding) {
-  const dos::Status s = dos::machine().rename(from, holding);
+  const dos::Status s = dos::calls().rename(from, holding);
   if (s) steps_.push_back(Step{Kind::held, holding, from});
   return s;
 }
 
 dos::Status DiskJournal::makeDirectory(const std::string& path) {
-  const dos::Status s = dos::machine().makeDirectory(path);
+  const dos::Status s = dos::calls().makeDirectory(path);
   if (s) steps_.push_back(Step{Kind::directory, path, ""});
   return s;
 }
@@ -32,7 +32,7 @@ bool DiskJournal::createdHere(const std::string& path) const {
 }
 
 bool DiskJournal::rollBack() {
-  dos::Machine& m = dos::machine();
+  dos::DosCalls& m = dos::calls();
   bool whole = true;
   for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
     dos::Status s;
@@ -50,7 +50,7 @@ bool DiskJournal::rollBack() {
 
 void DiskJournal::commit() {
   for (const Step& s : steps_)
-    if (s.kind == Kind::held) (void)dos::machine().remove(s.path);
+    if (s.kind == Kind::held) (void)dos::calls().remove(s.path);
   steps_.clear();
 }
 

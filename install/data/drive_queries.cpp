@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dos/far_memory.h"
-#include "dos/machine.h"
+#include "dos/dos_calls.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ CDS* currdir(uint16_t drive) {
 }
 
 int _dos_lastdrive(char* dosLastdrive, char* valLastdrive) {
-  dos::Machine& m = dos::machine();
+  dos::DosCalls& m = dos::calls();
   const uint8_t n = m.selectDrive(m.currentDrive());
   int in_use = 0;
   for (uint16_t drive = 0; drive < n; ++drive) {
@@ -68,7 +68,7 @@ char* _dos_availLastDrive(char* dosLastdrive, char* valLastdrive) {
   text[26] = '\0';
   char dos_letter = 0, val_letter = 0;
   if (!_dos_lastdrive(&dos_letter, &val_letter)) {
-    dos::Machine& m = dos::machine();
+    dos::DosCalls& m = dos::calls();
     dos_letter = static_cast<char>(64 + m.selectDrive(m.currentDrive()));
     val_letter = dos_letter;
   }
@@ -86,7 +86,7 @@ bool queryFreeSpace(int drive, dfree* out) {
     *out = dfree{0, 0, 0, 0xFFFF};
     return false;
   }
-  const dos::FreeSpace fs = dos::machine().freeSpace(static_cast<uint8_t>(drive));
+  const dos::FreeSpace fs = dos::calls().freeSpace(static_cast<uint8_t>(drive));
   *out = dfree{fs.available_clusters, fs.total_clusters, fs.bytes_per_sector, fs.sectors_per_cluster};
   return fs.valid();
 }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "dos/file_stream.h"
-#include "dos/machine.h"
+#include "dos/dos_calls.h"
 #include "install/data/disk_journal.h"
 #include "install/data/install_dat.h"
 #include "install/state/globals.h"
@@ -74,7 +74,7 @@ bool fail(CopyFailure::Cause cause, const std::string& path, dos::DosError error
 bool makeWay(const std::string& target, int index) {
   DiskJournal& journal = installJournal();
   if (journal.createdHere(target)) return true;  // an earlier entry of this copy
-  dos::Machine& dos = dos::machine();
+  dos::DosCalls& dos = dos::calls();
   dos::Result<dos::Handle> old = dos.open(target, dos::OpenAccess::read);
   if (!old) {
     if (old.error == dos::DosError::fileNotFound) return true;
@@ -89,7 +89,7 @@ bool makeWay(const std::string& target, int index) {
 }
 
 Attempt copyOnce(const files2copy& entry, ProgressGauge* PM, ProgressGauge* allPM, int allFilesGauge, char* buffer) {
-  dos::Machine& dos = dos::machine();
+  dos::DosCalls& dos = dos::calls();
   const std::string target_path = copyTargetPath(entry.filename);
   dos::Result<dos::Handle> source = dos.open(sourcePath(entry), dos::OpenAccess::read);
   dos::Result<dos::Handle> target = dos.create(target_path);
@@ -149,7 +149,7 @@ bool stamp(const files2copy& entry) {
   static_assert(sizeof words == sizeof entry.ftime, "the time word, then the date word");
   memcpy(words, &entry.ftime, sizeof words);
   const dos::PackedFileTime stamp{words[0], words[1]};
-  const bool stamped = dos::machine().setFileTime(dos::fileno(copy), stamp).ok();
+  const bool stamped = dos::calls().setFileTime(dos::fileno(copy), stamp).ok();
   return dos::fclose(copy) == 0 && stamped;
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "dos/machine.h"
+#include "dos/dos_calls.h"
 #include "install/state/globals.h"
 #include "install/state/result_codes.h"
 
@@ -30,7 +30,7 @@ void freeRecords() {
 files2copy* recordFor(const std::string& source, const std::string& name) {
   files2copy* record = new files2copy{};
   std::snprintf(record->filename, sizeof record->filename, "%s", name.c_str());
-  dos::Machine& dos = dos::machine();
+  dos::DosCalls& dos = dos::calls();
   dos::Result<dos::Handle> h = dos.open(source + name, dos::OpenAccess::read);
   if (h) {
     dos::Result<uint32_t> size = dos.seek(h.value, 0, dos::SeekOrigin::end);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "dos/machine.h"
+#include "dos/dos_calls.h"
 
 bool splitProgramPath(const char* path, char* drive, char* dir) {
   drive[0] = '\0';
@@ -19,14 +19,14 @@ bool splitProgramPath(const char* path, char* drive, char* dir) {
     d = std::string(1, static_cast<char>(toupper(static_cast<unsigned char>(p[0])))) + ":";
     p.erase(0, 2);
   } else {
-    d = std::string(1, static_cast<char>('A' + dos::machine().currentDrive())) + ":";
+    d = std::string(1, static_cast<char>('A' + dos::calls().currentDrive())) + ":";
   }
   // Everything up to the last backslash is the directory; the rest is the
   // program's file name.
   const size_t slash = p.rfind('\\');
   std::string directory = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
   if (directory.empty() || directory[0] != '\\') {
-    const auto current = dos::machine().currentDirectory(static_cast<uint8_t>(d[0] - 'A' + 1));
+    const auto current = dos::calls().currentDirectory(static_cast<uint8_t>(d[0] - 'A' + 1));
     std::string base = "\\";
     if (current.ok() && !current.value.empty()) base += current.value + "\\";
     directory = base + directory;

@@ -8,6 +8,7 @@ int WriteERRORCODE = 1;
 int UpgradeBefore = 0;
 int isOK_readFile = 1;
 int isProblem_disk = 0;
+int installFailed = 0;
 std::string WriteERRORFILE;
 std::string lastDiskError;
 int diskErrorRetries = 0;

@@ -13,7 +13,8 @@ extern int ReadERRORCODE;
 extern int WriteERRORCODE;
 extern int UpgradeBefore;
 extern int isOK_readFile;
-extern int isProblem_disk;  // set by the critical-error handler, cleared by the copy
+extern int isProblem_disk;
+extern int installFailed;  // set when an install flow ends the program on its failure  // set by the critical-error handler, cleared by the copy
 // The file the last refused or failed change was about, for the box that
 // names it, and the critical-error handler's words for the last disk error
 // ("Write protect on drive C:"), for the box that gives the cause.

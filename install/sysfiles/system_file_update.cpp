@@ -1,7 +1,6 @@
 #include "install/sysfiles/system_file_update.h"
 
 #include "dos/file_stream.h"
-#include "dos/machine.h"
 #include "install/data/disk_journal.h"
 #include "install/data/drive_queries.h"
 #include "install/state/globals.h"

@@ -72,7 +72,7 @@ TextFileLines readTextFileLines(const char* dos_path) {
 }
 
 FilePresence filePresence(const char* dos_path) {
-  dos::Machine& m = dos::machine();
+  dos::DosCalls& m = dos::calls();
   dos::Result<dos::Handle> h = m.open(dos_path, dos::OpenAccess::read);
   if (h) {
     (void)m.close(h.value);

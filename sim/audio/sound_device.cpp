@@ -3,7 +3,7 @@
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
-#include "sim/pc/shared_library.h"
+#include "support/shared_library.h"
 
 namespace sim {
 
@@ -23,7 +23,7 @@ namespace {
 
 SoundDevice::Library loadLibrary() {
   SoundDevice::Library l;
-  SharedLibrary library;
+  support::SharedLibrary library;
   const bool loaded = library.open("libpulse-simple.so.0", l.error) &&
                       library.bind("pa_simple_new", l.simpleNew, l.error) &&
                       library.bind("pa_simple_write", l.simpleWrite, l.error) &&

@@ -1,10 +1,12 @@
 #include "sim/bios/pc_bios.h"
 
 #include "sim/cpu/register_parts.h"
-#include "sim/pc/hex_text.h"
+#include "support/hex_text.h"
 #include "sim/pc/pc.h"
 
 namespace sim {
+
+using support::hexDigits;
 
 namespace {
 constexpr uint64_t kTicksPerHourNumerator = 0x1800B0;  // ticks a day

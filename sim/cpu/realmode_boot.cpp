@@ -17,10 +17,13 @@
 
 #include "sim/cpu/realmode_cpu.h"
 #include "sim/cpu/register_parts.h"
-#include "sim/pc/hex_text.h"
+#include "support/hex_text.h"
 #include "sim/pc/pc.h"
 
 namespace sim {
+
+using support::farAddress;
+using support::hexDigits;
 
 namespace {
 

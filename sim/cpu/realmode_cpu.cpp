@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "sim/pc/hex_text.h"
+#include "support/hex_text.h"
 #include "sim/pc/pc.h"
 
 // Unicorn 2.0 loses some of its own translation bookkeeping when emulated
@@ -17,6 +17,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn.s
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace sim {
+
+using support::farAddress;
+using support::hexDigits;
 
 namespace {
 

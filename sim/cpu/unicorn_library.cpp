@@ -1,6 +1,6 @@
 #include "sim/cpu/unicorn_library.h"
 
-#include "sim/pc/shared_library.h"
+#include "support/shared_library.h"
 
 namespace sim {
 
@@ -16,7 +16,7 @@ const std::string kSoname = "libunicorn.so." + std::to_string(UC_API_MAJOR);
 
 Loaded load() {
   Loaded l;
-  SharedLibrary library;
+  support::SharedLibrary library;
   if (!library.open(kSoname.c_str(), l.error)) return l;
   Unicorn& u = l.api;
   const bool bound = library.bind("uc_open", u.open, l.error) && library.bind("uc_close", u.close, l.error) &&

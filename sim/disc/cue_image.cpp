@@ -34,7 +34,7 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 // reason in `error`, when there are several such files.
 std::string binPath(const std::string& folder, const std::string& name, std::string& error) {
   namespace fs = std::filesystem;
-  const fs::path path = name.front() == '/' ? fs::path(name) : fs::path(folder) / name;
+  const fs::path path = fs::path(folder) / name;  // the sheet keeps its names relative
   std::error_code ec;
   if (fs::exists(path, ec) || !fs::is_directory(path.parent_path(), ec)) return path.string();
   std::vector<std::string> alike;

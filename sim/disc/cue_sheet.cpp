@@ -17,6 +17,27 @@ std::string shown(const std::string& word) {
   return word.size() <= kShownChars ? word : word.substr(0, kShownChars) + "...";
 }
 
+// Whether a FILE name stays in the sheet's folder or below it: relative,
+// and no ".." climbing above where it started. A sheet is data that came
+// with the disc; it must not reach other files of the computer.
+bool staysInTheSheetsFolder(const std::string& name) {
+  if (name.front() == '/') return false;
+  int depth = 0;
+  size_t from = 0;
+  while (from <= name.size()) {
+    size_t slash = name.find('/', from);
+    if (slash == std::string::npos) slash = name.size();
+    const std::string part = name.substr(from, slash - from);
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    from = slash + 1;
+  }
+  return true;
+}
+
 // Words of one line; a double-quoted word may hold spaces.
 bool splitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
   size_t i = 0;
@@ -142,6 +163,8 @@ class Parser {
     if (w.size() != 3) return error("FILE needs a name and a type");
     if (upper(w[2]) != "BINARY") return error("file type " + shown(w[2]) + " is not supported (only BINARY)");
     if (w[1].empty()) return error("FILE with an empty name");
+    if (!staysInTheSheetsFolder(w[1]))
+      return error("FILE \"" + shown(w[1]) + "\" is outside the sheet's folder (its files lie in that folder or below)");
     if (!finishTrack()) return false;
     CueFile f;
     f.line = line_;

@@ -5,7 +5,8 @@
 // Accepted commands: CATALOG, FILE "name" BINARY, TRACK nn MODE1/2352 |
 // MODE1/2048 | AUDIO, FLAGS (DCP 4CH PRE SCMS), ISRC, PREGAP, POSTGAP,
 // INDEX nn mm:ss:ff; REM, TITLE, PERFORMER, SONGWRITER and CDTEXTFILE are
-// read and ignored. Anything else is an error naming the line.
+// read and ignored. Anything else is an error naming the line, as is a FILE
+// that is not in the sheet's folder or below it (an absolute path, "..").
 #pragma once
 
 #include <cstdint>

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "boot/drive_images.h"
-#include "boot/host_command.h"
 #include "boot/host_file_writer.h"
+#include "support/run_program.h"
 #include "tests/support/scratch_folder.h"
 
 namespace boot {
@@ -77,8 +77,8 @@ class DriveFolder : public ::testing::Test {
     for (std::vector<std::string> words : commands) {
       for (std::string& w : words)
         if (w == "IMG") w = image;
-      CommandResult r = runCommand(words);
-      ASSERT_TRUE(r.ok()) << words[0] << ": " << r.output;
+      const support::ProgramRun r = support::runProgram(words);
+      ASSERT_TRUE(r.ok()) << words[0] << ": " << r.said();
     }
     const std::string bytes = readFile(file);
     disk.bytes.assign(bytes.begin(), bytes.end());
@@ -114,17 +114,17 @@ TEST_P(DriveImagesTest, ImageIsAFatFileSystemHoldingTheFolder) {
   const uint64_t offset = fileSystemOffset(kind());
   const std::string partition = scratch.file("partition.bin");
   writeFile(partition, std::string(drive.disk.bytes.begin() + static_cast<long>(offset), drive.disk.bytes.end()));
-  CommandResult check = runCommand({"fsck.fat", "-n", partition});
-  EXPECT_TRUE(check.ok()) << check.output;
-  CommandResult listing = runCommand({"mdir", "-/", "-i", partition, "::/"});
-  ASSERT_TRUE(listing.ok()) << listing.output;
-  EXPECT_TRUE(contains(listing.output, "KEEP     TXT         6")) << listing.output;
-  EXPECT_TRUE(contains(listing.output, "EMPTY    TXT         0")) << listing.output;
+  const support::ProgramRun check = support::runProgram({"fsck.fat", "-n", partition});
+  EXPECT_TRUE(check.ok()) << check.said();
+  const support::ProgramRun listing = support::runProgram({"mdir", "-/", "-i", partition, "::/"});
+  ASSERT_TRUE(listing.ok()) << listing.out;
+  EXPECT_TRUE(contains(listing.out, "KEEP     TXT         6")) << listing.out;
+  EXPECT_TRUE(contains(listing.out, "EMPTY    TXT         0")) << listing.out;
   // The host's time, in DOS's two-second steps.
-  CommandResult info = runCommand({"mdir", "-i", partition, "::/CONFIG.SYS"});
+  const support::ProgramRun info = support::runProgram({"mdir", "-i", partition, "::/CONFIG.SYS"});
   char date[16];
   std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&t));
-  EXPECT_TRUE(contains(info.output, date)) << info.output;
+  EXPECT_TRUE(contains(info.out, date)) << info.out;
 }
 
 TEST_P(DriveImagesTest, UntouchedDriveChangesNothing) {

@@ -12,11 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "boot/host_command.h"
 #include "boot/real_dos.h"
 #include "dos/pc_description.h"
 #include "sim/devices/machine.h"
 #include "sim/disc/disc_image.h"
+#include "support/run_program.h"
+#include "tests/support/scratch_folder.h"
 
 namespace boot {
 namespace {
@@ -49,18 +50,13 @@ class RealDosTest : public ::testing::Test {
   void SetUp() override {
     floppy_image = bootFloppy();
     if (floppy_image.empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
-    root = fs::temp_directory_path() /
-           ("real-dos-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    root = folder_.path();
     fs::create_directories(root / "floppy");
     fs::create_directories(root / "hdd" / "CDROM");
     fs::copy_file(kDriverFile, root / "hdd" / "CDROM" / "VEL001.SYS");
     fs::copy_file(kCdinfoFile, root / "hdd" / "CDINFO.COM");
     writeText(root / "elsewhere.txt", "untouched");
     writeText(root / "hdd" / "AUTOEXEC.BAT", "@ECHO OFF\r\n");
-  }
-  void TearDown() override {
-    if (!root.empty()) fs::remove_all(root);
   }
 
   void config(const std::string& lines) { writeText(root / "hdd" / "CONFIG.SYS", lines); }
@@ -79,7 +75,7 @@ class RealDosTest : public ::testing::Test {
     machine_config.dmaChannel = dma;
     if (with_disc) {
       writeText(root / "disc" / "README.TXT", "on the disc\r\n");
-      EXPECT_TRUE(runCommand({"genisoimage", "-quiet", "-V", "REALDOS_DISC", "-o", (root / "disc.iso").string(), (root / "disc").string()}).ok());
+      EXPECT_TRUE(support::runProgram({"genisoimage", "-quiet", "-V", "REALDOS_DISC", "-o", (root / "disc.iso").string(), (root / "disc").string()}).ok());
       sim::DiscOpenResult disc = sim::openDiscImage((root / "disc.iso").string());
       EXPECT_TRUE(disc.ok()) << disc.error;
       machine_config.disc = std::move(disc.disc);
@@ -96,6 +92,7 @@ class RealDosTest : public ::testing::Test {
     return result;
   }
 
+  test_support::ScratchFolder folder_{"real-dos"};
   std::string floppy_image;
   fs::path root;
   std::unique_ptr<dos::PcDescription> description;
@@ -114,11 +111,11 @@ struct TransferCase {
 
 // What isoinfo -d says the disc's volume is.
 std::string isoinfoField(const fs::path& image, const std::string& field) {
-  CommandResult r = runCommand({"isoinfo", "-d", "-i", image.string()});
-  const size_t at = r.output.find(field);
+  const support::ProgramRun r = support::runProgram({"isoinfo", "-d", "-i", image.string()});
+  const size_t at = r.out.find(field);
   if (at == std::string::npos) return "";
   const size_t from = at + field.size();
-  return r.output.substr(from, r.output.find('\n', from) - from);
+  return r.out.substr(from, r.out.find('\n', from) - from);
 }
 
 class RealDosTransferTest : public RealDosTest, public ::testing::WithParamInterface<TransferCase> {};
@@ -234,7 +231,7 @@ TEST_F(RealDosTest, KeyScriptThatNeverEndsStopsAtTheTimeLimit) {
 
 TEST_F(RealDosTest, FloppyWithoutAKernelIsRefused) {
   const fs::path empty = root / "empty.img";
-  ASSERT_TRUE(runCommand({"mkfs.fat", "-C", empty.string(), "1440"}).ok());
+  ASSERT_TRUE(support::runProgram({"mkfs.fat", "-C", empty.string(), "1440"}).ok());
   sim::Machine m;
   dos::DescriptionResult d = dos::parsePcDescription("[drives.C]\nfolder = \"hdd\"\n", root.string());
   ASSERT_TRUE(d.ok());

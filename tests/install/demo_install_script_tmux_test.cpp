@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 class DemoInstallScript : public TmuxDemoPc {
  protected:
   // The scripts and the demo PC in a tree of the test's own, so that the
-  // scratch PC the script keeps lies there too.
+  // scratch PC the script keeps lies there too; A: comes from the build.
   void SetUp() override {
     TmuxDemoPc::SetUp();
     if (HasFatalFailure()) return;
@@ -23,6 +23,7 @@ class DemoInstallScript : public TmuxDemoPc {
     for (const char* script : {"demo-install.sh", "demo-boot.sh"})
       fs::copy(fs::path(CDROM_SOURCE_DIR) / "scripts" / script, tree_ / "scripts" / script);
     fs::copy(root_ / "pc", tree_ / "install/demo", fs::copy_options::recursive);
+    fs::remove_all(tree_ / "install/demo/floppy");
   }
   fs::path demoPc() const { return tree_ / "install/demo"; }
 
@@ -33,7 +34,7 @@ class DemoInstallScript : public TmuxDemoPc {
     const std::string command = "cd " + test_support::quoted(tree_.string()) +
                                 " && INSTALL_PROGRAM=" + test_support::quoted(installer) +
                                 " DOS_BOOT=" + test_support::quoted((build / "tools/dos-boot").string()) +
-                                " DRIVER_FILE=" + test_support::quoted((build / "driver/VEL001.SYS").string()) +
+                                " DIST_FLOPPY=" + test_support::quoted(test_support::builtDistributionDisk().string()) +
                                 " DOS_BOOT_FLOPPY=" +  // no second start under a real DOS
                                 " scripts/demo-install.sh; echo DEMO-ENDED-$?; sleep 60";
     const test_support::ProgramRun started =

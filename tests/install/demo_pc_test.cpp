@@ -1,4 +1,5 @@
-// The bundled demo PC starts and gives the installer what it reads first.
+// The demo PC, with the built distribution disk in A:, starts and gives the
+// installer what it reads first.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,14 +11,20 @@
 #include "install/data/install_dat.h"
 #include "install/state/globals.h"
 #include "sim/devices/machine.h"
+#include "tests/support/demo_pc.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-std::string demoDescription() {
-  return std::string(CDROM_SOURCE_DIR) + "/install/demo/pc.toml";
-}
+class DemoPc : public ::testing::Test {
+ protected:
+  void SetUp() override { test_support::copyDemoPc(copy_.path()); }
+  std::string demoDescription() const { return (copy_.path() / "pc.toml").string(); }
 
-TEST(DemoPc, StartsAsTheInstallerOnTheFloppy) {
+  test_support::ScratchFolder copy_{"demo-pc"};
+};
+
+TEST_F(DemoPc, StartsAsTheInstallerOnTheFloppy) {
   std::string pc = demoDescription();
   char* argv[] = {const_cast<char*>("install"), const_cast<char*>("--pc"), pc.data(), nullptr};
   dos::ProgramStart start = dos::startProgram(3, argv);
@@ -38,7 +45,7 @@ TEST(DemoPc, StartsAsTheInstallerOnTheFloppy) {
   EXPECT_STREQ(destPath, "C:\\CDROM");
   ASSERT_EQ(datLineCount, 3);
   EXPECT_STREQ(datLines[0]->filename, "VEL001.SYS");
-  EXPECT_STREQ(datLines[1]->filename, "MSCDEX.EXE");
+  EXPECT_EQ(datLines[1]->filename, test_support::distributionExtensionName());
   EXPECT_GT(totFileSize, 1u) << "every listed file is on the floppy";
   deleteFileDat();
 
@@ -54,7 +61,7 @@ TEST(DemoPc, StartsAsTheInstallerOnTheFloppy) {
   dos::boot(nullptr);
 }
 
-TEST(DemoPc, TheInstallersDosAndTheCardsAreOnOnePc) {
+TEST_F(DemoPc, TheInstallersDosAndTheCardsAreOnOnePc) {
   std::string pc = demoDescription();
   char* argv[] = {const_cast<char*>("install"), const_cast<char*>("--pc"), pc.data(), nullptr};
   const int pcsBefore = sim::Pc::liveCount();
@@ -70,7 +77,7 @@ TEST(DemoPc, TheInstallersDosAndTheCardsAreOnOnePc) {
   dos::boot(nullptr);
 }
 
-TEST(DemoPc, WithoutADescriptionNothingStarts) {
+TEST_F(DemoPc, WithoutADescriptionNothingStarts) {
   char* argv[] = {const_cast<char*>("install"), nullptr};
   const char* saved = std::getenv("CDROM_DOS_PC");
   ::unsetenv("CDROM_DOS_PC");

@@ -1,5 +1,6 @@
 // The install flows in a real terminal, key by key as a person goes
-// through them, on scratch copies of the demo PC: an Express install, a
+// through them, on scratch copies of the demo PC: an Express install, one
+// that fails and says so in its exit code, a
 // Custom install refused and then done, an Upgrade of two driver lines,
 // and the README window opened, scrolled and closed.
 #include <string>
@@ -15,10 +16,22 @@ const char* const kDemoConfig = "FILES=30\r\nBUFFERS=20\r\nSTACKS=9,256\r\nLASTD
 class InstallInTmux : public TmuxDemoPc {
  protected:
   void expectCopied() {
-    for (const char* f : {"VEL001.SYS", "MSCDEX.EXE", "README.TXT"})
+    for (const std::string& f : {std::string("VEL001.SYS"), extension(), std::string("README.TXT")})
       EXPECT_EQ(fileText(hdd() / "CDROM" / f), fileText(floppy() / f)) << f;
   }
+  static std::string extension() { return test_support::distributionExtensionName(); }
   std::string configBefore() { return fileText(hdd() / "CONFIG.SYS"); }
+  // From the start to the copy's final box: Express, and Enter to the question.
+  void expressToTheCopy() {
+    startInstaller();
+    expectScreen("This program will install the necessary");
+    keys("Enter");
+    expectScreen("Express Install");
+    keys("e");
+    const std::string s = expectScreen("Ready to begin file transfer and");
+    EXPECT_NE(s.find("program installation now?"), std::string::npos) << s;
+    keys("Enter");
+  }
 };
 
 }  // namespace
@@ -27,25 +40,27 @@ TEST_F(InstallInTmux, ExpressInstall) {
   const std::string config = fileText(hdd() / "CONFIG.SYS");
   const std::string autoexec = fileText(hdd() / "AUTOEXEC.BAT");
   ASSERT_EQ(config, kDemoConfig);
-  startInstaller();
-  expectScreen("This program will install the necessary");
-  keys("Enter");
-  expectScreen("Express Install");
-  keys("e");
-  std::string s = expectScreen("Ready to begin file transfer and");
-  EXPECT_NE(s.find("program installation now?"), std::string::npos) << s;
-  keys("Enter");
-  s = expectScreen("Installation Complete !");
+  expressToTheCopy();
+  std::string s = expectScreen("Installation Complete !");
   EXPECT_NE(s.find("AUTOEXEC.BAT ......... ~UTOEXEC.BA~"), std::string::npos) << s;
   keys("Enter");
   s = expectScreen("INSTALL-ENDED-");
   EXPECT_NE(s.find("INSTALL-ENDED-0"), std::string::npos) << s;
 
   EXPECT_EQ(fileText(hdd() / "CONFIG.SYS"), config + "DEVICE=C:\\CDROM\\VEL001.SYS /D:KORVEX /P:0300 /S:2 /V");
-  EXPECT_EQ(fileText(hdd() / "AUTOEXEC.BAT"), autoexec + "C:\\CDROM\\MSCDEX.EXE /D:KORVEX /L:D /V");
+  EXPECT_EQ(fileText(hdd() / "AUTOEXEC.BAT"), autoexec + "C:\\CDROM\\" + extension() + " /D:KORVEX /L:D /V");
   EXPECT_EQ(fileText(hdd() / "~ONFIG.SY~"), config);
   EXPECT_EQ(fileText(hdd() / "~UTOEXEC.BA~"), autoexec);
   expectCopied();
+}
+
+TEST_F(InstallInTmux, AFailedInstallEndsWithAnErrorLevel) {
+  std::filesystem::remove(floppy() / extension());
+  expressToTheCopy();
+  expectScreen("Installation Error !");
+  keys("Enter");
+  const std::string s = expectScreen("INSTALL-ENDED-");
+  EXPECT_NE(s.find("INSTALL-ENDED-1"), std::string::npos) << s;
 }
 
 TEST_F(InstallInTmux, CustomInstallRefusedThenDone) {
@@ -80,7 +95,7 @@ TEST_F(InstallInTmux, CustomInstallRefusedThenDone) {
   EXPECT_NE(s.find("INSTALL-ENDED-0"), std::string::npos) << s;
 
   EXPECT_EQ(fileText(hdd() / "CONFIG.SYS"), config + "DEVICE=C:\\CDROM\\VEL001.SYS /D:KORVEX1 /P:0340 /S:2 /V");
-  EXPECT_EQ(fileText(hdd() / "AUTOEXEC.BAT"), autoexec + "C:\\CDROM\\MSCDEX.EXE /D:KORVEX1 /L:D /V");
+  EXPECT_EQ(fileText(hdd() / "AUTOEXEC.BAT"), autoexec + "C:\\CDROM\\" + extension() + " /D:KORVEX1 /L:D /V");
   EXPECT_EQ(fileText(hdd() / "~ONFIG.SY~"), config);
   expectCopied();
 }

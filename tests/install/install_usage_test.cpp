@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/demo_pc.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(InstallUsage, AnUnknownOptionIsNamed) {
 TEST(InstallUsage, InputThatIsNoTerminalIsRefusedAtOnce) {
   test_support::ScratchFolder folder("install-no-terminal");
   const std::string pc = folder.path().string() + "/pc";
-  std::filesystem::copy(std::string(CDROM_SOURCE_DIR) + "/install/demo", pc, std::filesystem::copy_options::recursive);
+  test_support::copyDemoPc(pc);
   const ProgramRun r = install("--pc " + test_support::quoted(pc + "/pc.toml") + " </dev/null");
   EXPECT_EQ(r.exitStatus, 2);
   EXPECT_NE(r.err.find("standard input is not a terminal"), std::string::npos) << r.err;
@@ -74,3 +75,14 @@ TEST(InstallUsage, TheShippedDemoPcIsRefusedAndStaysAsItIs) {
 }
 
 }  // namespace
+
+TEST(InstallUsage, ADescriptionWithoutTheProgramsDriveSaysWhichDrive) {
+  test_support::ScratchFolder folder("install-no-floppy");
+  const std::string pc = folder.path().string() + "/empty.toml";
+  test_support::writeFile(pc, "");
+  const ProgramRun r = install("--pc " + test_support::quoted(pc) + " </dev/null");
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_NE(r.err.find("install: " + pc + " describes no drive A:, where the program A:\\INSTALL.EXE would be\n"),
+            std::string::npos)
+      << r.err;
+}

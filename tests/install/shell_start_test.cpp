@@ -12,17 +12,18 @@
 #include "install/data/install_dat.h"
 #include "install/data/program_path.h"
 #include "shell_test_support.h"
+#include "tests/support/demo_pc.h"
 #include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch copy of the bundled demo PC, removed afterwards.
+// A scratch copy of the demo PC with the built distribution disk, removed afterwards.
 class DemoCopy {
  public:
   DemoCopy() : root_("shell-start") {
-    fs::copy(fs::path(CDROM_SOURCE_DIR) / "install/demo", root_.path(), fs::copy_options::recursive);
+    test_support::copyDemoPc(root_.path());
   }
   fs::path path(const char* sub) const { return root_.path() / sub; }
 
@@ -114,8 +115,8 @@ TEST_F(ShellStartTest, WithoutInstallDatTheTextScreenSaysSoAndWaitsForAKey) {
   fs::remove(demo.path("floppy/INSTALL.DAT"));
   auto machine = demo.boot();
   const CapturedRun run = runInstaller("A:\\INSTALL.EXE");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, std::string("\nLoading...\n") + missingInformationFileText);
+  EXPECT_EQ(run.status, kExitNotInstalled);
+  EXPECT_EQ(run.out, std::string("\nLoading...\n") + missingInformationFileText + "\n");
   EXPECT_EQ(keysRead, 1);
   EXPECT_EQ(screen.flushCount(), 0) << "the full screen was never shown";
 }
@@ -144,7 +145,7 @@ TEST_F(ShellStartTest, FloppyNotReadyReportsInTextAndStops) {
   testing::internal::CaptureStderr();
   const CapturedRun run = runInstaller("A:\\INSTALL.EXE");
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, kExitNotInstalled);
   EXPECT_NE(err.find("Drive not ready on drive A:"), std::string::npos) << err;
   EXPECT_NE(run.out.find("Unable to load information file"), std::string::npos) << run.out;
   EXPECT_EQ(screen.flushCount(), 0);

@@ -1,6 +1,7 @@
 // The installer and its terminal: the screen is the terminal it runs in
 // even when its output goes into a pipe, and the text-mode message before
-// the screen starts ends at any key.
+// the screen starts ends at any key, with an exit code that says nothing
+// was installed.
 #include <string>
 
 #include "tmux_session.h"
@@ -32,7 +33,8 @@ TEST_F(TerminalInTmux, WithoutInstallDatAnyKeyEnds) {
   expectScreen("Hit any key to quit...");
   keys("x");
   const std::string s = expectScreen("INSTALL-ENDED-");
-  EXPECT_NE(s.find("INSTALL-ENDED-0"), std::string::npos) << s;
+  // Nothing was installed; the shell's next line starts on a line of its own.
+  EXPECT_NE(s.find("*****\nINSTALL-ENDED-1"), std::string::npos) << s;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The real `install` program in a terminal: tmux runs it on a scratch copy
-// of the bundled demo PC, keys are sent as a person types them and the
+// of the demo PC with the built distribution disk, keys are sent as a person types them and the
 // screen is read back with capture-pane.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/demo_pc.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/tmux_terminal.h"
@@ -29,7 +30,7 @@ class TmuxDemoPc : public ::testing::Test, protected test_support::TmuxTerminal 
     program_ = fs::path(CDROM_BINARY_DIR) / "install/install";
     ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built (target install_program)";
     root_ = scratch_.path();
-    fs::copy(fs::path(CDROM_SOURCE_DIR) / "install/demo", root_ / "pc", fs::copy_options::recursive);
+    test_support::copyDemoPc(root_ / "pc");
     // The installer's waits (the "System Check" box stands a second) pass
     // in the PC's own time: the headless flow tests count them, and here
     // they would only make each run a second longer.

@@ -78,4 +78,17 @@ TEST(CueSheet, MisplacedCommandsAreRefusedByLine) {
   }
 }
 
+TEST(CueSheet, FilesOutsideTheSheetsFolderAreRefusedByName) {
+  for (const char* name : {"/etc/passwd", "../../../../etc/passwd", "disc/../../x.bin", "./../x.bin"}) {
+    sim::CueParseResult r = sim::parseCueSheet(std::string("REM\nFILE \"") + name + "\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+    EXPECT_FALSE(r.ok()) << name;
+    EXPECT_EQ(r.error, std::string("line 2: FILE \"") + name +
+                           "\" is outside the sheet's folder (its files lie in that folder or below)");
+  }
+  for (const char* name : {"disc/track.bin", "disc/../track.bin", "./track.bin", "a..b.bin"}) {
+    sim::CueParseResult r = sim::parseCueSheet(std::string("FILE \"") + name + "\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+    EXPECT_TRUE(r.ok()) << name << ": " << r.error;
+  }
+}
+
 }  // namespace

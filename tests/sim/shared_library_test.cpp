@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "sim/pc/shared_library.h"
+#include "support/shared_library.h"
 
 namespace {
 
 using Strlen = size_t (*)(const char*);
 
 TEST(SharedLibrary, FunctionOfALoadedLibraryIsCalled) {
-  sim::SharedLibrary libc;
+  support::SharedLibrary libc;
   std::string error;
   ASSERT_TRUE(libc.open("libc.so.6", error)) << error;
   Strlen length = nullptr;
@@ -22,7 +22,7 @@ TEST(SharedLibrary, FunctionOfALoadedLibraryIsCalled) {
 }
 
 TEST(SharedLibrary, MissingLibraryIsNamedInTheError) {
-  sim::SharedLibrary missing;
+  support::SharedLibrary missing;
   std::string error;
   EXPECT_FALSE(missing.open("libnot-installed-here.so.7", error));
   EXPECT_EQ(error.rfind("cannot load libnot-installed-here.so.7 (", 0), 0u) << error;
@@ -32,7 +32,7 @@ TEST(SharedLibrary, MissingLibraryIsNamedInTheError) {
 }
 
 TEST(SharedLibrary, MissingFunctionIsNamedInTheError) {
-  sim::SharedLibrary libc;
+  support::SharedLibrary libc;
   std::string error;
   ASSERT_TRUE(libc.open("libc.so.6", error)) << error;
   Strlen length = nullptr;

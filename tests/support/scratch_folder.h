@@ -1,15 +1,17 @@
-// A temporary folder for one test, made under the system's temporary
-// directory and removed with everything in it when the test ends.
+// A temporary folder for one test (support/scratch_folder.h), removed with
+// everything in it when the test ends, and the file helpers tests write and
+// read it with.
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "support/scratch_folder.h"
 
 namespace test_support {
 
@@ -27,34 +29,26 @@ inline std::string readFile(const std::filesystem::path& path) {
 
 class ScratchFolder {
  public:
-  explicit ScratchFolder(const std::string& prefix = "cdrom-test") {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
-    path_ = pattern;
+  explicit ScratchFolder(const std::string& prefix = "cdrom-test") : folder_(prefix) {
+    if (!folder_.made()) throw std::runtime_error(folder_.error());
   }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return folder_.path(); }
   // The folder's path as text, and a path inside it.
-  std::string str() const { return path_.string(); }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  std::string str() const { return path().string(); }
+  std::string file(const std::string& name) const { return (path() / name).string(); }
 
   // A file `name` inside the folder holding `bytes`; returns its path.
   std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     return writeText(name, std::string(bytes.begin(), bytes.end()));
   }
   std::string writeText(const std::string& name, const std::string& text) const {
-    writeFile(path_ / name, text);
+    writeFile(path() / name, text);
     return file(name);
   }
 
  private:
-  std::filesystem::path path_;
+  support::ScratchFolder folder_;
 };
 
 }  // namespace test_support

@@ -1,8 +1,8 @@
 // Our own DOS program, CDINFO.COM, run on the same PC under the real DOS
 // kernel (from DOS_BOOT_FLOPPY) and under dos-boot's imitation of DOS's
 // start-up: the driver found by name, each request answered, and what the
-// program prints, line by line, the same in both. Without the image the
-// cases skip.
+// program prints, line by line, the same in both, and its exit code in
+// DOS's error level. Without the image the cases skip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "dos/pc_description.h"
 #include "sim/devices/machine.h"
 #include "sim/disc/disc_image.h"
+#include "tests/driver/audio_cue_files.h"
 #include "tests/support/genisoimage.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/dos_boot/com_program.h"
@@ -42,10 +43,15 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+enum class Disc { iso, audioOnly };
+
 struct ProgramCase {
   const char* name;
   const char* tail;  // the command tail
   int exit_code;
+  const char* line_switches = "";  // after /D:VELCD001 on the DEVICE= line
+  int card_dma = 3;                // the card's jumper
+  Disc disc = Disc::iso;
 };
 
 class CdinfoBothDos : public ::testing::TestWithParam<ProgramCase> {
@@ -55,18 +61,25 @@ class CdinfoBothDos : public ::testing::TestWithParam<ProgramCase> {
     if (floppy == nullptr || !fs::is_regular_file(floppy)) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
     floppy_ = floppy;
     const fs::path root = root_.path();
-    test_support::writeFile(root / "pc.toml", "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n[card]\nport = 0x300\n");
+    test_support::writeFile(root / "pc.toml", "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n[card]\nport = 0x300\ndma = " +
+                                                  std::to_string(GetParam().card_dma) + "\n");
     fs::create_directories(root / "floppy");
-    test_support::writeFile(root / "hdd" / "CONFIG.SYS", "DEVICE=C:\\CDROM\\VEL001.SYS /D:VELCD001\r\n");
+    test_support::writeFile(root / "hdd" / "CONFIG.SYS",
+                            std::string("DEVICE=C:\\CDROM\\VEL001.SYS /D:VELCD001") + GetParam().line_switches + "\r\n");
     test_support::writeFile(root / "hdd" / "AUTOEXEC.BAT", "@ECHO OFF\r\n");
     fs::create_directories(root / "hdd" / "CDROM");
     fs::copy_file(fs::path(CDROM_BINARY_DIR) / "driver/VEL001.SYS", root / "hdd" / "CDROM" / "VEL001.SYS");
     program_ = test_support::readFile(fs::path(CDROM_BINARY_DIR) / "cdinfo/CDINFO.COM");
     fs::copy_file(fs::path(CDROM_BINARY_DIR) / "cdinfo/CDINFO.COM", root / "hdd" / "CDINFO.COM");
+    if (GetParam().disc == Disc::audioOnly) {
+      disc_ = audiotest::writeCueBin(root / "cue", "audio", {"", {{false, 0, 300}, {false, 0, 300}}});
+      return;
+    }
     test_support::writeFile(root / "tree" / "README.TXT", "on the disc\r\n");
-    ASSERT_EQ(test_support::genisoimage((root / "tree").string(), "BOTH_DOS", disc()).exitStatus, 0);
+    disc_ = (root / "disc.iso").string();
+    ASSERT_EQ(test_support::genisoimage((root / "tree").string(), "BOTH_DOS", disc_).exitStatus, 0);
   }
-  std::string disc() const { return (root_.path() / "disc.iso").string(); }
+  const std::string& disc() const { return disc_; }
   std::string pcFile() const { return (root_.path() / "pc.toml").string(); }
 
   // What the program printed under the real kernel: the lines between its
@@ -75,6 +88,7 @@ class CdinfoBothDos : public ::testing::TestWithParam<ProgramCase> {
     dos::DescriptionResult d = dos::loadPcDescription(pcFile());
     EXPECT_TRUE(d.ok()) << d.error;
     sim::MachineConfig config;
+    config.dmaChannel = GetParam().card_dma;
     sim::DiscOpenResult image = sim::openDiscImage(disc());
     config.disc = std::move(image.disc);
     sim::Machine machine(config);
@@ -105,6 +119,7 @@ class CdinfoBothDos : public ::testing::TestWithParam<ProgramCase> {
   test_support::ScratchFolder root_{"cdinfo-both"};
   std::string floppy_;
   std::string program_;
+  std::string disc_;
 };
 
 TEST_P(CdinfoBothDos, PrintsTheSameUnderTheRealKernelAndTheImitation) {
@@ -136,7 +151,10 @@ TEST_P(CdinfoBothDos, PrintsTheSameUnderTheRealKernelAndTheImitation) {
 INSTANTIATE_TEST_SUITE_P(Programs, CdinfoBothDos,
                          ::testing::Values(ProgramCase{"DriverByItsName", " /D:VELCD001", 0},
                                            ProgramCase{"DefaultName", "", 0},
-                                           ProgramCase{"NoSuchDriver", " /D:NOSUCH", 1}),
+                                           ProgramCase{"NoSuchDriver", " /D:NOSUCH", 1},
+                                           // The driver's DMA channel is not the card's: the read times out.
+                                           ProgramCase{"ReadRefused", "", 2, " /X:5", 1},
+                                           ProgramCase{"AudioOnlyDisc", "", 2, "", 3, Disc::audioOnly}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -152,9 +152,11 @@ TEST_F(CarelessUse, RefusedDataCommandsFailWithTheStatusInWords) {
     std::string err;
   } cases[] = {
       {"read past the disc", "--disc " + iso + " read 5901 100 --out " + quoted(out), "", 2, "status=0x8102",
-       "cdrom-sim: read: nothing written to " + out + " (status=0x8102: drive not ready)\n"},
+       "cdrom-sim: read: nothing written to " + out +
+           ", as sectors 5901 to 6000 reach past the disc's last sector, 3102 (status=0x8102: drive not ready)\n"},
       {"read past the disc, piped", "--disc " + iso, "read 5901 100 --out " + out + "\nrequest 0D\n", 2,
-       "status=0x8102", "cdrom-sim: read: nothing written to " + out + " (status=0x8102: drive not ready)\n"},
+       "status=0x8102", "cdrom-sim: read: nothing written to " + out +
+           ", as sectors 5901 to 6000 reach past the disc's last sector, 3102 (status=0x8102: drive not ready)\n"},
       {"toc without a disc", "toc", "", 2, "status=0x8102",
        "cdrom-sim: toc: no table of contents (status=0x8102: drive not ready)\n"},
       {"upc of a disc without one", "--disc " + iso + " upc", "", 2, "status=0x8108",
@@ -176,6 +178,20 @@ TEST_F(CarelessUse, RefusedDataCommandsFailWithTheStatusInWords) {
     EXPECT_EQ(r.err, c.err) << c.what;
     EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
   }
+}
+
+// An image cut short holds less than its file system says: a file that
+// claims more is named, and nothing of it is written.
+TEST_F(CarelessUse, ACutShortImageNamesTheFileThatClaimsMoreThanItHolds) {
+  const std::string iso = disc(300);
+  std::filesystem::resize_file(iso, 100 * isotest::kSectorBytes);
+  const std::string out = scratch.file("o.bin");
+  ProgramRun r = cdromSim("--disc " + quoted(iso) + " ls / cat /DATA.BIN --out " + quoted(out));
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_NE(r.out.find(" DATA.BIN\n"), std::string::npos) << "its directory is on the disc\n" << r.out;
+  EXPECT_EQ(r.err, "cdrom-sim: cat /DATA.BIN: the file claims " + std::to_string(279 * isotest::kSectorBytes) +
+                       " bytes in sectors 20 to 298, past the disc's last sector, 99\n");
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 // A name on the disc holding terminal controls is listed escaped, as

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/demo_pc.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
 
@@ -14,8 +15,7 @@ namespace {
 TEST(DemoPcBoot, StartsWithoutBadOrMissingFiles) {
   test_support::ScratchFolder folder("demo-pc-boot");
   const std::filesystem::path pc = folder.path() / "pc";
-  std::filesystem::copy(std::filesystem::path(CDROM_SOURCE_DIR) / "install/demo", pc,
-                        std::filesystem::copy_options::recursive);
+  test_support::copyDemoPc(pc);
   const test_support::ProgramRun r = test_support::runProgram(
       std::string(CDROM_BINARY_DIR) + "/tools/dos-boot --pc " + test_support::quoted((pc / "pc.toml").string()));
   const std::string shown = r.out + r.err;

@@ -70,7 +70,8 @@ TEST_F(IsoDiscTest, ReadTheDriverRefusesFailsAndWritesNoData) {
   Run r = run({"read", "99999", "1", "--out", scratch("none")});
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.out, "status=0x8102\n");
-  EXPECT_EQ(r.error, "read: nothing written to " + scratch("none") + " (status=0x8102: drive not ready)");
+  EXPECT_EQ(r.error, "read: nothing written to " + scratch("none") +
+                        ", as sector 99999 lies past the disc's last sector, 319 (status=0x8102: drive not ready)");
   EXPECT_FALSE(std::filesystem::exists(scratch("none")));
 }
 

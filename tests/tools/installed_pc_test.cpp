@@ -1,8 +1,8 @@
 // The two deliverables meeting: the installer runs Express Install through
-// its own flow (headless, key by key) on a scratch copy of the demo PC, and
-// that PC is then started as DOS starts it, with a disc genisoimage made.
-// What the installer wrote is what DOS reads, and the driver it loads is
-// the file the installer copied.
+// its own flow (headless, key by key) on a scratch copy of the demo PC with
+// the built distribution disk in A:, and that PC is then started as DOS
+// starts it, with a disc genisoimage made. What the installer wrote is what
+// DOS reads, and the driver it loads is the built file the installer copied.
 #include <gtest/gtest.h>
 #include <stdio.h>
 
@@ -18,6 +18,7 @@
 #include "dos/delay.h"
 #include "dos/described_pc.h"
 #include "install/app/app_startup.h"
+#include "tests/support/demo_pc.h"
 #include "tests/support/genisoimage.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
@@ -35,10 +36,7 @@ class InstalledPc : public ::testing::Test {
   void SetUp() override {
     if (!boottest::haveProgram("genisoimage") || !boottest::haveProgram("isoinfo"))
       GTEST_SKIP() << "genisoimage is not installed";
-    fs::copy(fs::path(CDROM_SOURCE_DIR) / "install/demo", root_.path(), fs::copy_options::recursive);
-    // The distribution carries the built driver file in the placeholder's place.
-    fs::copy_file(hostplatform::builtDriverFilePath(CDROM_BINARY_DIR), root_.path() / "floppy/VEL001.SYS",
-                  fs::copy_options::overwrite_existing);
+    test_support::copyDemoPc(root_.path());
   }
 
   // A:\INSTALL.EXE on the demo PC: Express Install, confirmed, and the final
@@ -85,6 +83,8 @@ TEST_F(InstalledPc, ExpressInstallThenStartUpWithADisc) {
   const std::string config = hdd("CONFIG.SYS");
   ASSERT_EQ(config.substr(config.rfind("\r\n") + 2), boottest::kDriverLine) << config;
   ASSERT_EQ(hdd("CDROM/VEL001.SYS"), test_support::readFile(hostplatform::builtDriverFilePath(CDROM_BINARY_DIR)));
+  const std::string extension = test_support::distributionExtensionName();
+  ASSERT_EQ(hdd("CDROM/" + extension), test_support::readFile(CDROM_DIST_EXTENSION_FILE));
 
   for (const char* f : {"README.TXT", "SETUP/INSTALL.TXT", "SETUP/DRIVERS/VEL001.SYS"})
     test_support::writeFile(root_.path() / "tree" / f, std::string("on the disc: ") + f + "\r\n");
@@ -105,8 +105,9 @@ TEST_F(InstalledPc, ExpressInstallThenStartUpWithADisc) {
   EXPECT_NE(shown.find("Velmora CD-ROM Device Driver"), std::string::npos) << shown;
   EXPECT_NE(shown.find("  Device Name        : KORVEX\r\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("  I/O Port           : 0300\r\n"), std::string::npos) << shown;
-  // The drive letter from AUTOEXEC.BAT's line.
-  EXPECT_NE(shown.find("MSCDEX.EXE - CD-ROM Extensions\n        Drive D: = Driver KORVEX unit 0\n"), std::string::npos)
+  // The drive letter from AUTOEXEC.BAT's line, which starts INSTALL.DAT's
+  // entry 1: dos-boot gives the letter under that program's name.
+  EXPECT_NE(shown.find(extension + " - CD-ROM Extensions\n        Drive D: = Driver KORVEX unit 0\n"), std::string::npos)
       << shown;
   // The disc's root, as isoinfo lists it.
   const size_t dir = shown.find("C:\\>dir D:\\\n");
@@ -119,12 +120,11 @@ TEST_F(InstalledPc, ExpressInstallThenStartUpWithADisc) {
 
 // The same installed PC under a real DOS kernel and shell: the kernel loads
 // the driver from the installed CONFIG.SYS line, and the installed
-// AUTOEXEC.BAT line runs our own DOS program in the extension program's
-// place, which reads the disc's volume through the driver.
+// AUTOEXEC.BAT line runs the disk's CDINFO.COM, our own DOS program, which
+// reads the disc's volume through the driver.
 TEST_F(InstalledPc, ExpressInstallThenRealDosRunsOurProgramThroughTheDriver) {
   const char* floppy = std::getenv("DOS_BOOT_FLOPPY");
   if (floppy == nullptr || !fs::is_regular_file(floppy)) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
-  fs::copy_file(fs::path(CDROM_BINARY_DIR) / "cdinfo/CDINFO.COM", root_.path() / "floppy/MSCDEX.EXE", fs::copy_options::overwrite_existing);
   expressInstall();
   ASSERT_NE(installerSaid_.find("Installation Complete !"), std::string::npos) << installerSaid_;
   test_support::writeFile(root_.path() / "tree" / "README.TXT", "on the disc\r\n");

@@ -1,5 +1,6 @@
 #include "tools/cdrom_sim/file_commands.h"
 
+#include <optional>
 #include <ostream>
 
 #include "host/request_client.h"
@@ -8,6 +9,7 @@
 #include "sim/pc/memory.h"
 #include "tools/cdrom_sim/output_file.h"
 #include "tools/common/hex_text.h"
+#include "tools/common/ioctl_call.h"
 #include "tools/common/iso9660_walk.h"
 #include "tools/common/session.h"
 
@@ -83,6 +85,28 @@ CommandResult parseReadArgs(const Words& args, bool withCount, bool withMode, bo
 
 uint32_t sectorBytes(ReadMode mode) { return mode == ReadMode::raw ? cd::kRawSectorBytes : cd::kCookedSectorBytes; }
 
+std::string sectorRange(uint32_t first, uint32_t count) {
+  return count == 1 ? "sector " + std::to_string(first)
+                    : "sectors " + std::to_string(first) + " to " + std::to_string(uint64_t{first} + count - 1);
+}
+
+// The disc's last sector as the driver reports it (Return Volume Size);
+// none when the driver does not say.
+std::optional<uint32_t> lastSector(Session& s) {
+  const auto volume = ioctlIn<dosdev::VolumeSizeBlock>(s, dosdev::IoctlInput::volumeSize);
+  if (volume.status & dosdev::kStatusErrorBit) return std::nullopt;
+  return volume.block.size;
+}
+
+// Why a refused read failed when it reached past the disc's end; empty
+// when it did not.
+std::string pastTheEnd(Session& s, uint32_t first, uint32_t count) {
+  const std::optional<uint32_t> last = lastSector(s);
+  if (!last || count == 0 || uint64_t{first} + count - 1 <= *last) return "";
+  return ", as " + sectorRange(first, count) + (count == 1 ? " lies" : " reach") + " past the disc's last sector, " +
+         std::to_string(*last);
+}
+
 const uint8_t* readBufferData(Session& s) {
   return s.pc().memory().data() + sim::linearAddress(kReadBuffer.segment, kReadBuffer.offset);
 }
@@ -101,7 +125,10 @@ CommandResult readCommand(Session& s, const Words& args, std::ostream& out) {
   if (!s.client().failure().empty()) return CommandResult::notDone("read: " + s.client().failure());
   out << statusText(status) << "\n";
   // Only a completed read has data to keep.
-  if (status != dosdev::kStatusDone) return CommandResult::refused("read: nothing written to " + r.outPath, status);
+  if (status != dosdev::kStatusDone) {
+    const std::string why = r.addressing == Addressing::hsg ? pastTheEnd(s, r.start, r.count) : "";
+    return CommandResult::refused("read: nothing written to " + r.outPath + why, status);
+  }
   OutputFile file(r.outPath);
   std::string error;
   if (!file.write(readBufferData(s), bytes, error) || !file.finish(error)) return CommandResult::notDone(error);
@@ -126,23 +153,23 @@ CommandResult prefetchCommand(Session& s, const Words& args, std::ostream& out) 
 }
 
 Iso9660Walk walkerFor(Session& s) {
-  return Iso9660Walk([&s](uint32_t first, uint32_t count, const uint8_t*& sectors, std::string& error) {
+  Iso9660Walk walk([&s](uint32_t first, uint32_t count, const uint8_t*& sectors, std::string& error) {
     uint16_t status = s.client().readLong(first, static_cast<uint16_t>(count), kReadBuffer);
     if (!s.client().failure().empty()) {
       error = s.client().failure();
       return false;
     }
     if (status != dosdev::kStatusDone) {
-      const std::string sectors =
-          count == 1 ? "sector " + std::to_string(first)
-                     : "sectors " + std::to_string(first) + " to " + std::to_string(first + count - 1);
-      error = "READ LONG of " + sectors + " failed (" + statusText(status) + ": " + statusMeaning(status) + ")";
+      error = "READ LONG of " + sectorRange(first, count) + " failed" + pastTheEnd(s, first, count) + " (" + statusText(status) + ": " +
+              statusMeaning(status) + ")";
       return false;
     }
     // The sectors are read where the driver put them, in PC memory.
     sectors = readBufferData(s);
     return true;
   });
+  if (const std::optional<uint32_t> last = lastSector(s)) walk.setLastSector(*last);
+  return walk;
 }
 
 void printEntry(const IsoEntry& e, std::ostream& out) {

@@ -41,6 +41,7 @@ bool OutputFile::open(std::string& error) {
     return false;
   }
   temp_ = name.data();
+  temp_guard_ = std::make_unique<RemovedOnSignal>(temp_);
   // As a plainly created file would be: what the umask allows.
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -77,6 +78,7 @@ bool OutputFile::finish(std::string& error) {
     return false;
   }
   temp_.clear();
+  temp_guard_.reset();
   return true;
 }
 

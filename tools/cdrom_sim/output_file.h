@@ -1,13 +1,17 @@
 // A file that a command writes in pieces as its data arrives, and that shows
 // under its name only once it is complete: the pieces go to a temporary file
 // beside it, renamed over the name at the end, so a command that fails half
-// way leaves whatever was there before. A name that is not a regular file
+// way leaves whatever was there before, and one stopped by a signal leaves
+// no temporary file either. A name that is not a regular file
 // (a terminal, /dev/null, a pipe) is written straight away.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "tools/common/removed_on_signal.h"
 
 namespace tools {
 
@@ -28,6 +32,7 @@ class OutputFile {
 
   std::string path_;
   std::string temp_;  // empty when writing straight to path_
+  std::unique_ptr<RemovedOnSignal> temp_guard_;
   int fd_ = -1;
 };
 

@@ -13,6 +13,7 @@
 #include "sim/disc/disc_image.h"
 #include "sim/pc/clock.h"
 #include "tools/common/hex_text.h"
+#include "tools/common/ioctl_call.h"
 #include "tools/common/session.h"
 
 namespace tools {
@@ -23,7 +24,6 @@ using cd::fromBcd;
 using cd::kFramesPerMinute;
 using cd::kFramesPerSecond;
 using cd::kProgramStartFrame;  // HSG sector 0
-using hostplatform::IoctlAnswer;
 using sim::kNsPerSecond;
 
 constexpr double kMaxWaitSeconds = 24 * 3600;
@@ -44,33 +44,6 @@ uint32_t redBookToHsg(uint32_t rb) {
 std::string hsgText(uint32_t hsg) {
   uint32_t f = hsg + kProgramStartFrame;
   return msf(f / kFramesPerMinute, f / kFramesPerSecond % cd::kSecondsPerMinute, f % kFramesPerSecond);
-}
-
-// An IOCTL call with its control block in the driver's own layout: the
-// fields the caller set go in, the block as the driver left it comes back.
-template <typename Block>
-struct Ioctl {
-  uint16_t status;
-  Block block;
-};
-
-template <typename Block>
-Ioctl<Block> ioctlCall(Session& s, bool input, uint8_t code, Block block) {
-  block.code = code;
-  std::vector<uint8_t> bytes(sizeof block);
-  std::memcpy(bytes.data(), &block, sizeof block);
-  IoctlAnswer a = input ? s.client().ioctlInput(bytes) : s.client().ioctlOutput(bytes);
-  Ioctl<Block> result{a.status, {}};
-  std::memcpy(&result.block, a.block.data(), sizeof result.block);
-  return result;
-}
-template <typename Block>
-Ioctl<Block> ioctlIn(Session& s, dosdev::IoctlInput code, Block block = {}) {
-  return ioctlCall(s, true, static_cast<uint8_t>(code), block);
-}
-template <typename Block>
-Ioctl<Block> ioctlOut(Session& s, dosdev::IoctlOutput code, Block block = {}) {
-  return ioctlCall(s, false, static_cast<uint8_t>(code), block);
 }
 
 struct DiskInfo {

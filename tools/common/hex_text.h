@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/pc/hex_text.h"
+#include "support/hex_text.h"
 
 namespace tools {
 
@@ -15,7 +15,7 @@ std::optional<uint32_t> parseHex(const std::string& text, uint32_t max);
 std::optional<uint32_t> parseDecimal(const std::string& text, uint32_t max);
 // Pairs of hex digits, blanks between pairs allowed.
 std::optional<std::vector<uint8_t>> parseHexBytes(const std::string& text);
-using sim::hexBytes;                      // "06 94 07 00 00"
+using support::hexBytes;                      // "06 94 07 00 00"
 std::string statusText(uint16_t status);  // "status=0x0100"
 // Text as it may go to a terminal in one line of a message: control
 // characters and bytes that are not UTF-8 shown as \xNN, and anything past

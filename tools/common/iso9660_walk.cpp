@@ -178,6 +178,7 @@ bool Iso9660Walk::readDirectory(const IsoEntry& dir, std::vector<IsoEntry>& entr
     error = "directory " + dir.name + " claims " + std::to_string(dir.sizeBytes) + " bytes";
     return false;
   }
+  if (!onTheDisc("directory " + dir.name, dir.extentSector, dir.sizeBytes, error)) return false;
   std::vector<uint8_t> bytes;
   if (!readExtent(dir.extentSector, dir.sizeBytes, bytes, error)) return false;
   uint32_t pos = 0;
@@ -284,9 +285,20 @@ IsoFileData Iso9660Walk::stream(const std::string& path, const DataSink& sink) {
     return file;
   }
   for (const IsoExtent& x : file.entry.extents)
+    if (!onTheDisc("the file", x.sector, x.bytes, file.error)) return file;
+  for (const IsoExtent& x : file.entry.extents)
     if (!streamExtent(x.sector, x.bytes, sink, file.error)) return file;
   file.ok = true;
   return file;
+}
+
+bool Iso9660Walk::onTheDisc(const std::string& what, uint32_t first, uint64_t sizeBytes, std::string& error) const {
+  if (!last_sector_ || sizeBytes == 0) return true;
+  const uint64_t last = first + (sizeBytes + kIsoSectorBytes - 1) / kIsoSectorBytes - 1;
+  if (last <= *last_sector_) return true;
+  error = what + " claims " + std::to_string(sizeBytes) + " bytes in sectors " + std::to_string(first) + " to " +
+          std::to_string(last) + ", past the disc's last sector, " + std::to_string(*last_sector_);
+  return false;
 }
 
 bool Iso9660Walk::streamExtent(uint32_t first, uint32_t sizeBytes, const DataSink& sink, std::string& error) {

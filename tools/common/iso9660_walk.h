@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,10 @@ class Iso9660Walk {
   static constexpr uint32_t kSectorsPerRead = 32;
 
   explicit Iso9660Walk(SectorSource source) : source_(std::move(source)) {}
+  // The disc's last sector, as the driver reports it: a directory or file
+  // whose extent runs past it is refused by name before any of it is read
+  // (an image cut short holds less than its file system says).
+  void setLastSector(uint32_t last) { last_sector_ = last; }
 
   IsoListing list(const std::string& path);
   IsoFileData read(const std::string& path);
@@ -87,11 +92,13 @@ class Iso9660Walk {
   bool find(const std::string& path, IsoEntry& found, std::string& error);
   bool readExtent(uint32_t first, uint32_t sizeBytes, std::vector<uint8_t>& out, std::string& error);
   bool streamExtent(uint32_t first, uint32_t sizeBytes, const DataSink& sink, std::string& error);
+  bool onTheDisc(const std::string& what, uint32_t first, uint64_t sizeBytes, std::string& error) const;
 
   SectorSource source_;
   bool mounted_ = false;
   IsoEntry root_;
   std::string volume_id_;
+  std::optional<uint32_t> last_sector_;
 };
 
 std::string formatIsoDate(const IsoDate& d);  // "1993-04-01 12:30:00"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/request_client.h"
-#include "sim/pc/hex_text.h"
+#include "support/hex_text.h"
 #include "sim/pc/pc.h"
 #include "tools/dos_boot/driver_file.h"
 
@@ -15,7 +15,7 @@ namespace {
 // never will: it is looping in code that is no driver's.
 constexpr uint32_t kInitWatchdogMs = 20000;
 
-std::string farText(uint32_t linear) { return sim::farAddress(linear >> 4, linear & 0xF); }
+std::string farText(uint32_t linear) { return support::farAddress(linear >> 4, linear & 0xF); }
 
 std::string stopWhy(const sim::FarCallResult& r) {
   switch (r.stop) {

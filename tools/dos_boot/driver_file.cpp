@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "protocol/device_header.h"
-#include "sim/pc/hex_text.h"
+#include "support/hex_text.h"
 
 namespace dosboot {
 
@@ -27,7 +27,7 @@ uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
 }
 
-std::string hex4(uint16_t v) { return sim::hexDigits(v, 4) + "h"; }
+std::string hex4(uint16_t v) { return support::hexDigits(v, 4) + "h"; }
 
 bool isExe(const std::vector<uint8_t>& f) {
   return f.size() >= 2 && ((f[0] == 'M' && f[1] == 'Z') || (f[0] == 'Z' && f[1] == 'M'));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace support {
 
 inline std::string hexDigits(uint32_t value, int digits = 4) {  // "0100"
   char text[16];
@@ -29,4 +29,4 @@ inline std::string farAddress(uint32_t segment, uint32_t offset) {  // "0A00:101
   return hexDigits(segment, 4) + ":" + hexDigits(offset, 4);
 }
 
-}  // namespace sim
+}  // namespace support

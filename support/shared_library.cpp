@@ -1,8 +1,8 @@
-#include "sim/pc/shared_library.h"
+#include "support/shared_library.h"
 
 #include <dlfcn.h>
 
-namespace sim {
+namespace support {
 
 bool SharedLibrary::open(const char* soname, std::string& error) {
   soname_ = soname;
@@ -20,4 +20,4 @@ void* SharedLibrary::symbol(const char* name, std::string& error) {
   return address;
 }
 
-}  // namespace sim
+}  // namespace support

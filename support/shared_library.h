@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace sim {
+namespace support {
 
 class SharedLibrary {
  public:
@@ -28,4 +28,4 @@ class SharedLibrary {
   std::string soname_;
 };
 
-}  // namespace sim
+}  // namespace support

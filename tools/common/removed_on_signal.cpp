@@ -1,0 +1,68 @@
+#include "tools/common/removed_on_signal.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace tools {
+
+namespace {
+
+constexpr int kSlots = 8;
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+
+// Plain storage that the handler reads without a lock or an allocation: a
+// slot's path is complete before the slot is marked in use.
+char g_paths[kSlots][PATH_MAX];
+std::atomic<bool> g_used[kSlots];
+struct sigaction g_before[kSignalCount];
+std::atomic<bool> g_installed{false};
+
+void onSignal(int signal) {
+  for (int i = 0; i < kSlots; ++i)
+    if (g_used[i].load()) ::unlink(g_paths[i]);
+  for (int i = 0; i < kSignalCount; ++i)
+    if (kSignals[i] == signal) ::sigaction(signal, &g_before[i], nullptr);
+  ::raise(signal);
+}
+
+void installOnce() {
+  if (g_installed.exchange(true)) return;
+  struct sigaction action = {};
+  action.sa_handler = onSignal;
+  // The others wait while the files go (kill sends its signal to the
+  // process and then to its group: the second must not end it half way);
+  // the one raised again is taken as the handler returns.
+  sigemptyset(&action.sa_mask);
+  for (int s : kSignals) sigaddset(&action.sa_mask, s);
+  for (int i = 0; i < kSignalCount; ++i) {
+    ::sigaction(kSignals[i], nullptr, &g_before[i]);
+    // A signal the program was started ignoring stays ignored.
+    if (g_before[i].sa_handler == SIG_IGN) continue;
+    ::sigaction(kSignals[i], &action, nullptr);
+  }
+}
+
+}  // namespace
+
+RemovedOnSignal::RemovedOnSignal(const std::string& path) {
+  if (path.size() >= PATH_MAX) return;
+  installOnce();
+  for (int i = 0; i < kSlots; ++i) {
+    if (g_used[i].load()) continue;
+    std::memcpy(g_paths[i], path.c_str(), path.size() + 1);
+    g_used[i].store(true);
+    slot_ = i;
+    return;
+  }
+}
+
+RemovedOnSignal::~RemovedOnSignal() {
+  if (slot_ >= 0) g_used[slot_].store(false);
+}
+
+}  // namespace tools
