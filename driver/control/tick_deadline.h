@@ -1,8 +1,8 @@
 // Waits bounded by the BIOS tick count at 0040:006C.
 //
 // The timer interrupt advances the count about 18.2 times a second and the
-// BIOS restarts it at 0 when it reaches one day's worth, 1,573,040 ticks
-// (1800B0h), so a count read after midnight is smaller than one read before.
+// BIOS restarts it at 0 when it reaches one day's worth (protocol/bios_ticks.h),
+// so a count read after midnight is smaller than one read before.
 // Every wait of the drive control layer is measured as ticks elapsed since
 // its start, computed modulo the day, so a wait that spans midnight still
 // ends after its own length rather than at once.
@@ -12,10 +12,9 @@
 
 #include "driver/image.h"
 #include "driver/platform/platform.h"
+#include "protocol/bios_ticks.h"
 
 namespace driver {
-
-constexpr uint32_t kBiosTicksPerDay = 0x1800B0;
 
 // Deadlines of the card protocol, in BIOS ticks.
 constexpr uint32_t kHandshakeTicks = 90;     // command handshake; a whole reply
@@ -30,7 +29,7 @@ DRIVER_INLINE uint32_t ticksElapsed(uint32_t start_ticks, uint32_t now_ticks) {
   // million and end the wait at once; the count restarted at 0, not at 2^32,
   // so a day's ticks are added back. A start beyond one day never comes from
   // the BIOS: the 32-bit difference stands rather than an invented length.
-  if (now_ticks < start_ticks && start_ticks < kBiosTicksPerDay) elapsed += kBiosTicksPerDay;
+  if (now_ticks < start_ticks && start_ticks < bios::kTicksPerDay) elapsed += bios::kTicksPerDay;
   return elapsed;
 }
 

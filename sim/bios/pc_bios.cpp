@@ -1,15 +1,14 @@
 #include "sim/bios/pc_bios.h"
 
 #include "sim/cpu/register_parts.h"
-#include "support/hex_text.h"
 #include "sim/pc/pc.h"
+#include "support/hex_text.h"
 
 namespace sim {
 
 using support::hexDigits;
 
 namespace {
-constexpr uint64_t kTicksPerHourNumerator = 0x1800B0;  // ticks a day
 
 uint8_t bcd(uint32_t v) { return static_cast<uint8_t>((v / 10 % 10) << 4 | v % 10); }
 }  // namespace
@@ -101,7 +100,7 @@ InterruptServer::Outcome PcBios::serveClock(RealModeRegisters& r, uint16_t& flag
       clock.setTicksOfDay((r.ecx & 0xFFFF) << 16 | (r.edx & 0xFFFF));
       return Outcome::served;
     case 0x02: {  // time of day from the tick count, in BCD
-      const uint64_t seconds = static_cast<uint64_t>(clock.ticksOfDay()) * 86400 / kTicksPerHourNumerator;
+      const uint64_t seconds = static_cast<uint64_t>(clock.ticksOfDay()) * 86400 / kTicksPerDay;
       setLow16(r.ecx, static_cast<uint16_t>(bcd(static_cast<uint32_t>(seconds / 3600)) << 8 | bcd(static_cast<uint32_t>(seconds / 60 % 60))));
       setLow16(r.edx, static_cast<uint16_t>(bcd(static_cast<uint32_t>(seconds % 60)) << 8));
       flags &= static_cast<uint16_t>(~kCarryFlag);

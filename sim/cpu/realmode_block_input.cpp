@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "sim/cpu/realmode_cpu.h"
+#include "sim/cpu/x86.h"
 #include "sim/pc/pc.h"
 
 namespace sim {
@@ -25,8 +26,6 @@ namespace {
 
 constexpr uint32_t kPageBits = 12;
 constexpr uint32_t kMaxInstructionBytes = 15;
-constexpr uint32_t kDirectionFlag = 0x400;
-constexpr uint8_t kInsb = 0x6C;
 
 bool isRepPrefix(uint8_t b) { return b == 0xF2 || b == 0xF3; }
 // Prefixes that leave `rep insb` what it is: segment overrides (ES:DI takes
@@ -40,7 +39,7 @@ uint32_t repInsbLength(const Memory& memory, uint32_t linear) {
   bool rep = false;
   for (uint32_t i = 0; i < kMaxInstructionBytes; ++i) {
     const uint8_t b = memory.read8(linear + i);
-    if (b == kInsb) return rep ? i + 1 : 0;
+    if (b == kInsbOpcode) return rep ? i + 1 : 0;
     if (isRepPrefix(b)) {
       rep = true;
     } else if (!isNeutralPrefix(b)) {
@@ -53,7 +52,7 @@ uint32_t repInsbLength(const Memory& memory, uint32_t linear) {
 // Whether the bytes before `end` could be a `rep insb`; a guess only, used
 // to hold a trace line back.
 bool mayEndInRepInsb(const Memory& memory, uint32_t start, uint32_t end) {
-  if (end <= start || memory.read8(end - 1) != kInsb) return false;
+  if (end <= start || memory.read8(end - 1) != kInsbOpcode) return false;
   for (uint32_t i = 2; i <= kMaxInstructionBytes && end - i >= start; ++i) {
     const uint8_t b = memory.read8(end - i);
     if (isRepPrefix(b)) return true;

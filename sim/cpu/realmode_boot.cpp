@@ -17,8 +17,9 @@
 
 #include "sim/cpu/realmode_cpu.h"
 #include "sim/cpu/register_parts.h"
-#include "support/hex_text.h"
+#include "sim/cpu/x86.h"
 #include "sim/pc/pc.h"
+#include "support/hex_text.h"
 
 namespace sim {
 
@@ -28,13 +29,6 @@ using support::hexDigits;
 namespace {
 
 constexpr uint32_t kVectors = 256;
-constexpr uint8_t kIntOpcode = 0xCD;
-constexpr uint8_t kIret = 0xCF;
-constexpr uint8_t kHlt = 0xF4;
-constexpr uint8_t kNop = 0x90;
-constexpr uint32_t kInterruptFlag = 0x200;
-constexpr uint32_t kTrapFlag = 0x100;
-constexpr uint32_t kIntInstructionBytes = 2;
 constexpr uint8_t kUnsupportedFunction = 0x86;
 constexpr uint32_t kFirstSystemInterrupt = 0x20;
 
@@ -47,8 +41,8 @@ void RealModeCpu::installBiosStubs() {
     const uint32_t stub = linearAddress(kBiosSegment, offset);
     memory.write8(stub, kIntOpcode);
     memory.write8(stub + 1, static_cast<uint8_t>(n));
-    memory.write8(stub + 2, kIret);
-    memory.write8(stub + 3, kNop);
+    memory.write8(stub + 2, kIretOpcode);
+    memory.write8(stub + 3, kNopOpcode);
     memory.write16(n * 4, offset);
     memory.write16(n * 4 + 2, kBiosSegment);
   }
@@ -95,7 +89,7 @@ void RealModeCpu::bootInterrupt(uint32_t number) {
   sp = static_cast<uint16_t>(sp - 2);
   memory.write16(linearAddress(ss, sp), ip);
   const uint32_t new_sp = (esp & 0xFFFF0000u) | sp;
-  const uint32_t new_flags = eflags & ~(kInterruptFlag | kTrapFlag);
+  const uint32_t new_flags = eflags & ~static_cast<uint32_t>(kInterruptFlag | kTrapFlag);
   const uint32_t new_ip = memory.read16((number & 0xFF) * 4);
   const uint32_t new_cs = memory.read16((number & 0xFF) * 4 + 2);
   unicorn().regWrite(uc, UC_X86_REG_ESP, &new_sp);
@@ -173,7 +167,7 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
       break;
     }
     // Back by itself: a HLT or the wall clock.
-    const bool halted = pc_.memory().read8(linearAddress(at_cs, static_cast<uint16_t>(at_ip - 1))) == kHlt;
+    const bool halted = pc_.memory().read8(linearAddress(at_cs, static_cast<uint16_t>(at_ip - 1))) == kHltOpcode;
     if (!halted) continue;  // the time-out: the loop's head decides
     if ((readRegister(uc, UC_X86_REG_EFLAGS) & kInterruptFlag) == 0) {
       result.stop = CpuStop::halted;

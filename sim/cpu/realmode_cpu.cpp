@@ -4,8 +4,9 @@
 
 #include <ostream>
 
-#include "support/hex_text.h"
+#include "sim/cpu/x86.h"
 #include "sim/pc/pc.h"
+#include "support/hex_text.h"
 
 // Unicorn 2.0 loses some of its own translation bookkeeping when emulated
 // code writes to a page it has translated; a leak-checking build of a program
@@ -30,8 +31,6 @@ constexpr uint8_t kDosDisplayChar = 0x02;
 // The return address holds an INT 3: arriving there is one event the
 // interrupt hook tells apart from every other way the processor can stop.
 constexpr uint32_t kIntBreakpoint = 3;
-constexpr uint8_t kInt3 = 0xCC;
-constexpr uint8_t kHlt = 0xF4;
 
 // Where the processor stood. The emulator lets a 32-bit jump carry EIP past
 // FFFFh, which a real processor in real mode refuses; such an address is
@@ -283,7 +282,7 @@ FarCallResult RealModeCpu::farCall(uint16_t segment, uint16_t offset, RealModeRe
   uc_engine* uc = engine(uc_);
   Memory& memory = pc_.memory();
   const uint32_t stop = linearAddress(kReturnSegment, kReturnOffset);
-  memory.write8(stop, kInt3);
+  memory.write8(stop, kInt3Opcode);
 
   // CALL FAR: the return segment, then the offset, below SS:SP.
   RealModeRegisters at = registers;
@@ -312,7 +311,7 @@ FarCallResult RealModeCpu::farCall(uint16_t segment, uint16_t offset, RealModeRe
   } else if (!returned_) {
     // uc_emu_start came back by itself: a HLT, or the watchdog.
     uint8_t previous = memory.read8(linearAddress(cs, static_cast<uint16_t>(ip - 1)));
-    result.stop = previous == kHlt ? CpuStop::halted : CpuStop::watchdog;
+    result.stop = previous == kHltOpcode ? CpuStop::halted : CpuStop::watchdog;
     result.detail = "at " + farAddress(cs, ip);
   }
   return result;

@@ -1,16 +1,14 @@
 // The 8- and 16-bit parts of the real-mode registers, as the services of
-// an interrupt read their arguments and write their answers, and the flags
-// they answer in.
+// an interrupt read their arguments and write their answers (the flags they
+// answer in are x86.h's).
 #pragma once
 
 #include <cstdint>
 
 #include "sim/cpu/realmode_cpu.h"
+#include "sim/cpu/x86.h"
 
 namespace sim {
-
-constexpr uint16_t kCarryFlag = 0x0001;  // set: the service failed
-constexpr uint16_t kZeroFlag = 0x0040;
 
 inline uint8_t ah(const RealModeRegisters& r) { return static_cast<uint8_t>(r.eax >> 8); }
 inline uint8_t al(const RealModeRegisters& r) { return static_cast<uint8_t>(r.eax); }

@@ -2,22 +2,24 @@
 //
 // The system timer (8254 channel 0, 1,193,182 Hz divided by 65536) raises
 // IRQ 0 about 18.2 times a second; the BIOS handler counts the interrupts in
-// the double word at 0040:006C and, when the count reaches 1,573,040 (0x1800B0,
-// one day), resets it to 0 and sets the midnight flag at 0040:0070.
+// the double word at 0040:006C and, when the count reaches one day's worth
+// (protocol/bios_ticks.h), resets it to 0 and sets the midnight flag at 0040:0070.
 // Nothing runs by itself here: whoever reads the count or the time first
 // brings the BIOS data area up to date.
 #pragma once
 
 #include <cstdint>
 
+#include "protocol/bios_ticks.h"
+
 namespace sim {
 
 class Memory;
 
 constexpr uint64_t kNsPerSecond = 1'000'000'000ull;  // virtual time counts nanoseconds
-constexpr uint32_t kTicksPerDay = 0x1800B0;
-constexpr uint32_t kBiosTickAddress = 0x46C;
-constexpr uint32_t kMidnightFlagAddress = 0x470;
+using bios::kTicksPerDay;
+constexpr uint32_t kBiosTickAddress = bios::kTickCountAddress;
+using bios::kMidnightFlagAddress;
 
 class Clock {
  public:

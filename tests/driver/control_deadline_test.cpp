@@ -15,7 +15,6 @@ using namespace driver;
 
 // Host build only: the function itself, called directly.
 TEST(TicksElapsedTest, CountsAcrossTheMidnightResetOfTheBiosCount) {
-  static_assert(driver::kBiosTicksPerDay == sim::kTicksPerDay, "the driver knows the BIOS day length");
   struct Case {
     uint32_t start;
     uint32_t now;

@@ -5,6 +5,8 @@
 
 #include "protocol/request_packets.h"
 #include "sim/cpu/realmode_cpu.h"
+#include "sim/cpu/register_parts.h"
+#include "sim/cpu/x86.h"
 #include "sim/pc/pc.h"
 #include "tools/dos_boot/memory_map.h"
 
@@ -15,16 +17,16 @@ namespace {
 constexpr uint16_t kPspSegment = kDriversEndSegment - 0x1000;  // 64 KB below the sector buffers
 constexpr uint16_t kPacketSegment = kDriversEndSegment;        // the IOCTL packets DOS builds
 constexpr uint16_t kComStart = 0x100;
-constexpr uint16_t kCarry = 0x1;
 constexpr uint16_t kDeviceHandle = 5;  // the first after the five standard ones
 constexpr uint8_t kNotFound = 2;
 constexpr uint8_t kBadHandle = 6;
 constexpr uint16_t kCharacterDeviceInfo = 0xC080;  // character device with IOCTL
 constexpr uint32_t kVectorTableBytes = 0x400;
 
-uint8_t ah(const sim::RealModeRegisters& r) { return static_cast<uint8_t>(r.eax >> 8); }
-uint8_t al(const sim::RealModeRegisters& r) { return static_cast<uint8_t>(r.eax); }
-void setAx(sim::RealModeRegisters& r, uint16_t v) { r.eax = (r.eax & 0xFFFF0000u) | v; }
+using sim::ah;
+using sim::al;
+using sim::kCarryFlag;
+using sim::setAx;
 
 class DosServices : public sim::InterruptServer {
  public:
@@ -50,19 +52,19 @@ class DosServices : public sim::InterruptServer {
         if (found.driver == nullptr) return fail(r, flags, kNotFound);
         open_ = found.driver;
         setAx(r, kDeviceHandle);
-        flags &= static_cast<uint16_t>(~kCarry);
+        flags &= static_cast<uint16_t>(~kCarryFlag);
         return Outcome::served;
       }
       case 0x3E:
         if (!isOpen(r)) return fail(r, flags, kBadHandle);
         open_ = nullptr;
-        flags &= static_cast<uint16_t>(~kCarry);
+        flags &= static_cast<uint16_t>(~kCarryFlag);
         return Outcome::served;
       case 0x44:
         if (!isOpen(r)) return fail(r, flags, kBadHandle);
         if (al(r) == 0x00) {
           r.edx = (r.edx & 0xFFFF0000u) | kCharacterDeviceInfo;
-          flags &= static_cast<uint16_t>(~kCarry);
+          flags &= static_cast<uint16_t>(~kCarryFlag);
           return Outcome::served;
         }
         if (al(r) == 0x02) return ioctlRead(r, flags);
@@ -82,7 +84,7 @@ class DosServices : public sim::InterruptServer {
 
   Outcome fail(sim::RealModeRegisters& r, uint16_t& flags, uint8_t code) {
     setAx(r, code);
-    flags |= kCarry;
+    flags |= kCarryFlag;
     return Outcome::served;
   }
 
@@ -108,7 +110,7 @@ class DosServices : public sim::InterruptServer {
     memory.readBlock(at, reinterpret_cast<uint8_t*>(&answered), sizeof answered);
     if (answered.header.status & dosdev::kStatusErrorBit) return fail(r, flags, 0x0D);
     setAx(r, answered.transferCount);
-    flags &= static_cast<uint16_t>(~kCarry);
+    flags &= static_cast<uint16_t>(~kCarryFlag);
     return Outcome::served;
   }
 
@@ -134,7 +136,7 @@ ComProgramResult runComProgram(sim::Pc& pc, const DeviceChain& chain, const std:
   const uint32_t psp = sim::linearAddress(kPspSegment, 0);
   std::vector<uint8_t> zero(0x100, 0);
   memory.writeBlock(psp, zero.data(), zero.size());
-  memory.write8(psp, 0xCD);  // int 20h at PSP:0000, where a RET from the program goes
+  memory.write8(psp, sim::kIntOpcode);  // int 20h at PSP:0000, where a RET from the program goes
   memory.write8(psp + 1, 0x20);
   const std::string text = tail.substr(0, 126);
   memory.write8(psp + 0x80, static_cast<uint8_t>(text.size()));
