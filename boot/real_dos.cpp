@@ -125,32 +125,40 @@ std::vector<std::string> RealDos::leftOut() const {
   return lines;
 }
 
-RealDosResult RealDos::run(const RealDosLimits& limits) {
+RealDosResult RealDos::run(const sim::BootRunLimits& limits) {
   RealDosResult result = runOnce(limits);
+  result.shellReached = result.reachedShell() || bios_->keyboard().lineWasWanted();
   // What the BIOS could not serve is often why: said with the end.
-  if (!result.reachedShell() && !bios_->unsupportedCalls().empty())
+  if (!result.shellReached && !bios_->unsupportedCalls().empty())
     result.detail += " (BIOS calls answered unsupported: " + bios_->unsupportedSummary() + ")";
   return result;
 }
 
-RealDosResult RealDos::runOnce(const RealDosLimits& limits) {
+std::string RealDos::cursorLine() const {
+  return bios_->screen().lines()[static_cast<size_t>(bios_->screen().cursorRow())];
+}
+
+RealDosResult RealDos::runOnce(const sim::BootRunLimits& limits) {
   RealDosResult result;
   if (!started_) {
     result.detail = "the PC was not prepared";
     return result;
   }
-  sim::FarCallResult r = cpu_->run(cs_, ip_, registers_, sim::BootRunLimits{limits.virtual_ns, limits.real_ms});
+  sim::FarCallResult r = cpu_->run(cs_, ip_, registers_, limits);
   if (r.stop == sim::CpuStop::serverStopped && bios_->keyboard().waitingWithNothingToType()) {
-    const std::vector<std::string> lines = bios_->screen().lines();
-    const std::string& at = lines[static_cast<size_t>(bios_->screen().cursorRow())];
+    const std::string at = cursorLine();
     result.end = isDosPrompt(at) ? RealDosEnd::atPrompt : RealDosEnd::waitingKey;
     result.detail = isDosPrompt(at) ? "the shell waits at its prompt" : "waiting for a key at \"" + at + "\"";
     return result;
   }
-  if (r.stop == sim::CpuStop::timeLimit || r.stop == sim::CpuStop::watchdog) {
-    result.end = RealDosEnd::timeLimit;
-    result.detail = r.stop == sim::CpuStop::timeLimit ? "the PC's time ran out (" + std::to_string(limits.virtual_ns / 1'000'000'000) + " s) " + r.detail
-                                                      : "the wall clock ran out " + r.detail;
+  if (r.stop == sim::CpuStop::timeLimit) {
+    result.end = RealDosEnd::pcTimeLimit;
+    result.detail = "the PC ran " + std::to_string(limits.virtualNs / 1'000'000'000) + " s of its time without waiting for a key " + r.detail;
+    return result;
+  }
+  if (r.stop == sim::CpuStop::watchdog) {
+    result.end = RealDosEnd::realTimeLimit;
+    result.detail = "the run took " + std::to_string(limits.realMs / 1000) + " s of real time " + r.detail;
     return result;
   }
   result.end = RealDosEnd::stopped;

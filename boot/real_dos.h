@@ -32,22 +32,20 @@ namespace boot {
 constexpr const char* kKernelFile = "KERNEL.SYS";
 constexpr const char* kShellFile = "COMMAND.COM";
 
-struct RealDosLimits {
-  uint64_t virtual_ns = 120ull * 1'000'000'000;  // two minutes of the PC's time
-  uint32_t real_ms = 30'000;
-};
-
 enum class RealDosEnd {
   atPrompt,     // the shell waits at its prompt with nothing left to type
-  waitingKey,   // something else waits for a key (the shell not reached)
+  waitingKey,   // something else waits for a key
   stopped,      // the processor stopped: a fault, a halt, a restart
-  timeLimit,    // the PC's time or the wall clock ran out
+  pcTimeLimit,  // the PC ran its time limit without waiting for a key
+  realTimeLimit,  // the run took its real-time limit
 };
 
 struct RealDosResult {
   RealDosEnd end = RealDosEnd::stopped;
   std::string detail;  // for a person: how it ended
+  bool shellReached = false;  // the shell's prompt was there at some wait
   bool reachedShell() const { return end == RealDosEnd::atPrompt; }
+  bool cutByLimit() const { return end == RealDosEnd::pcTimeLimit || end == RealDosEnd::realTimeLimit; }
 };
 
 class RealDos {
@@ -65,20 +63,25 @@ class RealDos {
   // The folders' entries left out of the drive images, a line each with
   // its reason (after prepare).
   std::vector<std::string> leftOut() const;
-  void typeLine(const std::string& line) { bios_->keyboard().typeLine(line); }
+  // A line in the key syntax of sim/bios/pc_keys.h, ended by Enter; "" or why not.
+  std::string typeLine(const std::string& line) { return bios_->keyboard().typeLine(line); }
   sim::Keyboard& keyboard() { return bios_->keyboard(); }
-  RealDosResult run(const RealDosLimits& limits = {});
+  // Runs until the PC waits with nothing left to type, stops, or a limit
+  // ends it (none by default).
+  RealDosResult run(const sim::BootRunLimits& limits = {});
   // Carries what DOS changed back to the folders; a line for each entry
   // that could not be (none: all were).
   std::vector<std::string> finish(std::set<std::string>* changed = nullptr);
 
   const sim::TextScreen& screen() const { return bios_->screen(); }
+  // The screen's line at the cursor (what a prompt or a program shows there).
+  std::string cursorLine() const;
   const sim::PcBios& bios() const { return *bios_; }
   sim::RealModeCpu& cpu() { return *cpu_; }
   char bootDrive() const { return boot_letter_; }
 
  private:
-  RealDosResult runOnce(const RealDosLimits& limits);
+  RealDosResult runOnce(const sim::BootRunLimits& limits);
 
   sim::Pc& pc_;
   const dos::PcDescription& description_;

@@ -1,26 +1,26 @@
 #include "sim/bios/keyboard.h"
 
+#include "sim/bios/pc_keys.h"
 #include "sim/cpu/register_parts.h"
 #include "sim/pc/clock.h"
 
 namespace sim {
 
 namespace {
-constexpr uint16_t kEnter = 0x1C0D;
-// Polls in a row that find nothing, each soon after the last and each after
-// the same interrupts as the one before, with nothing written to the screen
-// or a disk between them, that make a wait. A program at work looks at the
-// keyboard too (DOS checks for Ctrl-C at its calls), but from different
-// calls as it goes on.
+// Looks in a row that find nothing, each soon after the last and each after
+// the same interrupts as the one before, with no disk accessed between
+// them, that make a wait. A program at work looks at the keyboard too (DOS
+// checks for Ctrl-C at its calls), but from different calls as it goes on.
 constexpr uint32_t kPollsThatWait = 16;
-constexpr uint64_t kIdlePollGapNs = 1'000'000;
-// A wait that is not where a line is wanted (a prompt) gets one after this
-// long, longer than a start-up's "press a key now" pause.
+// Longer than a full-screen program's redraw of all 2,000 cells.
+constexpr uint64_t kIdlePollGapNs = 20'000'000;
+// Before the first step, a wait that is not where a line is wanted (a
+// prompt) gets one after this long, longer than a start-up's "press a key
+// now" pause.
 constexpr uint64_t kPatientWaitNs = 5'000'000'000;
-// An empty poll costs the program this long, so a loop that polls until a
+// An empty look costs the program this long, so a loop that looks until a
 // time-out gets there.
 constexpr uint64_t kEmptyPollNs = 50'000;
-
 
 // Scan codes of the US layout, from 02h on, unshifted and shifted.
 const char kRows[] = "1234567890-=\0\0qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm,./";
@@ -30,11 +30,11 @@ const char kShiftedRows[] = "!@#$%^&*()_+\0\0QWERTYUIOP{}\0\0ASDFGHJKL:\"~\0|ZXC
 uint16_t Keyboard::keyFor(char c) {
   switch (c) {
     case '\r':
-    case '\n': return kEnter;
+    case '\n': return pckey::kEnter;
     case ' ': return 0x3920;
-    case '\b': return 0x0E08;
-    case '\t': return 0x0F09;
-    case 27: return 0x011B;
+    case '\b': return pckey::kBackspace;
+    case '\t': return pckey::kTab;
+    case 27: return pckey::kEsc;
     default: break;
   }
   for (const char* table : {kRows, kShiftedRows}) {
@@ -45,32 +45,87 @@ uint16_t Keyboard::keyFor(char c) {
   return static_cast<uint8_t>(c);  // no key of its own: the character alone, as Alt+digits gives
 }
 
-bool Keyboard::typeMore() {
-  std::string line;
-  if (!script_.empty()) {
-    line = script_.front();
-    script_.pop_front();
-  } else if (key_source_) {
-    uint16_t key = 0;
-    if (!key_source_(key, true)) return false;
-    buffer_.push_back(key);
-    return true;
-  } else if (!source_ || !source_(line)) {
-    return false;
-  }
-  for (char c : line) buffer_.push_back(keyFor(c));
-  buffer_.push_back(kEnter);
+std::string Keyboard::lineStep(const std::string& line, KeyStep& step) {
+  pckey::KeysResult keys = pckey::keysForText(line);
+  if (!keys.ok()) return keys.error;
+  keys.keys.push_back(pckey::kEnter);
+  step = KeyStep{line, nullptr, 0, std::move(keys.keys)};
+  return "";
+}
+
+std::string Keyboard::typeLine(const std::string& line) {
+  KeyStep step;
+  std::string error = lineStep(line, step);
+  if (error.empty()) typeStep(std::move(step));
+  return error;
+}
+
+bool Keyboard::nextStepKey() {
+  if (step_keys_left_ == 0 || step_time_ends_ns_ != 0) return false;
+  if (wait_hook_) wait_hook_();
+  buffer_.push_back(step_keys_[step_keys_.size() - step_keys_left_]);
+  --step_keys_left_;
+  ++waits_;
   return true;
 }
 
-bool Keyboard::waiting(uint64_t activity, uint64_t trail, uint32_t system_calls) {
+bool Keyboard::timePassed(bool blocking) {
   const uint64_t now = clock_.nowNs();
-  if (activity != activity_at_last_poll_ || trail != trail_at_last_poll_ || now - last_poll_ns_ > kIdlePollGapNs) {
+  if (now < step_time_ends_ns_) {
+    // A program that cannot go on without a key does nothing meanwhile; one
+    // that looks goes round its loop once a timer tick.
+    const uint64_t to = blocking ? step_time_ends_ns_ : std::min(step_time_ends_ns_, Clock::nsForTicks(clock_.elapsedTicks() + 1));
+    clock_.advance(to - now);
+    last_poll_ns_ = clock_.nowNs();
+  }
+  ++waits_;
+  if (clock_.nowNs() < step_time_ends_ns_) return false;
+  step_time_ends_ns_ = 0;
+  return true;
+}
+
+bool Keyboard::beginStep(KeyStep step, bool blocking) {
+  steps_begun_ = true;
+  last_step_ = step.text;
+  if (step.action) step.action();
+  step_keys_ = std::move(step.keys);
+  step_keys_left_ = step_keys_.size();
+  if (step.waitNs) {
+    step_time_ends_ns_ = clock_.nowNs() + step.waitNs;
+    if (!timePassed(blocking)) return true;  // the time goes on passing at the next looks
+  }
+  // A step of no keys (something done to the PC) is followed by the next one
+  // at once: the program still waits.
+  return nextStepKey() || typeMore(blocking);
+}
+
+bool Keyboard::typeMore(bool blocking) {
+  if (!script_.empty()) {
+    KeyStep step = std::move(script_.front());
+    script_.pop_front();
+    return beginStep(std::move(step), blocking);
+  }
+  if (key_source_) {
+    uint16_t key = 0;
+    if (key_source_(key, true)) {
+      buffer_.push_back(key);
+      return true;
+    }
+    return !script_.empty() && typeMore(blocking);
+  }
+  KeyStep step;
+  if (source_ && source_(step)) return beginStep(std::move(step), blocking);
+  return false;
+}
+
+bool Keyboard::waiting(uint64_t disk_accesses, uint64_t trail, uint32_t system_calls) {
+  const uint64_t now = clock_.nowNs();
+  if (disk_accesses != disk_at_last_poll_ || trail != trail_at_last_poll_ || now - last_poll_ns_ > kIdlePollGapNs) {
     empty_polls_ = 0;
     wait_started_ns_ = now;
     calls_in_wait_ = false;
   }
-  activity_at_last_poll_ = activity;
+  disk_at_last_poll_ = disk_accesses;
   trail_at_last_poll_ = trail;
   last_poll_ns_ = now;
   if (system_calls) calls_in_wait_ = true;
@@ -84,42 +139,68 @@ bool Keyboard::waiting(uint64_t activity, uint64_t trail, uint32_t system_calls)
     clock_.advance(Clock::nsForTicks(clock_.elapsedTicks() + 1) - now);
     last_poll_ns_ = clock_.nowNs();
   }
-  return !line_wanted_ || line_wanted_() || now - wait_started_ns_ >= kPatientWaitNs;
+  const bool wanted = line_wanted_ && line_wanted_();
+  line_was_wanted_ = line_was_wanted_ || wanted;
+  return steps_begun_ || !line_wanted_ || wanted || now - wait_started_ns_ >= kPatientWaitNs;
 }
 
-InterruptServer::Outcome Keyboard::serve(RealModeRegisters& r, uint16_t& flags, uint64_t activity, uint64_t trail, uint32_t system_calls) {
+bool Keyboard::head(bool enhanced, uint16_t& key) {
+  while (!buffer_.empty()) {
+    if (enhanced || !pckey::isEnhancedOnly(buffer_.front())) {
+      key = buffer_.front();
+      return true;
+    }
+    buffer_.pop_front();
+  }
+  return false;
+}
+
+InterruptServer::Outcome Keyboard::serve(RealModeRegisters& r, uint16_t& flags, uint64_t disk_accesses, uint64_t trail,
+                                         uint32_t system_calls) {
   starved_ = false;
+  const bool enhanced = (ah(r) & 0x10) != 0;
+  uint16_t key = 0;
   switch (ah(r)) {
     case 0x00:
     case 0x10:
-      if (buffer_.empty() && !typeMore()) {
-        starved_ = true;
-        return InterruptServer::Outcome::stop;
+      while (!head(enhanced, key)) {
+        if (nextStepKey()) continue;
+        // The program cannot go on without a key: a wait.
+        ++waits_;
+        line_was_wanted_ = line_was_wanted_ || (line_wanted_ && line_wanted_());
+        if (!typeMore(true)) {
+          starved_ = true;
+          return InterruptServer::Outcome::stop;
+        }
       }
-      setAx(r, buffer_.front());
+      setAx(r, key);
       buffer_.pop_front();
       empty_polls_ = 0;
       wait_started_ns_ = clock_.nowNs();
       return InterruptServer::Outcome::served;
     case 0x01:
     case 0x11:
-      if (buffer_.empty() && script_.empty() && key_source_) {
+      if (buffer_.empty() && script_.empty() && step_keys_left_ == 0 && step_time_ends_ns_ == 0 && key_source_) {
         // A key the person has pressed is there at the next look.
-        uint16_t key = 0;
         if (key_source_(key, false)) buffer_.push_back(key);
       }
-      if (buffer_.empty()) {
+      if (!head(enhanced, key) && !nextStepKey()) {
         clock_.advance(kEmptyPollNs);
-        if (waiting(activity, trail, system_calls) && !typeMore()) {
-          starved_ = true;
-          return InterruptServer::Outcome::stop;
+        if (step_time_ends_ns_ != 0) {
+          if (timePassed(false) && !nextStepKey()) (void)typeMore(false);
+        } else if (waiting(disk_accesses, trail, system_calls)) {
+          ++waits_;
+          if (!typeMore(false)) {
+            starved_ = true;
+            return InterruptServer::Outcome::stop;
+          }
         }
       }
-      if (buffer_.empty()) {
-        flags |= kZeroFlag;
-      } else {
+      if (head(enhanced, key)) {
         flags &= static_cast<uint16_t>(~kZeroFlag);
-        setAx(r, buffer_.front());
+        setAx(r, key);
+      } else {
+        flags |= kZeroFlag;
       }
       return InterruptServer::Outcome::served;
     case 0x02:

@@ -42,9 +42,14 @@ InterruptServer::Outcome PcBios::serve(uint8_t vector, RealModeRegisters& r, uin
     case 0x13: outcome = disks_.serve(r, flags); break;
     case 0x15: outcome = serveSystem(r, flags); break;
     case 0x16:
-      outcome = keyboard_.serve(r, flags, screen_.writes() + disks_.accesses(), cpu_.takeInterruptTrail(), cpu_.takeSystemInterrupts());
+    {
+      const uint64_t waits = keyboard_.waits();
+      outcome = keyboard_.serve(r, flags, disks_.accesses(), cpu_.takeInterruptTrail(), cpu_.takeSystemInterrupts());
+      // The program has stopped running on its own: its limit starts again.
+      if (keyboard_.waits() != waits) cpu_.restartTimeLimit();
       if (outcome == Outcome::stop) stop_reason_ = "waiting for a key with nothing left to type";
       break;
+    }
     case 0x1A: outcome = serveClock(r, flags); break;
     case 0x18:
     case 0x19:

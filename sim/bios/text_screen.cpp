@@ -182,6 +182,26 @@ InterruptServer::Outcome TextScreen::serve(RealModeRegisters& r, uint16_t& flags
   }
 }
 
+ScreenCell TextScreen::cell(int row, int column) const {
+  const uint32_t at = cellAddress(activePage(), row, column);
+  return ScreenCell{memory_.read8(at), memory_.read8(at + 1)};
+}
+
+std::vector<ScreenCell> TextScreen::cells() const {
+  std::vector<ScreenCell> out;
+  out.reserve(kColumns * kRows);
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) out.push_back(cell(row, column));
+  }
+  return out;
+}
+
+bool TextScreen::cursorVisible() const {
+  // Bits 5 and 6 of the start line: 01 turns the cursor off.
+  const uint8_t start = static_cast<uint8_t>(memory_.read16(bda::kCursorShape) >> 8);
+  return (start & 0x60) != 0x20;
+}
+
 std::vector<std::string> TextScreen::lines() const {
   std::vector<std::string> out;
   const int page = activePage();

@@ -16,6 +16,16 @@ namespace sim {
 
 class Memory;
 
+// One cell as the adapter holds it: the code page 437 character and its
+// attribute (high nibble background, low nibble foreground), in the order
+// and under the names tv's TScreenCell has, so the two compare field by field.
+struct ScreenCell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  friend bool operator==(const ScreenCell& a, const ScreenCell& b) { return a.ch == b.ch && a.attr == b.attr; }
+  friend bool operator!=(const ScreenCell& a, const ScreenCell& b) { return !(a == b); }
+};
+
 class TextScreen {
  public:
   static constexpr int kColumns = 80;
@@ -36,8 +46,14 @@ class TextScreen {
   // Characters written through the services so far.
   uint64_t writes() const { return writes_; }
 
+  // The shown page's cells, row by row (kColumns a row, kRows rows).
+  std::vector<ScreenCell> cells() const;
+  ScreenCell cell(int row, int column) const;
+
   int cursorRow() const;
   int cursorColumn() const;
+  // Whether the cursor shows (its shape, INT 10h 01h, can hide it).
+  bool cursorVisible() const;
 
  private:
   uint32_t cellAddress(int page, int row, int column) const;

@@ -31,6 +31,8 @@ namespace {
 constexpr uint32_t kVectors = 256;
 constexpr uint8_t kUnsupportedFunction = 0x86;
 constexpr uint32_t kFirstSystemInterrupt = 0x20;
+constexpr uint32_t kVideoInterrupt = 0x10;
+constexpr uint32_t kKeyboardInterrupt = 0x16;
 
 }  // namespace
 
@@ -77,7 +79,10 @@ void RealModeCpu::bootInterrupt(uint32_t number) {
   const uint32_t eflags = readRegister(uc, UC_X86_REG_EFLAGS);
   const uint64_t taken = static_cast<uint64_t>(number) << 48 | static_cast<uint64_t>(cs) << 32 | static_cast<uint64_t>(ip) << 16 |
                          (readRegister(uc, UC_X86_REG_EAX) & 0xFFFF);
-  interrupt_trail_ = (interrupt_trail_ ^ taken) * 0x100000001B3ull;
+  // Writing to the screen is no work that keeps a program from waiting (a
+  // full-screen program redraws between its looks at the keyboard), and a
+  // look itself is the same look whatever else its registers hold.
+  if (number != kVideoInterrupt && number != kKeyboardInterrupt) interrupt_trail_ = (interrupt_trail_ ^ taken) * 0x100000001B3ull;
   if (number >= kFirstSystemInterrupt) ++system_interrupts_;
   const uint16_t ss = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_SS));
   const uint32_t esp = readRegister(uc, UC_X86_REG_ESP);
@@ -130,7 +135,8 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
   if (!startRun(CpuMode::boot, "a run needs the processor in boot mode", result)) return result;
   uc_engine* uc = engine(uc_);
   Clock& clock = pc_.clock();
-  time_limit_ns_ = limits.virtualNs ? clock.nowNs() + limits.virtualNs : 0;
+  virtual_limit_ns_ = limits.virtualNs;
+  restartTimeLimit();
   const auto started = std::chrono::steady_clock::now();
   loadRegisters(registers, cs, ip);
   server_stopped_ = false;
@@ -185,7 +191,12 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
   registers = storeRegisters(&cs, &ip);
   if (result.stop == CpuStop::watchdog) result.detail = "after " + std::to_string(limits.realMs) + " ms at " + farAddress(cs, ip);
   time_limit_ns_ = 0;
+  virtual_limit_ns_ = 0;
   return result;
+}
+
+void RealModeCpu::restartTimeLimit() {
+  time_limit_ns_ = virtual_limit_ns_ ? pc_.clock().nowNs() + virtual_limit_ns_ : 0;
 }
 
 }  // namespace sim

@@ -78,8 +78,10 @@ enum class CpuMode : uint8_t { driverCalls, boot };
 
 // Limits of one run in boot mode; 0 is none.
 struct BootRunLimits {
-  uint64_t virtualNs = 0;  // virtual time the run may use
-  uint32_t realMs = 0;     // wall-clock time it may take
+  // Virtual time the run may go on for; each restartTimeLimit (the BIOS's
+  // at every wait for a key) gives it that long again from then.
+  uint64_t virtualNs = 0;
+  uint32_t realMs = 0;  // wall-clock time the whole run may take
 };
 
 class RealModeCpu {
@@ -103,6 +105,9 @@ class RealModeCpu {
   // server stops it, a limit is reached, or it faults; on return the
   // registers, cs and ip are where it stopped, so a second run goes on.
   FarCallResult run(uint16_t& cs, uint16_t& ip, RealModeRegisters& registers, const BootRunLimits& limits);
+  // Boot mode, from a service during a run: the virtual time limit counts
+  // from now (the program has stopped to wait, so far it has not run away).
+  void restartTimeLimit();
   // Boot mode: who serves the interrupts the stubs execute, and the vector
   // table pointing every vector at its stub.
   void setInterruptServer(InterruptServer* server) { server_ = server; }
@@ -180,6 +185,7 @@ class RealModeCpu {
   uint32_t system_interrupts_ = 0;
   uint64_t next_tick_ns_ = 0;
   uint64_t time_limit_ns_ = 0;  // absolute virtual time; 0 none
+  uint64_t virtual_limit_ns_ = 0;  // the run's limit, for restartTimeLimit
   bool server_stopped_ = false;
   void* uc_ = nullptr;  // uc_engine
   std::string fault_;

@@ -114,6 +114,9 @@ class CdDrive {
   bool swapDisc(std::shared_ptr<Disc> disc) { return insertDisc(std::move(disc)); }
   bool openTray();    // the eject button: ignored while the door is locked
   void closeTray();   // pushing the tray in
+  // The door's lock set from outside, as the lock command sets it (a
+  // monitor's command to the PC; no person at the drive can).
+  void setLocked(bool locked) { locked_ = locked; }
 
   DriveFaults& faults() { return faults_; }
   DriveTiming& timing() { return timing_; }

@@ -5,102 +5,15 @@
 // bounds. Without the image every case skips.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
-#include "boot/real_dos.h"
-#include "dos/pc_description.h"
-#include "sim/devices/machine.h"
-#include "sim/disc/disc_image.h"
+#include "real_dos_fixture.h"
 #include "support/run_program.h"
-#include "tests/support/scratch_folder.h"
 
 namespace boot {
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr const char* kDriverFile = CDROM_BINARY_DIR "/driver/VEL001.SYS";
-constexpr const char* kCdinfoFile = CDROM_BINARY_DIR "/cdinfo/CDINFO.COM";
-
-std::string bootFloppy() {
-  const char* path = std::getenv("DOS_BOOT_FLOPPY");
-  return path && fs::is_regular_file(path) ? path : "";
-}
-
-void writeText(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// A PC with A: and C: folders and the card at `card_port` (0: none).
-class RealDosTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    floppy_image = bootFloppy();
-    if (floppy_image.empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
-    root = folder_.path();
-    fs::create_directories(root / "floppy");
-    fs::create_directories(root / "hdd" / "CDROM");
-    fs::copy_file(kDriverFile, root / "hdd" / "CDROM" / "VEL001.SYS");
-    fs::copy_file(kCdinfoFile, root / "hdd" / "CDINFO.COM");
-    writeText(root / "elsewhere.txt", "untouched");
-    writeText(root / "hdd" / "AUTOEXEC.BAT", "@ECHO OFF\r\n");
-  }
-
-  void config(const std::string& lines) { writeText(root / "hdd" / "CONFIG.SYS", lines); }
-
-  // Starts the PC with the lines typed; the screen is in `screen`.
-  RealDosResult start(const std::vector<std::string>& lines, int card_port = 0x300, bool with_disc = true,
-                      RealDosLimits limits = {20'000'000'000ull, 20'000}, int dma = 3) {
-    std::string toml = "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n";
-    if (card_port) toml += "[card]\nport = " + std::to_string(card_port) + "\ndma = " + std::to_string(dma) + "\n";
-    dos::DescriptionResult d = dos::parsePcDescription(toml, root.string());
-    EXPECT_TRUE(d.ok()) << d.error;
-    description = std::make_unique<dos::PcDescription>(*d.description);
-    sim::MachineConfig machine_config;
-    machine_config.cardPresent = card_port != 0;
-    machine_config.basePort = static_cast<sim::Port>(card_port ? card_port : 0x300);
-    machine_config.dmaChannel = dma;
-    if (with_disc) {
-      writeText(root / "disc" / "README.TXT", "on the disc\r\n");
-      EXPECT_TRUE(support::runProgram({"genisoimage", "-quiet", "-V", "REALDOS_DISC", "-o", (root / "disc.iso").string(), (root / "disc").string()}).ok());
-      sim::DiscOpenResult disc = sim::openDiscImage((root / "disc.iso").string());
-      EXPECT_TRUE(disc.ok()) << disc.error;
-      machine_config.disc = std::move(disc.disc);
-    }
-    machine = std::make_unique<sim::Machine>(machine_config);
-    pc = std::make_unique<RealDos>(machine->pc(), *description);
-    const std::string prepared = pc->prepare(floppy_image);
-    EXPECT_EQ(prepared, "");
-    if (!prepared.empty()) return RealDosResult{};
-    for (const std::string& line : lines) pc->typeLine(line);
-    RealDosResult result = pc->run(limits);
-    screen = pc->screen().transcript();
-    finished = pc->finish();
-    return result;
-  }
-
-  test_support::ScratchFolder folder_{"real-dos"};
-  std::string floppy_image;
-  fs::path root;
-  std::unique_ptr<dos::PcDescription> description;
-  std::unique_ptr<sim::Machine> machine;
-  std::unique_ptr<RealDos> pc;
-  std::string screen;
-  std::vector<std::string> finished;
-};
 
 struct TransferCase {
   const char* name;
@@ -122,7 +35,7 @@ class RealDosTransferTest : public RealDosTest, public ::testing::WithParamInter
 
 TEST_P(RealDosTransferTest, KernelLoadsTheDriverAndReachesTheShell) {
   config(std::string("DEVICE=C:\\CDROM\\VEL001.SYS /D:VELCD001 ") + GetParam().switch_text + " /V\r\nSHELL=C:\\COMMAND.COM /P\r\n");
-  RealDosResult r = start({"CDINFO /D:VELCD001"}, 0x300, true, RealDosLimits{20'000'000'000ull, 20'000}, GetParam().dma);
+  RealDosResult r = start({"CDINFO /D:VELCD001"}, 0x300, true, sim::BootRunLimits{20'000'000'000ull, 20'000}, GetParam().dma);
   ASSERT_TRUE(r.reachedShell()) << r.detail << "\n" << screen;
   EXPECT_TRUE(contains(screen, "Device Name        : VELCD001")) << screen;
   EXPECT_TRUE(contains(screen, "I/O Port           : 0300")) << screen;
@@ -206,9 +119,9 @@ TEST_F(RealDosTest, DriverThatLoopsInInitEndsAtTheTimeLimit) {
                         '\xCB', '\xEB', '\xFE'};
   writeText(root / "hdd" / "LOOP.SYS", driver);
   config("DEVICE=C:\\LOOP.SYS\r\nSHELL=C:\\COMMAND.COM /P\r\n");
-  RealDosResult r = start({}, 0x300, false, RealDosLimits{5'000'000'000ull, 20'000});
+  RealDosResult r = start({}, 0x300, false, sim::BootRunLimits{5'000'000'000ull, 20'000});
   EXPECT_FALSE(r.reachedShell());
-  EXPECT_EQ(r.end, RealDosEnd::timeLimit) << r.detail;
+  EXPECT_EQ(r.end, RealDosEnd::pcTimeLimit) << r.detail;
 }
 
 TEST_F(RealDosTest, KeyScriptThatNeverEndsStopsAtTheTimeLimit) {
@@ -221,12 +134,10 @@ TEST_F(RealDosTest, KeyScriptThatNeverEndsStopsAtTheTimeLimit) {
   machine = std::make_unique<sim::Machine>(sim::MachineConfig{});
   pc = std::make_unique<RealDos>(machine->pc(), *description);
   ASSERT_EQ(pc->prepare(floppy_image), "");
-  pc->keyboard().setLineSource([](std::string& line) {
-    line = "REM again";
-    return true;
-  });
-  RealDosResult r = pc->run(RealDosLimits{5'000'000'000ull, 20'000});
-  EXPECT_EQ(r.end, RealDosEnd::timeLimit) << r.detail;
+  pc->keyboard().setStepSource([](sim::KeyStep& step) { return sim::Keyboard::lineStep("REM again", step).empty(); });
+  // Each line is a wait, so the PC's time never runs out: the real time does.
+  RealDosResult r = pc->run(sim::BootRunLimits{5'000'000'000ull, 3'000});
+  EXPECT_EQ(r.end, RealDosEnd::realTimeLimit) << r.detail;
 }
 
 TEST_F(RealDosTest, FloppyWithoutAKernelIsRefused) {

@@ -1,6 +1,7 @@
 // `./run demo install` in a real terminal, as a person goes through it: the
 // installer's Express install on the script's scratch PC, then the DOS
 // prompt of the installed PC, and what the script says when that ends.
+#include <cstdlib>
 #include <string>
 
 #include "tmux_session.h"
@@ -28,14 +29,15 @@ class DemoInstallScript : public TmuxDemoPc {
   fs::path demoPc() const { return tree_ / "install/demo"; }
 
   // The script in a terminal; `installer` stands for the installer (its
-  // own by default).
-  void startScript(const std::string& installer = (fs::path(CDROM_BINARY_DIR) / "install/install").string()) {
+  // own by default), and `dosFloppy`, when given, is the real DOS it goes on to.
+  void startScript(const std::string& installer = (fs::path(CDROM_BINARY_DIR) / "install/install").string(),
+                   const std::string& dosFloppy = "") {
     const fs::path build = CDROM_BINARY_DIR;
     const std::string command = "cd " + test_support::quoted(tree_.string()) +
                                 " && INSTALL_PROGRAM=" + test_support::quoted(installer) +
                                 " DOS_BOOT=" + test_support::quoted((build / "tools/dos-boot").string()) +
                                 " DIST_FLOPPY=" + test_support::quoted(test_support::builtDistributionDisk().string()) +
-                                " DOS_BOOT_FLOPPY=" +  // no second start under a real DOS
+                                " DOS_BOOT_FLOPPY=" + test_support::quoted(dosFloppy) +  // empty: no real DOS
                                 " scripts/demo-install.sh; echo DEMO-ENDED-$?; sleep 60";
     const test_support::ProgramRun started =
         tmux("new-session -d -s " + session_ + " -x 80 -y 25 " + test_support::quoted(command));
@@ -61,6 +63,12 @@ class DemoInstallScript : public TmuxDemoPc {
 };
 
 const char* const kNoDrive = "did not bring up its CD-ROM drive";
+
+// The DOS boot floppy the real-DOS runs take, or "" (the test skips).
+std::string dosBootFloppy() {
+  const char* floppy = std::getenv("DOS_BOOT_FLOPPY");
+  return floppy != nullptr && fs::is_regular_file(floppy) ? floppy : "";
+}
 
 // A command that fails at the prompt is no failure of the drive.
 TEST_F(DemoInstallScript, APromptCommandThatFailsIsNotADriveThatFailed) {
@@ -99,6 +107,57 @@ TEST_F(DemoInstallScript, ADriveWithoutALetterIsSaid) {
   std::string s = expectScreen("DEMO-ENDED-");
   EXPECT_NE(s.find("Drive not ready, aborting installation"), std::string::npos) << s;
   EXPECT_NE(s.find(kNoDrive), std::string::npos) << s;
+}
+
+// With a real DOS and no INSTALL.EXE on the disk, the installer runs on
+// Linux as ever; the installed PC then starts under dos-boot's own start-up
+// and after it under the real kernel, where the installed AUTOEXEC.BAT line
+// runs the disk's entry 1 itself.
+TEST_F(DemoInstallScript, ARealDosStartsTheInstalledPcAfterTheInstall) {
+  const std::string floppy = dosBootFloppy();
+  if (floppy.empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
+  if (fs::exists(test_support::builtDistributionDisk() / "INSTALL.EXE"))
+    GTEST_SKIP() << "the disk carries INSTALL.EXE, which the real DOS runs instead";
+  startScript((fs::path(CDROM_BINARY_DIR) / "install/install").string(), floppy);
+  expressInstall();
+  expectScreen("D:\\>");
+  type("exit");
+  keys("Enter");
+  std::string s = expectScreen("Driver:  KORVEX");
+  EXPECT_NE(s.find("Device Name        : KORVEX"), std::string::npos) << s;
+  s = expectScreen("C:\\>");
+  keys("C-d");
+  s = expectScreen("DEMO-ENDED-");
+  EXPECT_NE(s.find("DEMO-ENDED-0"), std::string::npos) << s;
+}
+
+// With a real DOS and INSTALL.EXE on the disk, the installer is that DOS
+// program, typed at the real kernel's C:\> prompt; what it wrote is what
+// the installed PC then starts with.
+TEST_F(DemoInstallScript, ARealDosRunsTheDisksInstallExe) {
+  const std::string floppy = dosBootFloppy();
+  if (floppy.empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
+  if (!fs::exists(test_support::builtDistributionDisk() / "INSTALL.EXE"))
+    GTEST_SKIP() << "the disk carries no INSTALL.EXE yet (target install_exe)";
+  startScript("/bin/false", floppy);  // the Linux installer is not the one that runs
+  expectScreen("Press Enter to start the PC.");
+  keys("Enter");
+  expectScreen("C:\\>");
+  type("A:\\INSTALL");
+  keys("Enter");
+  expressInstall();
+  expectScreen("C:\\>");
+  keys("C-d");
+  std::string s = expectScreen("D:\\>");
+  EXPECT_NE(s.find("Drive D: = Driver KORVEX"), std::string::npos) << s;
+  EXPECT_NE(fileText(tree_ / "scratch/demo-pc/hdd/CONFIG.SYS").find("DEVICE=C:\\CDROM\\VEL001.SYS /D:KORVEX"),
+            std::string::npos);
+  type("exit");
+  keys("Enter");
+  expectScreen("Driver:  KORVEX");
+  keys("C-d");
+  s = expectScreen("DEMO-ENDED-");
+  EXPECT_NE(s.find("DEMO-ENDED-0"), std::string::npos) << s;
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(PcBiosTest, PollingLoopGetsTheScriptAndThenStops) {
   FarCallResult r = run({0xB4, 0x01, 0xCD, 0x16, 0x74, 0xFA, 0xB4, 0x00, 0xCD, 0x16, 0xEB, 0xF4});
   ASSERT_EQ(r.stop, CpuStop::serverStopped) << r;
   EXPECT_TRUE(bios.keyboard().waitingWithNothingToType());
-  EXPECT_EQ(bios.keyboard().linesLeft(), 0u);
+  EXPECT_EQ(bios.keyboard().stepsLeft(), 0u);
 }
 
 TEST_F(PcBiosTest, KeysOfAPersonArriveOneAtATimeAndALookFindsAPressedKey) {

@@ -10,7 +10,9 @@
 
 #include "boot_pc.h"
 #include "cdrom_sim_program.h"
+#include "tests/support/genisoimage.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/tmux_terminal.h"
 
 namespace {
@@ -78,6 +80,76 @@ TEST_F(DosBootRealDos, AtATerminalEachKeyReachesDosAsItIsPressed) {
   terminal.expectScreen("DOS-BOOT-ENDED-0");
 }
 
+// A person changing the disc while DOS runs: our program then reports the
+// new disc's label and size, through the driver the kernel loaded.
+TEST_F(DosBootRealDos, SwappedDiscIsTheOneCdinfoReports) {
+  const std::string floppy = bootFloppy();
+  if (floppy.empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
+  pc_.file("hdd/CDINFO.COM", test_support::readFile(std::string(CDROM_BINARY_DIR) + "/cdinfo/CDINFO.COM"));
+  const std::string first = pc_.disc({{"ONE.TXT", "first"}}, "FIRST_DISC");
+  pc_.file("tree2/TWO.TXT", std::string(300000, 'x'));
+  const std::string second = pc_.path("second.iso");
+  ASSERT_EQ(test_support::genisoimage(pc_.path("tree2"), "SECOND_DISC", second).exitStatus, 0);
+  ProgramRun r = dosBoot("--dos '" + floppy + "' " + pcOption() + " --disc '" + first + "' 'CDINFO /D:KORVEX' '!swap " +
+                         second + "' 'CDINFO /D:KORVEX'");
+  EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+  const size_t swapped = r.out.rfind("C:\\>CDINFO /D:KORVEX");
+  ASSERT_NE(swapped, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Volume:  FIRST_DISC\n"), std::string::npos) << r.out;
+  const std::string after = r.out.substr(swapped);
+  EXPECT_NE(after.find("Volume:  SECOND_DISC\n"), std::string::npos) << r.out;
+  // 300,000 bytes take 147 sectors of the disc's 2048-byte sectors, past the
+  // first disc's size.
+  const test_support::ProgramRun info = test_support::runProgram("isoinfo -d -i '" + second + "'");
+  const size_t at = info.out.find("Volume size is: ");
+  ASSERT_NE(at, std::string::npos) << info.out;
+  const std::string blocks = info.out.substr(at + 16, info.out.find('\n', at) - at - 16);
+  EXPECT_NE(after.find("Size:    " + blocks + " sectors\n"), std::string::npos) << r.out;
+}
+
+// A session whose PC time runs past the scripted limit runs to its end:
+// the limit is for DOS running without waiting for a key.
+TEST_F(DosBootRealDos, SessionLongerThanThePcTimeLimitRunsToItsEnd) {
+  const std::string floppy = bootFloppy();
+  if (floppy.empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
+  ProgramRun r = dosBoot("--dos '" + floppy + "' " + pcOption() + " 'ECHO before' '!wait 150' 'TIME' ''");
+  EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Current time is 12:02:"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+}
+
+struct LimitCase {
+  const char* name;
+  const char* options;
+  const char* says;
+};
+
+class DosBootRealDosLimit : public DosBootRealDos, public ::testing::WithParamInterface<LimitCase> {};
+
+// A run that never waits again: the limit says itself, how long and what
+// was typed last, the exit code is the limits' own, and what DOS wrote
+// before is in the folder.
+TEST_P(DosBootRealDosLimit, NamesItselfAndStillCopiesBack) {
+  const std::string floppy = bootFloppy();
+  if (floppy.empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
+  pc_.file("hdd/LOOP.BAT", ":again\r\nGOTO again\r\n");
+  ProgramRun r = dosBoot("--dos '" + floppy + "' " + pcOption() + " " + GetParam().options +
+                         " 'ECHO kept > C:\\KEPT.TXT' 'LOOP' 'ECHO never'");
+  EXPECT_EQ(r.exitStatus, 4) << r.out << r.err;
+  EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the last line typed: 'LOOP'"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("did not reach"), std::string::npos) << r.err;
+  EXPECT_EQ(test_support::readFile(pc_.path("hdd/KEPT.TXT")), "kept \r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, DosBootRealDosLimit,
+    ::testing::Values(LimitCase{"PcTime", "--pc-time-limit 5",
+                                "stopped by the PC-time limit: the PC ran 5 s of its time without waiting for a key"},
+                      LimitCase{"RealTime", "--pc-time-limit 0 --real-time-limit 1",
+                                "stopped by the real-time limit: the run took 1 s of real time"}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
 TEST_F(DosBootRealDos, OptionsAndImagesItCannotUse) {
   ProgramRun transcript = dosBoot("--transcript " + pcOption());
   EXPECT_EQ(transcript.exitStatus, 2);
@@ -85,6 +157,12 @@ TEST_F(DosBootRealDos, OptionsAndImagesItCannotUse) {
   ProgramRun missing = dosBoot("--dos /nonexistent/floppy.img " + pcOption());
   EXPECT_EQ(missing.exitStatus, 2);
   EXPECT_EQ(missing.err, "dos-boot: /nonexistent/floppy.img: no such file\n");
+  ProgramRun limit = dosBoot(pcOption() + " --dos x.img --pc-time-limit soon");
+  EXPECT_EQ(limit.exitStatus, 2);
+  EXPECT_EQ(limit.err, "dos-boot: --pc-time-limit takes SECONDS, a number from 0 to 86400 (0: no limit)\n");
+  ProgramRun key = dosBoot(pcOption() + " --dos /nonexistent/floppy.img 'DIR{Entr}'");
+  EXPECT_EQ(key.exitStatus, 2);
+  EXPECT_EQ(key.err, "dos-boot: DIR{Entr}: no key is named {Entr} (dos-boot --help lists the names)\n");
   ProgramRun noValue = dosBoot(pcOption() + " --dos");
   EXPECT_EQ(noValue.exitStatus, 2);
   EXPECT_NE(noValue.err.find("--dos needs a value"), std::string::npos) << noValue.err;

@@ -26,8 +26,6 @@ using cd::kFramesPerSecond;
 using cd::kProgramStartFrame;  // HSG sector 0
 using sim::kNsPerSecond;
 
-constexpr double kMaxWaitSeconds = 24 * 3600;
-
 bool failed(uint16_t status) { return (status & dosdev::kStatusErrorBit) != 0; }
 
 std::string msf(uint32_t minute, uint32_t second, uint32_t frame) {
@@ -317,16 +315,9 @@ CommandResult volumeCommand(Session& s, const Words& args, std::ostream& out) {
 
 CommandResult waitCommand(Session& s, const Words& args, std::ostream& out) {
   if (args.size() != 1) return CommandResult::failure("wait takes SECONDS");
-  double seconds = 0;
-  size_t used = 0;
-  try {
-    seconds = std::stod(args[0], &used);
-  } catch (...) {
-    used = 0;
-  }
-  if (used != args[0].size() || !(seconds >= 0) || seconds > kMaxWaitSeconds)
-    return CommandResult::failure("SECONDS is a number from 0 to 86400");
-  s.machine().clock().advance(static_cast<uint64_t>(seconds * kNsPerSecond));
+  const std::optional<double> seconds = parseSeconds(args[0]);
+  if (!seconds) return CommandResult::failure("SECONDS is a number from 0 to 86400");
+  s.machine().clock().advance(static_cast<uint64_t>(*seconds * kNsPerSecond));
   printAudio(s, out, true);
   return CommandResult::success();
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "protocol/request_packets.h"
 
@@ -40,6 +41,18 @@ std::optional<uint32_t> parseDecimal(const std::string& text, uint32_t max) {
   }
   if (v > max) return std::nullopt;
   return static_cast<uint32_t>(v);
+}
+
+std::optional<double> parseSeconds(const std::string& text) {
+  double seconds = 0;
+  size_t used = 0;
+  try {
+    seconds = std::stod(text, &used);
+  } catch (...) {
+    return std::nullopt;
+  }
+  if (used != text.size() || !(seconds >= 0) || seconds > kMaxSeconds) return std::nullopt;
+  return seconds;
 }
 
 std::optional<std::vector<uint8_t>> parseHexBytes(const std::string& text) {

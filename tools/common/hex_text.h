@@ -13,6 +13,9 @@ namespace tools {
 
 std::optional<uint32_t> parseHex(const std::string& text, uint32_t max);
 std::optional<uint32_t> parseDecimal(const std::string& text, uint32_t max);
+// Seconds as typed ("2", "0.5"), from 0 to a day (86400).
+constexpr double kMaxSeconds = 24 * 3600;
+std::optional<double> parseSeconds(const std::string& text);
 // Pairs of hex digits, blanks between pairs allowed.
 std::optional<std::vector<uint8_t>> parseHexBytes(const std::string& text);
 using support::hexBytes;                      // "06 94 07 00 00"

@@ -2,7 +2,8 @@
 // CD-ROM drive.
 //
 //   dos-boot --pc FILE [--disc IMAGE] [--config NAME] [--audio-out FILE] [command ...]
-//   dos-boot --dos FLOPPY.IMG --pc FILE [--disc IMAGE] [--transcript] [--audio-out FILE] [line ...]
+//   dos-boot --dos FLOPPY.IMG --pc FILE [--disc IMAGE] [--transcript] [--audio-out FILE]
+//            [--pc-time-limit SECONDS] [--real-time-limit SECONDS] [line ...]
 //
 // Prints what DOS shows while it starts (CONFIG.SYS's drivers with their
 // reports, AUTOEXEC.BAT's CD-ROM extension program with the drive letter it
@@ -20,7 +21,9 @@
 #include "sim/pc/pc.h"
 #include "tools/common/audio_out.h"
 #include "tools/common/command_line.h"
+#include "tools/common/hex_text.h"
 #include "tools/dos_boot/dos_prompt.h"
+#include "tools/dos_boot/pc_commands.h"
 #include "tools/dos_boot/real_dos_run.h"
 #include "tools/dos_boot/start_up.h"
 
@@ -32,7 +35,7 @@ constexpr int kNoCdromDrive = 3;
 
 void usage(std::ostream& out) {
   out << "usage: dos-boot --pc FILE [--disc IMAGE] [--config NAME] [--audio-out FILE] [command ...]\n"
-         "  --pc FILE        the PC's description (TOML), e.g. install/demo/pc.toml\n"
+         "  --pc FILE        the PC's description (TOML), e.g. scratch/demo-pc/pc.toml\n"
          "  --disc IMAGE     a disc in the CD-ROM drive (.iso, or .cue with its BIN files)\n"
          "  --config NAME    the CONFIG.SYS startup menu's choice (default: its menudefault)\n"
          "  --audio-out FILE the CD-ROM drive's audio output from the PC's start on, silence\n"
@@ -41,11 +44,20 @@ void usage(std::ostream& out) {
          "  --dos FLOPPY.IMG start the PC under the real DOS kernel and shell of that boot floppy\n"
          "                   instead (its lines are typed at the DOS prompt; see below)\n"
          "  --transcript     with --dos: print everything written to the screen, not the last screen\n"
-         "With --dos, each argument after the options is a line typed at the prompt (none: standard\n"
-         "input's lines, or at a terminal each key as the person presses it, Ctrl-D to end); the run\n"
-         "ends when the shell waits with nothing left to type. Exit code 0 when the kernel reached\n"
-         "the shell's prompt.\n"
-         "After start-up, commands as arguments or one per line on standard input:\n";
+         "  --pc-time-limit SECONDS   with --dos: how long in the PC's time DOS may run without\n"
+         "                   waiting for a key (default 120 for a script, none at a terminal; 0: none)\n"
+         "  --real-time-limit SECONDS with --dos: the real time the whole run may take (default\n"
+         "                   300 for a script, none at a terminal; 0: none)\n"
+         "With --dos, each argument after the options is a line typed at the prompt, ended by Enter\n"
+         "(none: standard input's lines, or at a terminal each key as the person presses it, Ctrl-D\n"
+         "to end, Ctrl-] for a command to the PC); the run ends when DOS waits with nothing left to\n"
+         "type. A line that begins with '!' goes to the PC instead, when DOS next waits for a key:\n";
+  dosboot::printPcCommandHelp(out);
+  out << "Exit code with --dos: 0 when the run ended with DOS waiting for a key after the shell's\n"
+         "prompt was reached, 1 when the prompt never came or a copy back or a command to the PC\n"
+         "failed, 2 for options, images or lines it cannot use, 4 when a limit ended the run (what\n"
+         "DOS wrote is copied back all the same).\n"
+         "Without --dos, after start-up, commands as arguments or one per line on standard input:\n";
   dosboot::DosPrompt::printHelp(out);
 }
 
@@ -65,6 +77,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> audioOutPath;
   dosboot::RealDosOptions realDos;
   std::vector<std::string> commandWords;
+  std::optional<double> pcTimeLimit, realTimeLimit;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -85,14 +98,21 @@ int main(int argc, char** argv) {
       realDos.bootFloppy = v;
     } else if (a == "--transcript") {
       realDos.transcript = true;
+    } else if (a == "--pc-time-limit" || a == "--real-time-limit") {
+      const char* v = value();
+      const std::optional<double> seconds = v ? tools::parseSeconds(v) : std::nullopt;
+      if (!seconds) return fail(a + " takes SECONDS, a number from 0 to 86400 (0: no limit)");
+      (a == "--pc-time-limit" ? pcTimeLimit : realTimeLimit) = *seconds;
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-' && commandWords.empty()) {
       return fail("unknown option '" + a + "' (--help lists them)");
     } else {
       commandWords.push_back(a);
     }
   }
-  if (options.pcFile.empty()) return fail("no PC to start: give --pc FILE (install/demo/pc.toml is one)");
+  if (options.pcFile.empty()) return fail("no PC to start: give --pc FILE (as scratch/demo-pc/pc.toml)");
   if (realDos.transcript && realDos.bootFloppy.empty()) return fail("--transcript goes with --dos FLOPPY.IMG");
+  if ((pcTimeLimit || realTimeLimit) && realDos.bootFloppy.empty())
+    return fail(std::string(pcTimeLimit ? "--pc-time-limit" : "--real-time-limit") + " goes with --dos FLOPPY.IMG");
   if (!realDos.bootFloppy.empty() && !options.configBlock.empty())
     return fail("--config goes without --dos: the real DOS shows its own menu");
 
@@ -110,6 +130,9 @@ int main(int argc, char** argv) {
     realDos.lines = commandWords;
     realDos.fromTerminal = tools::standardInputIsTerminal();
     realDos.fromInput = !realDos.fromTerminal;
+    realDos.limits = dosboot::defaultLimits(realDos.fromTerminal && commandWords.empty());
+    if (pcTimeLimit) realDos.limits.virtualNs = static_cast<uint64_t>(*pcTimeLimit * 1e9);
+    if (realTimeLimit) realDos.limits.realMs = static_cast<uint32_t>(*realTimeLimit * 1000);
     realDos.audioOut = audio.get();
     return finishAudio(audio.get(), dosboot::runRealDos(realDos, std::cout, std::cerr));
   }

@@ -12,17 +12,15 @@
 #include "sim/bios/text_screen.h"
 #include "sim/devices/machine.h"
 #include "sim/disc/disc_image.h"
+#include "tools/common/hex_text.h"
+#include "tools/dos_boot/pc_commands.h"
 #include "tools/dos_boot/start_up.h"
 #include "tools/dos_boot/terminal_keys.h"
 #include "tools/dos_boot/terminal_session.h"
 
 namespace dosboot {
 
-
 namespace {
-
-constexpr int kNotReached = 1;
-constexpr int kBadInput = 2;
 
 // The PC's screen on the person's terminal, drawn again when it has
 // changed: at once when the person is to type, else at most every so often,
@@ -54,24 +52,34 @@ class ScreenOnTerminal {
   std::chrono::steady_clock::time_point looked_at_;
 };
 
+// The screen's line at the cursor, or the last one above it with something
+// on it: what the program showed last.
+std::string lastShownLine(const sim::TextScreen& screen) {
+  const std::vector<std::string> lines = screen.lines();
+  for (int row = screen.cursorRow(); row >= 0; --row) {
+    if (!lines[static_cast<size_t>(row)].empty()) return lines[static_cast<size_t>(row)];
+  }
+  return "";
+}
+
 }  // namespace
 
 int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& errors) {
   dos::DescriptionResult d = dos::loadPcDescription(options.pcFile);
   if (!d.ok()) {
     errors << "dos-boot: " << d.error << "\n";
-    return kBadInput;
+    return kRealDosBadInput;
   }
   if (std::string e = noStartDrive(*d.description, options.pcFile); !e.empty()) {
     errors << "dos-boot: " << e << "\n";
-    return kBadInput;
+    return kRealDosBadInput;
   }
   std::shared_ptr<sim::Disc> disc;
   if (!options.discPath.empty()) {
     sim::DiscOpenResult opened = sim::openDiscImage(options.discPath);
     if (!opened.ok()) {
       errors << "dos-boot: " << opened.error << "\n";  // it names the file
-      return kBadInput;
+      return kRealDosBadInput;
     }
     disc = std::move(opened.disc);
   }
@@ -81,12 +89,21 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
   if (disc && described.pc().cardCount() > 0) described.pc().drive().insertDisc(std::move(disc));
 
   boot::RealDos pc(described.pc().pc(), description);
+  // Every line understood before the PC starts.
+  PcMonitor monitor{described.pc(), pc.screen(), out, errors};
+  for (const std::string& line : options.lines) {
+    ScriptStepResult step = scriptStep(line, monitor);
+    if (!step.ok()) {
+      errors << "dos-boot: " << tools::terminalSafe(line) << ": " << step.error << "\n";
+      return kRealDosBadInput;
+    }
+    pc.keyboard().typeStep(std::move(step.step));  // typed once the PC runs
+  }
   if (std::string e = pc.prepare(options.bootFloppy); !e.empty()) {
     errors << "dos-boot: " << e << "\n";
-    return kBadInput;
+    return kRealDosBadInput;
   }
   for (const std::string& line : pc.leftOut()) errors << "dos-boot: " << line << "\n";
-  for (const std::string& line : options.lines) pc.typeLine(line);
   std::unique_ptr<TerminalSession> terminal;
   std::unique_ptr<TerminalKeyReader> keys;
   std::unique_ptr<ScreenOnTerminal> shown;
@@ -105,15 +122,23 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
       return read == TerminalKeyReader::Read::key;
     });
   } else if (options.lines.empty() && options.fromInput) {
-    pc.keyboard().setLineSource([](std::string& line) {
-      if (!std::getline(std::cin, line)) return false;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return true;
+    pc.keyboard().setStepSource([&monitor, &errors](sim::KeyStep& step) {
+      std::string line;
+      for (;;) {
+        if (!std::getline(std::cin, line)) return false;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ScriptStepResult made = scriptStep(line, monitor);
+        if (made.ok()) {
+          step = std::move(made.step);
+          return true;
+        }
+        // Nothing of a line it cannot use is typed; the run goes on.
+        errors << "dos-boot: " << tools::terminalSafe(line) << ": " << made.error << "\n";
+        ++monitor.failures;
+      }
     });
   }
-  boot::RealDosLimits limits;
-  limits.real_ms = options.realTimeLimitMs;
-  const boot::RealDosResult result = pc.run(limits);
+  const boot::RealDosResult result = pc.run(options.limits);
   if (shown) {
     // The last screen where the person saw it, and the terminal's own
     // prompt on the line below DOS's cursor.
@@ -127,13 +152,31 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     out << pc.screen().text();
   }
   out << std::flush;
+  // What DOS wrote is copied back however the run ended.
   const std::vector<std::string> not_copied = pc.finish();
   for (const std::string& line : not_copied) errors << "dos-boot: " << line << "\n";
-  if (!result.reachedShell()) {
-    errors << "dos-boot: the DOS kernel did not reach the shell's prompt: " << result.detail << "\n";
-    return kNotReached;
+  if (result.cutByLimit()) {
+    const bool pcTime = result.end == boot::RealDosEnd::pcTimeLimit;
+    errors << "dos-boot: stopped by the " << (pcTime ? "PC-time" : "real-time") << " limit: " << result.detail << " ("
+           << (pcTime ? "--pc-time-limit" : "--real-time-limit") << " SECONDS changes it); "
+           << (pc.keyboard().lastStep().empty() ? std::string("nothing typed yet")
+                                                 : "the last line typed: '" + tools::terminalSafe(pc.keyboard().lastStep()) + "'")
+           << "; on the screen last: \"" << tools::terminalSafe(lastShownLine(pc.screen())) << "\"\n";
+    return kRealDosLimitReached;
   }
-  return not_copied.empty() ? 0 : kNotReached;
+  if (!result.shellReached) {
+    errors << "dos-boot: the DOS kernel did not reach the shell's prompt: " << result.detail << "\n";
+    return kRealDosNotDone;
+  }
+  if (result.end == boot::RealDosEnd::stopped) {
+    errors << "dos-boot: the PC stopped: " << result.detail << "\n";
+    return kRealDosNotDone;
+  }
+  return not_copied.empty() && monitor.failures == 0 ? kRealDosDone : kRealDosNotDone;
+}
+
+sim::BootRunLimits defaultLimits(bool atTerminal) {
+  return atTerminal ? sim::BootRunLimits{} : sim::BootRunLimits{kScriptPcTimeLimitNs, kScriptRealTimeLimitMs};
 }
 
 }  // namespace dosboot

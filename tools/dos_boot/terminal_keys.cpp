@@ -3,22 +3,19 @@
 #include <string>
 
 #include "sim/bios/keyboard.h"
+#include "sim/bios/pc_keys.h"
 
 namespace dosboot {
 
 namespace {
 
-constexpr int kEsc = 0x1B;
+constexpr int kEscByte = 0x1B;
 constexpr int kCtrlD = 0x04;
 constexpr int kDel = 0x7F;
 // After ESC, the rest of a sequence arrives at once; a lone ESC is the key.
 constexpr int kSequenceGapMs = 40;
 
-constexpr uint16_t kEscKey = 0x011B, kBackspace = 0x0E08;
-constexpr uint16_t kUp = 0x4800, kDown = 0x5000, kRight = 0x4D00, kLeft = 0x4B00;
-constexpr uint16_t kHome = 0x4700, kEnd = 0x4F00, kInsert = 0x5200, kDelete = 0x5300;
-constexpr uint16_t kPageUp = 0x4900, kPageDown = 0x5100;
-constexpr uint16_t kF1 = 0x3B00;  // F1-F10 follow one another
+using namespace sim::pckey;
 
 // ESC [ N ~
 uint16_t tildeKey(int n) {
@@ -31,6 +28,7 @@ uint16_t tildeKey(int n) {
     case 6: return kPageDown;
     case 11: case 12: case 13: case 14: case 15: return static_cast<uint16_t>(kF1 + ((n - 11) << 8));
     case 17: case 18: case 19: case 20: case 21: return static_cast<uint16_t>(kF1 + ((n - 12) << 8));
+    case 23: case 24: return static_cast<uint16_t>(kF11 + ((n - 23) << 8));
     default: return 0;
   }
 }
@@ -90,7 +88,7 @@ TerminalKeyReader::Read TerminalKeyReader::read(uint16_t& key, bool wait) {
     if (b < 0) return wait ? Read::end : Read::none;
     if (b == kCtrlD) return Read::end;
     key = 0;
-    if (b == kEsc) {
+    if (b == kEscByte) {
       const int introducer = byte(kSequenceGapMs);
       if (introducer == '[' || introducer == 'O') {
         key = sequence(introducer);
@@ -98,7 +96,7 @@ TerminalKeyReader::Read TerminalKeyReader::read(uint16_t& key, bool wait) {
         // A lone ESC, or ESC with a key after it (Alt with the key):
         // Escape, and what followed begins the next key.
         pending_ = introducer;
-        key = kEscKey;
+        key = kEsc;
       }
     } else if (b == kDel || b == '\b') {
       key = kBackspace;

@@ -2,7 +2,7 @@
 // character low), so that a person at the terminal types straight to DOS:
 // characters, Enter, Backspace, Tab, Escape and Ctrl with a letter as
 // themselves, and the arrows, Home, End, Insert, Delete, Page Up and Down
-// and F1-F10 from their VT escape sequences. A sequence of no key here, and
+// and F1-F12 from their VT escape sequences. A sequence of no key here, and
 // anything not ASCII, is dropped. Ctrl-D ends the input, as it ends a line
 // typed at a terminal.
 #pragma once
