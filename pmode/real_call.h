@@ -57,8 +57,24 @@ inline void outb(uint16_t port, uint8_t value) { __asm__ volatile("outb %0, %1" 
 using CriticalHandler = int (*)(uint16_t di, uint16_t ax, uint16_t bp, uint16_t si);
 void setCriticalHandler(CriticalHandler handler);
 
-// Back to DOS with `error_level`, the interrupt vectors and the screen as
-// the program found them.
+// Back to DOS with `error_level` and the interrupt vectors as the program
+// found them (the screen is the program's to restore). Static destructors
+// do not run: returning from main, or exit(), runs them first.
 [[noreturn]] void exitToDos(uint8_t error_level);
+
+// The error levels of the runtime's own ends, each with its one-line
+// message on the console.
+constexpr uint8_t kExceptionLevel = 255;       // "Exception 0D at 0008:00001234"
+constexpr uint8_t kNo386Level = 254;           // an 8086 or 286
+constexpr uint8_t kVirtual86Level = 253;       // a memory manager holds the processor in V86 mode
+constexpr uint8_t kNoMemoryLevel = 252;        // DOS has too little memory for image, stacks and heap_min
+constexpr uint8_t kDamagedFileLevel = 251;     // the image's header is wrong
+constexpr uint8_t kLibraryFailureLevel = 250;  // out of memory in new, a C++ library failure
+
+// What the program keeps of DOS's memory, from its PSP to its heap's end.
+uint32_t dosMemoryBytes();
+
+// A line on the console's standard error (DOS handle 2), for failures.
+void writeError(const char* text);
 
 }  // namespace pmode

@@ -65,6 +65,10 @@ void RealModeCpu::bootBlock(uint32_t address, uint32_t size) {
 void RealModeCpu::bootInterrupt(uint32_t number) {
   uc_engine* uc = engine(uc_);
   flushPendingRead();
+  if (inProtectedMode()) {
+    protectedModeInterrupt(number);
+    return;
+  }
   const uint16_t cs = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_CS));
   const uint16_t ip = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_EIP));
   const uint32_t stubs_end = kBiosStubOffset + kVectors * kBiosStubBytes;
@@ -152,7 +156,7 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
       }
       timeout_us = static_cast<uint64_t>(left);
     }
-    const uint32_t from = linearAddress(static_cast<uint16_t>(readRegister(uc, UC_X86_REG_CS)), static_cast<uint16_t>(readRegister(uc, UC_X86_REG_EIP)));
+    const uint32_t from = codeLinear();
     const uc_err err = unicorn().emuStart(uc, from, kNoEndAddress, timeout_us, 0);
     flushPendingRead();
     const uint16_t at_cs = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_CS));
@@ -173,7 +177,7 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
       break;
     }
     // Back by itself: a HLT or the wall clock.
-    const bool halted = pc_.memory().read8(linearAddress(at_cs, static_cast<uint16_t>(at_ip - 1))) == kHltOpcode;
+    const bool halted = pc_.memory().read8(codeLinear() - 1) == kHltOpcode;
     if (!halted) continue;  // the time-out: the loop's head decides
     if ((readRegister(uc, UC_X86_REG_EFLAGS) & kInterruptFlag) == 0) {
       result.stop = CpuStop::halted;

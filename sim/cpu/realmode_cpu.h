@@ -12,7 +12,9 @@
 // In boot mode (realmode_boot.cpp) it is a whole PC's processor instead: the
 // first page is plain RAM, every interrupt goes through the vector table,
 // an INT executed inside the BIOS segment's stub range is served by the host
-// (an InterruptServer), and virtual time moves with the code that runs.
+// (an InterruptServer), and virtual time moves with the code that runs. A
+// program may switch to protected mode; an exception it takes there goes
+// through its interrupt table (protected_mode.cpp).
 #pragma once
 
 #include <cstdint>
@@ -174,6 +176,11 @@ class RealModeCpu {
   void bootBlock(uint32_t address, uint32_t size);
   void bootInterrupt(uint32_t number);
   void serveStub(uint8_t vector, uint16_t cs, uint16_t ip);
+  // Boot mode with CR0.PE set (protected_mode.cpp).
+  bool inProtectedMode() const;
+  uint32_t segmentBase(uint16_t selector) const;
+  uint32_t codeLinear() const;  // CS:EIP as a linear address, in either mode
+  void protectedModeInterrupt(uint32_t vector);
 
   Pc& pc_;
   CpuMode mode_ = CpuMode::driverCalls;

@@ -1,0 +1,145 @@
+// PMTEST.EXE: the protected-mode runtime seen from a program. It reports on
+// the console that its static constructors ran, what the heap and the C++
+// containers did, its arguments, and the memory it took from DOS; writes a
+// line with attributes straight into the text screen; and on request reads a
+// key, writes a file through DOS, ends with an error level or faults.
+//
+//   PMTEST [/KEY] [/FILE:PATH] [/EXIT:N] [/FAULT:GP|DIV] [more words]
+#include <stdarg.h>
+#include <stdio.h>
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "pmode/real_call.h"
+
+namespace {
+
+void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void say(const char* format, ...) {
+  char line[200];
+  va_list args;
+  va_start(args, format);
+  const int n = vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  memcpy(pmode::transferBuffer(), line, n < 0 ? 0 : static_cast<size_t>(n) < sizeof line ? n : sizeof line - 1);
+  pmode::RealRegisters r;
+  r.eax = 0x4000;
+  r.ebx = 1;  // standard output
+  r.ecx = static_cast<uint32_t>(strlen(line));
+  pmode::realInterrupt(0x21, r);
+}
+
+// A static object whose constructor must have run before main.
+struct Greeting {
+  std::string text;
+  int built = 0;
+  Greeting() : text("constructed"), built(42) {}
+};
+Greeting greeting;
+
+// The text page at B800: a line in yellow on blue.
+void writeScreenLine(const char* text) {
+  constexpr int kRow = 20;  // clear of the lines DOS scrolls in after the program
+  constexpr uint8_t kYellowOnBlue = 0x1E;
+  uint16_t* cells = static_cast<uint16_t*>(pmode::linear(0xB8000)) + kRow * 80;
+  for (int i = 0; text[i] && i < 80; ++i) cells[i] = static_cast<uint16_t>(kYellowOnBlue << 8 | static_cast<uint8_t>(text[i]));
+}
+
+bool writeFile(const char* path, const char* text) {
+  char* buffer = static_cast<char*>(pmode::transferBuffer());
+  strcpy(buffer, path);
+  pmode::RealRegisters r;
+  r.eax = 0x3C00;  // create
+  r.ecx = 0;
+  r.edx = 0;
+  pmode::realInterrupt(0x21, r);
+  if (r.flags & pmode::kCarryFlag) return false;
+  const uint32_t handle = r.eax & 0xFFFF;
+  const size_t n = strlen(text);
+  memcpy(buffer, text, n);
+  pmode::RealRegisters w;
+  w.eax = 0x4000;
+  w.ebx = handle;
+  w.ecx = static_cast<uint32_t>(n);
+  w.edx = 0;
+  pmode::realInterrupt(0x21, w);
+  const bool written = !(w.flags & pmode::kCarryFlag) && (w.eax & 0xFFFF) == n;
+  pmode::RealRegisters c;
+  c.eax = 0x3E00;
+  c.ebx = handle;
+  pmode::realInterrupt(0x21, c);
+  return written && !(c.flags & pmode::kCarryFlag);
+}
+
+[[noreturn]] void fault(const char* kind) {
+  if (strcmp(kind, "GP") == 0) {
+    // A selector beyond the descriptor table.
+    __asm__ volatile("movw $0x7F8, %%ax\n\tmovw %%ax, %%fs" : : : "eax");
+  } else if (strcmp(kind, "DIV") == 0) {
+    volatile int zero = 0;
+    volatile int one = 1;
+    one = one / zero;
+  }
+  say("PMTEST: no such fault: %s\r\n", kind);
+  exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  say("PMTEST: protected mode\r\n");
+  say("constructors: %s %d\r\n", greeting.text.c_str(), greeting.built);
+
+  // Switches in either case, as DOS programs take them.
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    words.push_back(argv[i]);
+    for (char& c : words.back()) c = static_cast<char>(toupper(c));
+  }
+  say("argv[0]: %s\r\n", argv[0]);
+  say("arguments: %d\r\n", argc - 1);
+  for (size_t i = 0; i < words.size(); ++i) say("argv[%u]: %s\r\n", static_cast<unsigned>(i + 1), words[i].c_str());
+
+  // The heap: many blocks made and freed, a container or two.
+  std::unordered_map<std::string, int> counts;
+  std::vector<int> numbers;
+  for (int i = 0; i < 2000; ++i) {
+    numbers.push_back((i * 7919) % 2000);
+    counts["key" + std::to_string(i % 37)] += 1;
+  }
+  std::sort(numbers.begin(), numbers.end());
+  bool sorted_ok = true;
+  for (int i = 0; i < 2000; ++i) sorted_ok = sorted_ok && numbers[i] == i;
+  char* blocks[64];
+  for (int i = 0; i < 64; ++i) blocks[i] = new char[100 + i * 50];
+  for (int i = 0; i < 64; i += 2) delete[] blocks[i];
+  for (int i = 1; i < 64; i += 2) delete[] blocks[i];
+  say("heap: sorted %s, %u keys, key5=%d\r\n", sorted_ok ? "yes" : "no", static_cast<unsigned>(counts.size()), counts["key5"]);
+  say("memory from DOS: %lu bytes\r\n", static_cast<unsigned long>(pmode::dosMemoryBytes()));
+
+  int level = 0;
+  for (const std::string& w : words) {
+    if (w == "/KEY") {
+      pmode::RealRegisters r;
+      r.eax = 0;
+      pmode::realInterrupt(0x16, r);
+      say("key: %c (scan %02X)\r\n", static_cast<char>(r.eax & 0xFF), static_cast<unsigned>((r.eax >> 8) & 0xFF));
+    } else if (w.compare(0, 6, "/FILE:") == 0) {
+      const std::string path = w.substr(6);
+      say("file %s: %s\r\n", path.c_str(), writeFile(path.c_str(), "written in protected mode\r\n") ? "written" : "failed");
+    } else if (w.compare(0, 6, "/EXIT:") == 0) {
+      level = atoi(w.c_str() + 6);
+    } else if (w.compare(0, 7, "/FAULT:") == 0) {
+      fault(w.c_str() + 7);
+    }
+  }
+  say("PMTEST: done, error level %d\r\n", level);
+  writeScreenLine("PMTEST wrote this line into B800 in yellow on blue");
+  return level;
+}
