@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -194,7 +195,7 @@ class FolderCopier {
 
  private:
   void leaveOut(const std::string& path, const std::string& host, const std::string& reason) {
-    drive_.left_out[path] = host;
+    drive_.left_out.emplace(path, host);
     drive_.left_out_lines.push_back(host + ": left out of drive " + std::string(1, drive_.letter) + ": and never copied back: " + reason);
   }
   void record(const std::string& path, const std::string& host, const FatEntry& made, uint64_t hash) {
@@ -216,6 +217,22 @@ std::string openVolume(const sim::DiskImage& disk, DriveKind kind, FatLayout& la
   const size_t offset = static_cast<size_t>(fileSystemOffset(kind));
   if (disk.bytes.size() <= offset) return "the image has no file system";
   return FatVolume::check(disk.bytes.data() + offset, disk.bytes.size() - offset, layout);
+}
+
+// A damaged entry's name in one line of a message: bytes outside ASCII's
+// printable ones as \xNN.
+std::string printable(const std::string& name) {
+  std::string out;
+  for (unsigned char c : name) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    out += hex;
+  }
+  return out;
 }
 
 // Every entry on the image, by path; folders that could not be read are in
@@ -246,7 +263,7 @@ void readTree(const FatVolume& volume, uint32_t directory, const std::string& pa
     // A damaged entry's bytes could name anything ("../..", "A/B"): only
     // names DOS makes reach the folder.
     if (!dosNameProblem(entry.name).empty()) {
-      tree.problems.push_back((path.empty() ? "" : path + "/") + "an entry named \"" + entry.name +
+      tree.problems.push_back((path.empty() ? "" : path + "/") + "an entry named \"" + printable(entry.name) +
                               "\", which DOS does not make, is passed over");
       continue;
     }

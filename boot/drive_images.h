@@ -52,9 +52,10 @@ struct DriveImage {
   sim::DiskImage disk;      // the BIOS disk owns it while the PC runs
   // The folder's entries on the image, by path on it ("SUB/README.TXT").
   std::map<std::string, StartEntry> at_start;
-  // Entries left out, by path on the image as DOS would name them, and the
-  // lines that say so ("x*y.txt: left out of C:, ...").
-  std::map<std::string, std::string> left_out;
+  // Entries left out, their host paths by path on the image as DOS would
+  // name them (case twins share one), and the lines that say so
+  // ("x*y.txt: left out of drive C: ...").
+  std::multimap<std::string, std::string> left_out;
   std::vector<std::string> left_out_lines;
   // Files and folders put on the image that are not the folder's (the DOS
   // system files), as paths on it ("DOS/COMMAND.COM"): never copied back.

@@ -142,7 +142,9 @@ TEST_F(DemoInstallScript, ARealDosRunsTheDisksInstallExe) {
   startScript("/bin/false", floppy);  // the Linux installer is not the one that runs
   expectScreen("Press Enter to start the PC.");
   keys("Enter");
-  expectScreen("C:\\>");
+  // DOS's prompt at the start of a line: the script's own advice above
+  // names "C:\\>" too, and a key typed before the prompt is DOS's to take.
+  expectScreen("\nC:\\>");
   type("A:\\INSTALL");
   keys("Enter");
   expressInstall();

@@ -103,7 +103,7 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     errors << "dos-boot: " << e << "\n";
     return kRealDosBadInput;
   }
-  for (const std::string& line : pc.leftOut()) errors << "dos-boot: " << line << "\n";
+  for (const std::string& line : pc.leftOut()) errors << "dos-boot: " << tools::terminalSafe(line, 1000) << "\n";
   std::unique_ptr<TerminalSession> terminal;
   std::unique_ptr<TerminalKeyReader> keys;
   std::unique_ptr<ScreenOnTerminal> shown;
@@ -154,7 +154,7 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
   out << std::flush;
   // What DOS wrote is copied back however the run ended.
   const std::vector<std::string> not_copied = pc.finish();
-  for (const std::string& line : not_copied) errors << "dos-boot: " << line << "\n";
+  for (const std::string& line : not_copied) errors << "dos-boot: " << tools::terminalSafe(line, 1000) << "\n";
   if (result.cutByLimit()) {
     const bool pcTime = result.end == boot::RealDosEnd::pcTimeLimit;
     errors << "dos-boot: stopped by the " << (pcTime ? "PC-time" : "real-time") << " limit: " << result.detail << " ("
