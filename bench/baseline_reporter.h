@@ -17,7 +17,8 @@ namespace bench {
 
 class BaselineReporter : public benchmark::ConsoleReporter {
  public:
-  // `baseline` is the benchmark's name ("BM_Cp"); `line` prints one
+  // `baseline` is the benchmark's function name ("BM_Cp", without the
+  // "/real_time" its row may show); `line` prints one
   // benchmark's row from its name, its time and the baseline's time (ms).
   using Line = std::function<void(const std::string& name, double ms, double baseline_ms)>;
   BaselineReporter(std::string baseline, std::string heading, Line line)
@@ -30,9 +31,13 @@ class BaselineReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     const double base = times_.ms(baseline_);
-    if (base <= 0) return;
-    const int reps = times_.repetitions(baseline_);
     std::printf("\n%s\n", heading_.c_str());
+    // Said, so that a summary never goes missing without a word.
+    if (base <= 0) {
+      std::printf("  none: the baseline %s did not run\n", baseline_.c_str());
+      return;
+    }
+    const int reps = times_.repetitions(baseline_);
     if (reps > 1) std::printf("(medians of %d repetitions)\n", reps);
     for (const std::string& name : times_.names())
       if (name != baseline_) line_(name, times_.ms(name), base);

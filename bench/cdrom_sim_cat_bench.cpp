@@ -1,12 +1,18 @@
 // What a user times: `cdrom-sim --timing instant cat /BIG.BIN --out FILE` of
 // a 64 MiB file on an ISO image, by programmed I/O and by DMA on a byte and
-// a word channel, against `dd bs=64k` of the whole image to a file, in the
-// same run. Each case is the processor time (user and system) of the whole
-// process, so start-up, the image's page faults and the writing of the
-// output all count.
+// a word channel, with the host build of the driver and with the DOS driver
+// file VEL001.SYS (`--binary`, on the emulated processor), against
+// `dd bs=64k` of the whole image to a file, in the same run. Each case is the
+// processor time (user and system) of the whole process, so start-up, the
+// image's page faults and the writing of the output all count; what the
+// programs print is kept out of the report.
+//
+// --file-mib=N makes the file N MiB instead (a quicker look).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,11 +26,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t kFileBytes = 64ull << 20;
+uint64_t g_file_bytes = 64ull << 20;
 
 fs::path g_scratch;
 fs::path image() { return g_scratch / "disc.iso"; }
 const std::string kCdromSim = std::string(CDROM_BENCH_BINARY_DIR) + "/tools/cdrom-sim";
+const std::string kDriverFile = std::string(CDROM_BENCH_BINARY_DIR) + "/driver/VEL001.SYS";
 
 bool makeImage() {
   const fs::path tree = g_scratch / "tree";
@@ -33,7 +40,7 @@ bool makeImage() {
     std::ofstream out(tree / "BIG.BIN", std::ios::binary);
     std::vector<char> block(1 << 16);
     uint32_t x = 12345;
-    for (uint64_t done = 0; done < kFileBytes; done += block.size()) {
+    for (uint64_t done = 0; done < g_file_bytes; done += block.size()) {
       for (char& b : block) {
         x = x * 1103515245u + 12345u;
         b = static_cast<char>(x >> 16);
@@ -67,26 +74,50 @@ void BM_DdImage(benchmark::State& state) {
           fs::file_size(image(), e));
 }
 
-void catByCdromSim(benchmark::State& state, const std::string& method) {
+enum class Build { host, driverFile };
+
+void catByCdromSim(benchmark::State& state, Build build, const std::string& method) {
   const fs::path out = g_scratch / "cat.out";
-  runCase(state,
-          {kCdromSim, "--timing", "instant", "--disc", image().string(), "--line", "C:\\CDROM\\VEL001.SYS " + method,
-           "cat", "/BIG.BIN", "--out", out.string()},
-          out, kFileBytes);
+  std::vector<std::string> args = {kCdromSim, "--timing", "instant", "--disc", image().string(), "--line",
+                                   "C:\\CDROM\\VEL001.SYS " + method};
+  if (build == Build::driverFile) args.insert(args.end(), {"--binary", kDriverFile});
+  args.insert(args.end(), {"cat", "/BIG.BIN", "--out", out.string()});
+  runCase(state, args, out, g_file_bytes);
 }
 
-void BM_CdromSimCatPio(benchmark::State& state) { catByCdromSim(state, "/X:S"); }
-void BM_CdromSimCatDma1(benchmark::State& state) { catByCdromSim(state, "/X:1"); }
-void BM_CdromSimCatDma5(benchmark::State& state) { catByCdromSim(state, "/X:5"); }
+void BM_CdromSimCatPio(benchmark::State& state) { catByCdromSim(state, Build::host, "/X:S"); }
+void BM_CdromSimCatDma1(benchmark::State& state) { catByCdromSim(state, Build::host, "/X:1"); }
+void BM_CdromSimCatDma5(benchmark::State& state) { catByCdromSim(state, Build::host, "/X:5"); }
+void BM_CdromSimCatPioFile(benchmark::State& state) { catByCdromSim(state, Build::driverFile, "/X:S"); }
+void BM_CdromSimCatDma1File(benchmark::State& state) { catByCdromSim(state, Build::driverFile, "/X:1"); }
+void BM_CdromSimCatDma5File(benchmark::State& state) { catByCdromSim(state, Build::driverFile, "/X:5"); }
 
 BENCHMARK(BM_DdImage)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CdromSimCatPio)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CdromSimCatDma1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CdromSimCatDma5)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_CdromSimCatPioFile)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_CdromSimCatDma1File)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_CdromSimCatDma5File)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Our own flag first; the rest is Google Benchmark's.
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--file-mib=", 11) == 0) {
+      const unsigned long mib = std::strtoul(argv[i] + 11, nullptr, 10);
+      if (mib == 0 || mib > 512) {
+        std::fprintf(stderr, "--file-mib= needs a size of 1 to 512 MiB\n");
+        return 2;
+      }
+      g_file_bytes = static_cast<uint64_t>(mib) << 20;
+      continue;
+    }
+    args.push_back(argv[i]);
+  }
+  int n = static_cast<int>(args.size());
   const support::ScratchFolder scratch("cdrom-sim-cat-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
   if (!scratch.made()) {
     std::fprintf(stderr, "%s\n", scratch.error().c_str());
@@ -99,9 +130,10 @@ int main(int argc, char** argv) {
   }
   bench::BaselineReporter reporter(
       "BM_DdImage",
-      "Processor time of the whole cdrom-sim process against dd bs=64k of the image (target: within 1.5x):",
+      "Processor time of the whole cdrom-sim process against dd bs=64k of the image (target for the host build:\n"
+      "within 1.5x; ...File rows run the DOS driver file VEL001.SYS on the emulated processor, --binary):",
       [](const std::string& name, double ms, double dd_ms) {
         std::printf("  %-34s %8.1f ms  %5.2fx\n", name.c_str(), ms, ms / dd_ms);
       });
-  return bench::runBenchmarks(argc, argv, reporter);
+  return bench::runBenchmarks(n, args.data(), reporter);
 }

@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     std::printf("BM_RealDosStartToPrompt left out: DOS_BOOT_FLOPPY names no DOS boot floppy image\n");
   }
   bench::BaselineReporter reporter(
-      "BM_BlockLoopDriverCalls/real_time", "Per block (200,000 blocks a loop), and the real DOS start-up:",
+      "BM_BlockLoopDriverCalls", "Per block (200,000 blocks a loop), and the real DOS start-up:",
       [](const std::string& name, double ms, double baseline_ms) {
         const double base_ns = baseline_ms * 1e6 / kLoopTurns;
         if (name.rfind("BM_BlockLoopBootMode", 0) == 0) {

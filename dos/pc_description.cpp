@@ -311,6 +311,13 @@ DescriptionResult parsePcDescription(std::string_view toml_text, const std::stri
 }
 
 DescriptionResult loadPcDescription(const std::string& host_path) {
+  struct stat st;
+  if (::stat(host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    // A folder opens as a file of no text, which would describe an empty PC.
+    DescriptionResult r;
+    r.error = host_path + " is a folder, not a description file";
+    return r;
+  }
   std::ifstream in(host_path, std::ios::binary);
   if (!in) {
     DescriptionResult r;

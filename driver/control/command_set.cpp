@@ -26,9 +26,7 @@ ServiceResult positioning(Command command, uint8_t refused_error) {
   DriveControlBlock& block = controlBlock();
   if (!isValidMsf(block.minute, block.second, block.frame)) return failure(errBadParameter);
   block.commandPacket[0] = drive::byteOf(command);
-  block.commandPacket[1] = cd::toBcd(block.minute);
-  block.commandPacket[2] = cd::toBcd(block.second);
-  block.commandPacket[3] = cd::toBcd(block.frame);
+  cd::Msf{block.minute, block.second, block.frame}.toBcd(&block.commandPacket[1]);
   switch (sendCommand(4)) {
     case SendOutcome::accepted:
       return success(0);

@@ -128,9 +128,7 @@ uint8_t readSectors(SectorForm form) {
 
   uint8_t* packet = block.commandPacket;
   packet[0] = drive::byteOf(form == SectorForm::raw ? drive::Command::readRaw : drive::Command::readCooked);
-  packet[1] = cd::toBcd(block.minute);
-  packet[2] = cd::toBcd(block.second);
-  packet[3] = cd::toBcd(block.frame);
+  cd::Msf{block.minute, block.second, block.frame}.toBcd(&packet[1]);
   packet[4] = 0x00;
   packet[5] = static_cast<uint8_t>(block.sectorCount >> 8);
   packet[6] = static_cast<uint8_t>(block.sectorCount);

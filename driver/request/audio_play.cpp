@@ -26,10 +26,10 @@ struct [[nodiscard]] PlayResult {
 };
 
 void fillPlayAddress(uint8_t* msf, uint32_t hsg) {
-  uint32_t rb = hsgToRedBook(hsg);
-  msf[0] = redBookMinute(rb);  // the drive takes the minute's low 8 bits only
-  msf[1] = redBookSecond(rb);
-  msf[2] = redBookFrame(rb);
+  const cd::Msf at = cd::Msf::fromHsg(hsg);
+  msf[0] = static_cast<uint8_t>(at.minute);  // the drive takes the minute's low 8 bits only
+  msf[1] = at.second;
+  msf[2] = at.frame;
 }
 
 // Plays audioStart..audioEnd with the current mute mask.

@@ -41,10 +41,11 @@ bool fitsDriveAddress(uint32_t hsg) {
 }
 
 ServiceArgs argsFor(uint32_t redBook) {
+  const cd::Msf at = cd::Msf::fromRedBook(redBook);
   ServiceArgs args = {};
-  args.minute = redBookMinute(redBook);
-  args.second = redBookSecond(redBook);
-  args.frame = redBookFrame(redBook);
+  args.minute = static_cast<uint8_t>(at.minute);
+  args.second = at.second;
+  args.frame = at.frame;
   return args;
 }
 

@@ -1,17 +1,14 @@
 #include "sim/bios/pc_bios.h"
 
+#include "protocol/cd_format.h"
 #include "sim/cpu/register_parts.h"
 #include "sim/pc/pc.h"
 #include "support/hex_text.h"
 
 namespace sim {
 
+using cd::toBcd;
 using support::hexDigits;
-
-namespace {
-
-uint8_t bcd(uint32_t v) { return static_cast<uint8_t>((v / 10 % 10) << 4 | v % 10); }
-}  // namespace
 
 PcBios::PcBios(Pc& pc, RealModeCpu& cpu, const BiosEquipment& equipment)
     : pc_(pc),
@@ -106,14 +103,14 @@ InterruptServer::Outcome PcBios::serveClock(RealModeRegisters& r, uint16_t& flag
       return Outcome::served;
     case 0x02: {  // time of day from the tick count, in BCD
       const uint64_t seconds = static_cast<uint64_t>(clock.ticksOfDay()) * 86400 / kTicksPerDay;
-      setLow16(r.ecx, static_cast<uint16_t>(bcd(static_cast<uint32_t>(seconds / 3600)) << 8 | bcd(static_cast<uint32_t>(seconds / 60 % 60))));
-      setLow16(r.edx, static_cast<uint16_t>(bcd(static_cast<uint32_t>(seconds % 60)) << 8));
+      setLow16(r.ecx, static_cast<uint16_t>(toBcd(static_cast<uint32_t>(seconds / 3600)) << 8 | toBcd(static_cast<uint32_t>(seconds / 60 % 60))));
+      setLow16(r.edx, static_cast<uint16_t>(toBcd(static_cast<uint32_t>(seconds % 60)) << 8));
       flags &= static_cast<uint16_t>(~kCarryFlag);
       return Outcome::served;
     }
     case 0x04:
-      setLow16(r.ecx, static_cast<uint16_t>(bcd(date_.year / 100) << 8 | bcd(date_.year % 100)));
-      setLow16(r.edx, static_cast<uint16_t>(bcd(date_.month) << 8 | bcd(date_.day)));
+      setLow16(r.ecx, static_cast<uint16_t>(toBcd(date_.year / 100) << 8 | toBcd(date_.year % 100)));
+      setLow16(r.edx, static_cast<uint16_t>(toBcd(date_.month) << 8 | toBcd(date_.day)));
       flags &= static_cast<uint16_t>(~kCarryFlag);
       return Outcome::served;
     case 0x03:  // setting the clock chip: the tick count is the time

@@ -11,7 +11,7 @@ namespace sim {
 namespace {
 
 uint32_t msfFrame(const uint8_t* p) {
-  return cd::fromBcd(p[0]) * kFramesPerMinute + cd::fromBcd(p[1]) * kFramesPerSecond + cd::fromBcd(p[2]);
+  return cd::Msf::fromBcd(p[0], p[1], p[2]).frames();
 }
 
 // 61h and 62h: three count bytes after the address, most significant first.

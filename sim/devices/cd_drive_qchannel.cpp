@@ -20,11 +20,8 @@ constexpr uint32_t kIsrcSlot = 4;  // of every kCatalogEvery frames
 constexpr uint32_t kRepeatsPerRecord = 3;
 constexpr uint32_t kLeadInFrames = 4 * kFramesPerMinute;  // the lead-in's own running time wraps here
 
-void putMsf(uint8_t* at, uint32_t frames) {
-  at[0] = toBcd(frames / kFramesPerMinute % cd::kMinutesLimit);
-  at[1] = toBcd(frames / kFramesPerSecond % cd::kSecondsPerMinute);
-  at[2] = toBcd(frames % kFramesPerSecond);
-}
+// Past 99:59:74 the minute's two BCD digits wrap.
+void putMsf(uint8_t* at, uint32_t frames) { cd::Msf::fromFrames(frames % kAddressableFrames).toBcd(at); }
 
 uint64_t mix(uint64_t x) {
   x ^= x >> 33;

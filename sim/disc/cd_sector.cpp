@@ -271,9 +271,7 @@ void encodeMode1Sector(uint32_t absoluteFrame, const uint8_t* user2048, uint8_t*
   raw2352[0] = 0x00;
   std::memset(raw2352 + 1, 0xFF, 10);
   raw2352[11] = 0x00;
-  raw2352[12] = toBcd(absoluteFrame / cd::kFramesPerMinute);
-  raw2352[13] = toBcd((absoluteFrame / cd::kFramesPerSecond) % cd::kSecondsPerMinute);
-  raw2352[14] = toBcd(absoluteFrame % cd::kFramesPerSecond);
+  cd::Msf::fromFrames(absoluteFrame).toBcd(raw2352 + 12);
   raw2352[15] = 0x01;
   std::memcpy(raw2352 + kMode1UserOffset, user2048, cd::kCookedSectorBytes);
   uint32_t edc = edcUpdate(0, raw2352, kMode1EdcOffset);

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "protocol/cd_format.h"
+
 namespace sim {
 namespace {
 
@@ -82,7 +84,7 @@ bool parseTime(const std::string& s, uint32_t& frames) {
   if (!parseNumber(s.substr(0, a), 99, m) || !parseNumber(s.substr(a + 1, b - a - 1), 59, sec) ||
       !parseNumber(s.substr(b + 1), 74, f))
     return false;
-  frames = (m * 60 + sec) * 75 + f;
+  frames = cd::Msf{m, static_cast<uint8_t>(sec), static_cast<uint8_t>(f)}.frames();
   return true;
 }
 

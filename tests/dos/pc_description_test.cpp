@@ -113,4 +113,13 @@ TEST(PcDescription, LoadTakesFoldersRelativeToTheFile) {
   EXPECT_EQ(d.description->drive(2).host_folder, std::filesystem::canonical(pc.root() / "demo" / "hdd").string());
 }
 
+TEST(PcDescription, AFolderGivenForTheFileIsNamedAsOne) {
+  TempPc pc;
+  pc.folder("pc1");
+  const std::string folder = (pc.root() / "pc1").string();
+  dos::DescriptionResult d = dos::loadPcDescription(folder);
+  EXPECT_FALSE(d.ok());
+  EXPECT_EQ(d.error, folder + " is a folder, not a description file");
+}
+
 }  // namespace

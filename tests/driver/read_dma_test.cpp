@@ -43,7 +43,8 @@ struct DmaBlocks {
 
 class ReadDmaBlocks : public test_support::CasesOnEachBuild<ReadFixture, DmaBlocks> {};
 
-TEST_P(ReadDmaBlocks, ProgramTheControllerBlockByBlockAndTheSectorArrives) {
+// The blocks programmed one by one, and the sector in the buffer.
+TEST_P(ReadDmaBlocks, SectorArrivesBlockByBlock) {
   const DmaBlocks& c = testCase();
   ReadSetup setup;
   setup.switches = "/X:" + std::to_string(c.channel);
@@ -70,30 +71,30 @@ TEST_P(ReadDmaBlocks, ProgramTheControllerBlockByBlockAndTheSectorArrives) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadDmaBlocks,
     test_support::eachOnBothBuilds(::testing::Values(
-        DmaBlocks{"byte channel, one block ending at the 64 KB boundary", 1, FarPtr{0xF800, 0x1000}, ReadMode::cooked,
+        DmaBlocks{"byte, one block ending at 64K", 1, FarPtr{0xF800, 0x1000}, ReadMode::cooked,
                   {"out 0C 00", "in 08", "out 08 00", "out 0B 45", "out 83 01", "out 02 00", "out 02 F8", "out 03 FF",
                    "out 03 07", "out 0A 01", "in 08"}},
         // 700h bytes at 1:F900, then 100h at 2:0000.
-        DmaBlocks{"byte channel, a block across the 64 KB boundary is split", 1, FarPtr{0xF900, 0x1000},
+        DmaBlocks{"byte, block across 64K split", 1, FarPtr{0xF900, 0x1000},
                   ReadMode::cooked,
                   {"out 0C 00", "in 08", "out 08 00", "out 0B 45", "out 83 01", "out 02 00", "out 02 F9", "out 03 FF",
                    "out 03 06", "out 0A 01", "in 08",
                    "out 0C 00", "in 08", "out 08 00", "out 0B 45", "out 83 02", "out 02 00", "out 02 00", "out 03 FF",
                    "out 03 00", "out 0A 01", "in 08"}},
         // 400h words from word address 0 of the 128 KB page 1 (page register 02h).
-        DmaBlocks{"word channel counts words from a word address", 5, FarPtr{0x0000, 0x2000}, ReadMode::cooked,
+        DmaBlocks{"word, counts words", 5, FarPtr{0x0000, 0x2000}, ReadMode::cooked,
                   {"out D8 00", "in D0", "out D0 00", "out D6 45", "out 8B 02", "out C4 00", "out C4 00", "out C6 FF",
                    "out C6 03", "out D4 01", "in D0"}},
         // The drive's part of a raw sector starts 12 bytes in, at 1F80Ch:
         // 7F4h bytes to the page's end and 130h beyond.
-        DmaBlocks{"byte channel, raw sector across the 64 KB boundary", 1, FarPtr{0xF800, 0x1000}, ReadMode::raw,
+        DmaBlocks{"byte, raw sector across 64K", 1, FarPtr{0xF800, 0x1000}, ReadMode::raw,
                   {"out 0C 00", "in 08", "out 08 00", "out 0B 45", "out 83 01", "out 02 0C", "out 02 F8", "out 03 F3",
                    "out 03 07", "out 0A 01", "in 08",
                    "out 0C 00", "in 08", "out 08 00", "out 0B 45", "out 83 02", "out 02 00", "out 02 00", "out 03 2F",
                    "out 03 01", "out 0A 01", "in 08"}},
         // The same on the word channel: 3FAh words from word address FC06h
         // of the first 128 KB page, then 98h words.
-        DmaBlocks{"word channel, raw sector across the 64 KB boundary", 5, FarPtr{0xF800, 0x1000}, ReadMode::raw,
+        DmaBlocks{"word, raw sector across 64K", 5, FarPtr{0xF800, 0x1000}, ReadMode::raw,
                   {"out D8 00", "in D0", "out D0 00", "out D6 45", "out 8B 00", "out C4 06", "out C4 FC", "out C6 F9",
                    "out C6 03", "out D4 01", "in D0",
                    "out D8 00", "in D0", "out D0 00", "out D6 45", "out 8B 02", "out C4 00", "out C4 00", "out C6 97",

@@ -142,13 +142,12 @@ TEST_F(DemoInstallScript, ARealDosRunsTheDisksInstallExe) {
   startScript("/bin/false", floppy);  // the Linux installer is not the one that runs
   expectScreen("Press Enter to start the PC.");
   keys("Enter");
-  // DOS's prompt at the start of a line: the script's own advice above
-  // names "C:\\>" too, and a key typed before the prompt is DOS's to take.
-  expectScreen("\nC:\\>");
+  const char* const kDosPrompt = "\nC:\\>";  // at a line's start, unlike the script's words about it
+  expectScreen(kDosPrompt);
   type("A:\\INSTALL");
   keys("Enter");
   expressInstall();
-  expectScreen("C:\\>");
+  expectScreen(kDosPrompt);
   keys("C-d");
   std::string s = expectScreen("D:\\>");
   EXPECT_NE(s.find("Drive D: = Driver KORVEX"), std::string::npos) << s;

@@ -175,7 +175,7 @@ TEST_F(UpgradeDialogTest, ALongLineShowsWhatFitsAndTheWholeReplacementIsWritten)
   EXPECT_EQ(lines[1], "DEVICE=C:\\A\\VEL001.SYS /D:KORVEX1 /P:0340 /S:2 /V" + std::string(40, ' ') + "/X:1");
 }
 
-TEST_F(UpgradeDialogTest, CancellingLaterLeavesTheUpgradeDoneAndASecondUpgradeGoesStraightToTheConfirmation) {
+TEST_F(UpgradeDialogTest, CancelledLaterTheUpgradeStandsAndASecondOneSkipsToTheConfirmation) {
   start();
   toTheDialogs();
   screen.pushKey(kbEnter);

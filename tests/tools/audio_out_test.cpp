@@ -158,7 +158,8 @@ void PrintTo(const MuteCase& c, std::ostream* out) { *out << c.what; }
 
 class MuteModes : public test_support::CasesOnEachBuild<SessionSound, MuteCase> {};
 
-TEST_P(MuteModes, EachOutputSoundsOrIsSilentAsTheModeSays) {
+// Each output sounds or is silent as the mode says.
+TEST_P(MuteModes, OutputsSoundAsTheModeSays) {
   const MuteCase& c = testCase();
   auto disc = twoTones();
   start(disc);
@@ -185,9 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
         MuteCase{"mode 1 output 1 silent", "00 FF 01 00 02 00 03 00", true, false},
         MuteCase{"mode 2 output 0 silent", "00 00 01 FF 02 00 03 00", false, true},
         MuteCase{"mode 3 both silent", "00 00 01 00 02 00 03 00", false, false},
-        MuteCase{"both outputs on input 0 silence output 0", "00 FF 00 FF 02 00 03 00", false, true},
-        MuteCase{"both outputs on input 1 silence output 1", "01 FF 01 FF 02 00 03 00", true, false},
-        MuteCase{"both outputs on input 2 change nothing", "02 FF 02 FF 02 00 03 00", true, true})),
+        MuteCase{"both on input 0 mute output 0", "00 FF 00 FF 02 00 03 00", false, true},
+        MuteCase{"both on input 1 mute output 1", "01 FF 01 FF 02 00 03 00", true, false},
+        MuteCase{"both on input 2 change nothing", "02 FF 02 FF 02 00 03 00", true, true})),
     test_support::namedByOnBuild(&MuteCase::what));
 
 // A CUE/BIN audio track of known bytes, left and right different.

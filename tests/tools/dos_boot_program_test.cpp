@@ -73,6 +73,14 @@ TEST_F(DosBootProgram, OptionsAndInputItCannotUse) {
   ProgramRun disc = dosBoot(pcOption() + " --disc /nonexistent/disc.iso");
   EXPECT_EQ(disc.exitStatus, 2);
   EXPECT_NE(disc.err.find("/nonexistent/disc.iso"), std::string::npos) << disc.err;
+  // A folder where a file belongs: named once, as what it is.
+  const std::string folder = pc_.path("hdd");
+  ProgramRun pcFolder = dosBoot("--pc '" + folder + "'");
+  EXPECT_EQ(pcFolder.exitStatus, 2);
+  EXPECT_EQ(pcFolder.err, "dos-boot: " + folder + " is a folder, not a description file\n");
+  ProgramRun discFolder = dosBoot(pcOption() + " --disc '" + folder + "'");
+  EXPECT_EQ(discFolder.exitStatus, 2);
+  EXPECT_EQ(discFolder.err, "dos-boot: " + folder + ": not a disc image (.iso or .cue)\n");
   ProgramRun option = dosBoot(pcOption() + " --frob");
   EXPECT_EQ(option.exitStatus, 2);
   EXPECT_NE(option.err.find("unknown option '--frob'"), std::string::npos) << option.err;

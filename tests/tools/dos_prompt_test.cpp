@@ -122,9 +122,13 @@ TEST_F(DosPromptTest, CopyWritesTheFileToTheHost) {
   Said missing = say("copy NOSUCH.BIN " + host.file("x"));
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.out, "File not found - NOSUCH.BIN\n        0 file(s) copied\n");
-  Said unwritable = say("copy DATA.BIN /nonexistent/folder/x");
-  EXPECT_FALSE(unwritable.ok);
-  EXPECT_NE(unwritable.errors.find("dos-boot: cannot write /nonexistent/folder/x"), std::string::npos);
+  for (const std::string& target : {std::string("/nonexistent/folder/x"), host.file("new") + "/"}) {
+    Said unwritable = say("copy DATA.BIN " + target);
+    EXPECT_FALSE(unwritable.ok) << target;
+    EXPECT_EQ(unwritable.out, "        0 file(s) copied\n") << target;
+    EXPECT_EQ(unwritable.errors, "dos-boot: cannot write " + target + ": no such folder\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(host.file("new")));
 }
 
 TEST_F(DosPromptTest, CdMovesThePromptAndRelativePathsFollow) {

@@ -1,5 +1,6 @@
 #include "tools/cdrom_sim/fault_options.h"
 
+#include "sim/disc/disc.h"
 #include "tools/common/hex_text.h"
 
 namespace tools {
@@ -109,7 +110,7 @@ bool applyFault(const std::string& option, sim::DriveFaults& f, std::string& err
     f.statusInPlaceOfSector = byte;
     f.statusAfterSectors = *after;
   } else if (name == "unreadable") {
-    auto n = needValue() ? parseDecimal(value, 450000) : std::nullopt;
+    auto n = needValue() ? parseDecimal(value, sim::kAddressableFrames) : std::nullopt;
     if (!n) {
       if (error.empty()) error = "--fault unreadable=FRAME needs an absolute frame number";
       return false;

@@ -21,28 +21,21 @@ namespace tools {
 namespace {
 
 using cd::fromBcd;
-using cd::kFramesPerMinute;
-using cd::kFramesPerSecond;
-using cd::kProgramStartFrame;  // HSG sector 0
+using cd::Msf;
 using sim::kNsPerSecond;
 
 bool failed(uint16_t status) { return (status & dosdev::kStatusErrorBit) != 0; }
 
-std::string msf(uint32_t minute, uint32_t second, uint32_t frame) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02u:%02u:%02u", minute, second, frame);
+std::string msfText(const Msf& at) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", at.minute, static_cast<unsigned>(at.second),
+                static_cast<unsigned>(at.frame));
   return text;
 }
 // A Red Book field as the driver packs it: frame, second, minute.
-std::string redBookText(uint32_t rb) { return msf((rb >> 16) & 0xFF, (rb >> 8) & 0xFF, rb & 0xFF); }
-uint32_t redBookToHsg(uint32_t rb) {
-  return ((rb >> 16) & 0xFF) * kFramesPerMinute + ((rb >> 8) & 0xFF) * kFramesPerSecond + (rb & 0xFF) -
-         kProgramStartFrame;
-}
-std::string hsgText(uint32_t hsg) {
-  uint32_t f = hsg + kProgramStartFrame;
-  return msf(f / kFramesPerMinute, f / kFramesPerSecond % cd::kSecondsPerMinute, f % kFramesPerSecond);
-}
+std::string redBookText(uint32_t rb) { return msfText(Msf::fromRedBook(rb)); }
+uint32_t redBookToHsg(uint32_t rb) { return Msf::fromRedBook(rb).hsg(); }
+std::string hsgText(uint32_t hsg) { return msfText(Msf::fromHsg(hsg)); }
 
 struct DiskInfo {
   uint16_t status = 0;
@@ -78,7 +71,7 @@ std::string headText(Session& s) {
   if (f[1] == 0) return "head in the lead-in";
   std::string where = f[1] == 0xAA ? std::string("the lead-out") : "track " + std::to_string(fromBcd(f[1])) +
                                                                         " index " + std::to_string(fromBcd(f[2]));
-  return "head at " + msf(f[7], f[8], f[9]) + " (" + where + ", " + msf(f[3], f[4], f[5]) +
+  return "head at " + msfText(Msf{f[7], f[8], f[9]}) + " (" + where + ", " + msfText(Msf{f[3], f[4], f[5]}) +
          (f[2] == 0 ? " before it starts)" : " into it)");
 }
 
@@ -145,9 +138,9 @@ bool parsePosition(const std::string& text, uint32_t& hsg) {
   auto sec = parseDecimal(text.substr(a + 1, b - a - 1), 59);
   auto f = parseDecimal(text.substr(b + 1), 74);
   if (!m || !sec || !f) return false;
-  uint32_t frames = *m * kFramesPerMinute + *sec * kFramesPerSecond + *f;
-  if (frames < kProgramStartFrame) return false;
-  hsg = frames - kProgramStartFrame;
+  const Msf at{*m, static_cast<uint8_t>(*sec), static_cast<uint8_t>(*f)};
+  if (at.frames() < cd::kProgramStartFrame) return false;
+  hsg = at.hsg();
   return true;
 }
 

@@ -22,10 +22,13 @@
 #include "tools/common/audio_out.h"
 #include "tools/common/command_line.h"
 #include "tools/common/hex_text.h"
+#include "tools/dos_boot/dos_line_editor.h"
 #include "tools/dos_boot/dos_prompt.h"
 #include "tools/dos_boot/pc_commands.h"
 #include "tools/dos_boot/real_dos_run.h"
 #include "tools/dos_boot/start_up.h"
+#include "tools/dos_boot/terminal_keys.h"
+#include "tools/dos_boot/terminal_session.h"
 
 namespace {
 
@@ -164,7 +167,18 @@ int main(int argc, char** argv) {
     return finishAudio(audio.get(), allOk ? 0 : kFailed);
   }
 
-  loop.interactive = tools::standardInputIsTerminal();
-  tools::runInputLoop(std::cin, loop);
+  if (!tools::standardInputIsTerminal()) {
+    tools::runInputLoop(std::cin, loop);
+    return finishAudio(audio.get(), allOk ? 0 : kFailed);
+  }
+  // A person at a terminal: the keys come one by one and the line is edited
+  // as DOS edits it, so that the cursor keys never reach the command.
+  dosboot::TerminalSession terminal;
+  dosboot::TerminalKeyReader keys([&terminal](int timeoutMs) { return terminal.readByte(timeoutMs); });
+  dosboot::DosLineEditor editor(keys, std::cout);
+  std::string line;
+  do {
+    loop.prompt();
+  } while (editor.readLine(line) && loop.run(line));
   return finishAudio(audio.get(), allOk ? 0 : kFailed);
 }

@@ -274,7 +274,15 @@ bool DosPrompt::copy(const std::vector<std::string>& args) {
   // does with a directory.
   std::filesystem::path target = args[1];
   std::error_code ec;
-  if (std::filesystem::is_directory(target, ec)) target /= f.entry.name;
+  if (std::filesystem::is_directory(target, ec)) {
+    target /= f.entry.name;
+  } else if (!target.has_filename() ||
+             !std::filesystem::is_directory(target.parent_path().empty() ? "." : target.parent_path(), ec)) {
+    // A name ending in '/' means a folder; a file goes only into one there is.
+    errors_ << "dos-boot: cannot write " << target.string() << ": no such folder\n";
+    out_ << "        0 file(s) copied\n";
+    return false;
+  }
   std::ofstream file(target, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
   file.close();

@@ -78,7 +78,7 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
   if (!options.discPath.empty()) {
     sim::DiscOpenResult opened = sim::openDiscImage(options.discPath);
     if (!opened.ok()) {
-      errors << "dos-boot: " << opened.error << "\n";  // it names the file
+      errors << "dos-boot: " << opened.error << "\n";  // the error names the image
       return kRealDosBadInput;
     }
     disc = std::move(opened.disc);

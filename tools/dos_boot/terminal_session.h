@@ -1,7 +1,8 @@
-// The terminal a person runs dos-boot --dos at: its input taken key by key
-// without the terminal's own echo or line editing (DOS echoes and edits), and
-// the PC's text screen shown on it. The terminal's settings come back when
-// the session ends, and when a signal ends the program.
+// The terminal a person runs dos-boot at (--dos, or the imitated prompt):
+// its input taken key by key without the terminal's own echo or line editing
+// (DOS echoes and edits), and the PC's text screen shown on it. The
+// terminal's settings come back when the session ends, and when a signal
+// ends the program.
 #pragma once
 
 #include <ostream>
