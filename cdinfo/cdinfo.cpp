@@ -4,7 +4,9 @@
 // then request packets through its strategy and interrupt entries: device
 // status, volume size, the catalogue number, the audio disc and track
 // information, READ LONG of the primary volume descriptor, and with /P an
-// audio play of the first audio track.
+// audio play of the first audio track. When a CD-ROM extension program has
+// given the driver a drive letter (int 2Fh 1500h, 1501h, 150Dh), the
+// requests go through it (1510h) instead.
 //
 //   CDINFO [/D:NAME] [/P] [/L:X]     (/L: is taken and passed over)
 //
@@ -17,6 +19,7 @@
 #include "cdinfo/text_out.h"
 #include "protocol/cd_format.h"
 #include "protocol/device_header.h"
+#include "protocol/dos_redirector.h"
 #include "protocol/ioctl_blocks.h"
 #include "protocol/request_packets.h"
 
@@ -32,10 +35,15 @@ constexpr uint8_t kCatalogueAdr = 2;
 constexpr uint8_t kDataTrackControl = 0x40;
 constexpr uint8_t kMaxTracks = 99;
 
+constexpr uint16_t kNoLetter = 0xFFFF;
+constexpr uint16_t kLetters = 26;
+
 uint8_t g_sector[cd::kCookedSectorBytes];
 
 struct Driver {
   uint16_t segment = 0;
+  uint16_t header = 0;
+  uint16_t letter = kNoLetter;  // the CD-ROM extension's drive (0 is A:), when it gave one
   uint16_t strategy = 0;
   uint16_t interrupt = 0;
 };
@@ -75,6 +83,11 @@ uint16_t request(const Driver& driver, void* packet, uint8_t length, uint8_t com
   header->unit = 0;
   header->command = command;
   header->status = 0;
+  if (driver.letter != kNoLetter) {
+    uint16_t bx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(packet)), cx = driver.letter;
+    multiplex(0x1510, bx, cx);
+    return header->status;
+  }
   callDriver(driver.segment, driver.strategy, packet);
   callDriver(driver.segment, driver.interrupt, packet);
   return header->status;
@@ -127,6 +140,7 @@ bool findDriver(const Options& options, Driver& driver) {
   closeHandle(handle);
   if (!found) return false;
   driver.segment = block.address.segment;
+  driver.header = block.address.offset;
   // The header's entries, read through ES from the driver's segment.
   uint16_t strategy = 0, interrupt = 0;
   asm volatile(
@@ -141,6 +155,23 @@ bool findDriver(const Options& options, Driver& driver) {
   driver.strategy = strategy;
   driver.interrupt = interrupt;
   return true;
+}
+
+// The letter a loaded CD-ROM extension program gave the driver's first unit.
+void findExtensionLetter(Driver& driver) {
+  uint16_t bx = 0, cx = 0;
+  multiplex(0x1500, bx, cx);
+  const uint16_t count = bx;
+  if (count == 0 || count > kLetters) return;
+  dosdev::DriveDevice devices[kLetters] = {};
+  uint8_t letters[kLetters] = {};
+  bx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(devices));
+  multiplex(0x1501, bx, cx);
+  bx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(letters));
+  multiplex(0x150D, bx, cx);
+  for (uint16_t i = 0; i < count; ++i)
+    if (devices[i].unit == 0 && devices[i].header.segment == driver.segment && devices[i].header.offset == driver.header)
+      driver.letter = letters[i];
 }
 
 uint8_t run() {
@@ -160,6 +191,12 @@ uint8_t run() {
   putText("Driver:  ");
   putText(options.name);
   putText("\n");
+  findExtensionLetter(driver);
+  if (driver.letter != kNoLetter) {
+    putText("Drive:   ");
+    putChar(static_cast<char>('A' + driver.letter));
+    putText(": (requests through the CD-ROM extension)\n");
+  }
 
   dosdev::DeviceStatusBlock status = {};
   status.code = static_cast<uint8_t>(dosdev::IoctlInput::deviceStatus);

@@ -62,6 +62,18 @@ uint16_t ownSegment() {
   return cs;
 }
 
+void multiplex(uint16_t ax, uint16_t& bx, uint16_t& cx) {
+  asm volatile(
+      "pushw %%es\n\t"
+      "pushw %%ds\n\t"
+      "popw %%es\n\t"
+      "int $0x2f\n\t"
+      "popw %%es"
+      : "+a"(ax), "+b"(bx), "+c"(cx)
+      :
+      : "dx", "si", "di", "memory", "cc");
+}
+
 void callDriver(uint16_t segment, uint16_t entry, const void* request) {
   cdinfo_driver_target[0] = entry;
   cdinfo_driver_target[1] = segment;

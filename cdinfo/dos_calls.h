@@ -19,6 +19,10 @@ bool ioctlRead(uint16_t handle, void* buffer, uint16_t bytes, uint16_t& moved);
 // The program's own segment (CS = DS = SS).
 uint16_t ownSegment();
 
+// int 2Fh with AX, BX and CX, ES the program's segment (so ES:BX a buffer
+// of its own); BX and CX as the handler left them.
+void multiplex(uint16_t ax, uint16_t& bx, uint16_t& cx);
+
 // Calls the driver at segment:entry far with ES:BX at the request, as DOS
 // calls a strategy or an interrupt entry.
 void callDriver(uint16_t segment, uint16_t entry, const void* request);

@@ -1,6 +1,5 @@
 #include "install/app/install_flows.h"
 
-#include <math.h>
 
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "install/detect/detection.h"
 #include "install/state/globals.h"
 #include "install/state/result_codes.h"
+#include "install/state/rounded_fractions.h"
 #include "install/sysfiles/system_file_reader.h"
 #include "install/sysfiles/system_file_tables.h"
 #include "install/sysfiles/text_file_lines.h"
@@ -27,7 +27,7 @@ constexpr uint16_t kQuestionBox = mfInformation + mfOKCancel;
 constexpr uint16_t kWarningBox = mfWarning + mfYesButton + mfNoButton;
 
 constexpr int kFileMeterHigh = 300;
-constexpr double kBytesPerOverallUnit = 10000.0;
+constexpr uint32_t kBytesPerOverallUnit = 10000;
 
 // "System Check" stays up a moment while the target drive is asked for
 // its free space. False when the drive did not answer (not ready).
@@ -137,7 +137,7 @@ int transferFiles() {
   PM->setColor(0x70, 0x71);
   d->insert(PM);
   r.move(0, 4);
-  const int allFilesGauge = static_cast<int>(ceil(totFileSize / kBytesPerOverallUnit));
+  const int allFilesGauge = static_cast<int>(ceilOfQuotient(totFileSize, kBytesPerOverallUnit));
   auto* allPM = new TMeter(r, "All files...", 0, allFilesGauge);
   d->insert(allPM);
   copyRetryQuestion = askToCopyAgain;

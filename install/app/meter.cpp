@@ -1,6 +1,6 @@
 #include "install/app/meter.h"
+#include "install/state/rounded_fractions.h"
 
-#include <math.h>
 #include <stdio.h>
 
 namespace {
@@ -40,11 +40,12 @@ int TMeter::initTMeter(const TRect& r, const char* msg, int aLow, int aHigh) {
 void TMeter::setValue(int v) {
   if (v < low || v > high) return;
   // An empty range has nothing left to do once its one value is reached.
-  const float fraction = high == low ? 1.0f : static_cast<float>(v - low) / static_cast<float>(high - low);
+  const uint32_t done = high == low ? 1 : static_cast<uint32_t>(v - low);
+  const uint32_t range = high == low ? 1 : static_cast<uint32_t>(high - low);
   // The single-precision fraction goes into the ceilings as it is: 30 of
   // 300 is a shade above 0.1 and shows 11 %.
-  const int perc = static_cast<int>(ceil(fraction * 100.0));
-  const int filled = static_cast<int>(ceil(meterLen * static_cast<double>(fraction)));
+  const int perc = static_cast<int>(ceilOfSingleFraction(done, range, 100));
+  const int filled = static_cast<int>(ceilOfSingleFraction(done, range, static_cast<uint32_t>(meterLen)));
   if (perc == currPerc && filled == currFilled) return;
   currPerc = perc;
   currFilled = filled;

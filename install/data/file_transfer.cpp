@@ -1,6 +1,5 @@
 #include "install/data/file_transfer.h"
 
-#include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,6 +15,7 @@
 #include "install/data/install_dat.h"
 #include "install/state/globals.h"
 #include "install/state/result_codes.h"
+#include "install/state/rounded_fractions.h"
 
 int allFilesAccumulator = 0;
 CopyFailure lastCopyFailure;
@@ -54,12 +54,16 @@ void showBytesWritten(ProgressGauge* PM, uint64_t first, uint64_t count) {
 }
 
 void showFileDone(ProgressGauge* allPM, const files2copy& entry, int allFilesGauge) {
-  const double size = static_cast<double>(strtoul(entry.filesize, nullptr, 10));
-  // Nothing to copy at all: every file's share is nothing.
-  const double share = totFileSize == 0 ? 0.0 : ceil(size / totFileSize * 100.0);
-  allFilesAccumulator = static_cast<int>(std::min<double>(INT_MAX, allFilesAccumulator + share));
-  const double v = allFilesAccumulator * static_cast<double>(allFilesGauge) / 100.0;
-  if (allPM != nullptr) allPM->setValue(v < allFilesGauge ? static_cast<int>(v) : allFilesGauge);
+  const uint64_t size = strtoul(entry.filesize, nullptr, 10);
+  // Nothing to copy at all: every file's share is nothing. The share is the
+  // double-precision ceiling of the file's percentage, as ever.
+  const uint64_t share = totFileSize == 0 ? 0 : ceilOfDoubleFractionTimes(size, totFileSize, 100);
+  allFilesAccumulator = static_cast<int>(std::min<uint64_t>(INT_MAX, static_cast<uint64_t>(allFilesAccumulator) + share));
+  // accumulator x gauge / 100, cut to an integer: exact in integers, as the
+  // quotient of an integer by 100 is never within a rounding of the next.
+  const uint64_t scaled = static_cast<uint64_t>(allFilesAccumulator) * static_cast<uint64_t>(allFilesGauge);
+  const uint64_t whole = uint64_t{100} * static_cast<uint64_t>(allFilesGauge);
+  if (allPM != nullptr) allPM->setValue(scaled < whole ? static_cast<int>(scaled / 100) : allFilesGauge);
 }
 
 std::string sourcePath(const files2copy& entry) { return std::string(src_drive) + src_dir + entry.filename; }

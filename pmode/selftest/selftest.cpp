@@ -2,9 +2,10 @@
 // the console that its static constructors ran, what the heap and the C++
 // containers did, its arguments, and the memory it took from DOS; writes a
 // line with attributes straight into the text screen; and on request reads a
-// key, writes a file through DOS, ends with an error level or faults.
+// key, writes a file through DOS, takes DOS's critical-error interrupt, ends
+// with an error level or faults.
 //
-//   PMTEST [/KEY] [/FILE:PATH] [/EXIT:N] [/FAULT:GP|DIV] [more words]
+//   PMTEST [/KEY] [/FILE:PATH] [/CRITICAL] [/CRITFILE:PATH] [/CALLS:N] [/EXIT:N] [/FAULT:GP|DIV] [more words]
 #include <stdarg.h>
 #include <stdio.h>
 #include <ctype.h>
@@ -77,6 +78,60 @@ bool writeFile(const char* path, const char* text) {
   return written && !(c.flags & pmode::kCarryFlag);
 }
 
+// DOS's critical-error interrupt as DOS calls it (AH what failed, AL the
+// drive, DI the error, BP:SI the device), once without a handler and once
+// with one that answers "retry" and makes a real-mode call of its own.
+struct CriticalCall {
+  uint16_t di, ax, bp, si;
+  bool nested_ok;
+};
+CriticalCall critical_seen;
+
+int retryHandler(uint16_t di, uint16_t ax, uint16_t bp, uint16_t si) {
+  pmode::RealRegisters r;
+  r.eax = 0x0E00 | '!';  // the BIOS's teletype, from inside the handler
+  r.ebx = 0;
+  pmode::realInterrupt(0x10, r);
+  critical_seen = CriticalCall{di, ax, bp, si, true};
+  return 1;
+}
+
+uint8_t raiseCriticalError() {
+  pmode::RealRegisters r;
+  r.eax = 0x1A02;  // writing, in the data area, drive C:
+  r.edi = 0x0002;  // drive not ready
+  r.ebp = 0x1234;
+  r.esi = 0x5678;
+  pmode::realInterrupt(0x24, r);
+  return static_cast<uint8_t>(r.eax);
+}
+
+// DOS's own critical error: a file made on a drive that fails, the error
+// seen by a handler that answers "fail".
+int failHandler(uint16_t di, uint16_t ax, uint16_t bp, uint16_t si) {
+  critical_seen = CriticalCall{di, ax, bp, si, false};
+  return 3;
+}
+
+void criticalFromDos(const char* path) {
+  critical_seen = CriticalCall{};
+  pmode::setCriticalHandler(failHandler);
+  const bool written = writeFile(path, "x");
+  pmode::setCriticalHandler(nullptr);
+  say("file %s: %s; critical error DI=%04X AX=%04X\r\n", path, written ? "written" : "failed", critical_seen.di,
+      critical_seen.ax);
+}
+
+void criticalErrors() {
+  say("critical error, no handler: answer %u\r\n", raiseCriticalError());
+  pmode::setCriticalHandler(retryHandler);
+  const uint8_t answer = raiseCriticalError();
+  pmode::setCriticalHandler(nullptr);
+  const CriticalCall& c = critical_seen;
+  say("\r\ncritical error, handler: answer %u, DI=%04X AX=%04X BP=%04X SI=%04X, nested call %s\r\n", answer, c.di, c.ax, c.bp,
+      c.si, c.nested_ok ? "made" : "not made");
+}
+
 [[noreturn]] void fault(const char* kind) {
   if (strcmp(kind, "GP") == 0) {
     // A selector beyond the descriptor table.
@@ -135,6 +190,22 @@ int main(int argc, char** argv) {
       say("file %s: %s\r\n", path.c_str(), writeFile(path.c_str(), "written in protected mode\r\n") ? "written" : "failed");
     } else if (w.compare(0, 6, "/EXIT:") == 0) {
       level = atoi(w.c_str() + 6);
+    } else if (w.compare(0, 7, "/CALLS:") == 0) {
+      // Round trips to real mode and back, for the benchmark: the BIOS tick
+      // count (int 1Ah), N times. (Not DOS: its Ctrl-C check at every call
+      // looks at the keyboard, and a program that looks at it in a loop with
+      // nothing on the screen seems to the simulated PC to wait for a key.)
+      const int n = atoi(w.c_str() + 7);
+      for (int i = 0; i < n; ++i) {
+        pmode::RealRegisters r;
+        r.eax = 0x0000;
+        pmode::realInterrupt(0x1A, r);
+      }
+      say("calls: %d\r\n", n);
+    } else if (w.compare(0, 10, "/CRITFILE:") == 0) {
+      criticalFromDos(w.c_str() + 10);
+    } else if (w == "/CRITICAL") {
+      criticalErrors();
     } else if (w.compare(0, 7, "/FAULT:") == 0) {
       fault(w.c_str() + 7);
     }

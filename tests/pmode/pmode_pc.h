@@ -20,6 +20,8 @@
 namespace pmodetest {
 
 constexpr const char* kPmtestFile = CDROM_BINARY_DIR "/pmode/selftest/PMTEST.EXE";
+// The small V86 monitor of tests/boot/programs/v86run.asm.
+constexpr const char* kV86RunFile = CDROM_BINARY_DIR "/tests/dos_programs/V86RUN.COM";
 
 inline std::string bootFloppy() {
   const char* path = std::getenv("DOS_BOOT_FLOPPY");

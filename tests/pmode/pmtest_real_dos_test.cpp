@@ -1,9 +1,10 @@
 // PMTEST.EXE, our protected-mode test program, under the real DOS kernel on
 // the simulated PC: its static constructors, heap and containers, its
 // arguments, a file it writes through DOS, a key it reads through the BIOS,
-// text it writes straight into the screen, its error level; and a fault in
-// protected mode reported with its number and address, the program ended
-// with the runtime's error level and DOS going on.
+// text it writes straight into the screen, its error level, DOS's
+// critical-error interrupt; and a fault in protected mode reported with its
+// number and address, the program ended with the runtime's error level and
+// DOS going on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,17 @@ TEST_F(PmtestRealDos, ReadsAKeyAndWritesTheScreenWithAttributes) {
     if (rows[i] == line) row = i;
   ASSERT_GE(row, 0) << "not on the screen: " << line;
   for (int column = 0; column < static_cast<int>(line.size()); ++column) EXPECT_EQ(pc_.attributeAt(row, column), 0x1E) << column;
+}
+
+// The critical-error interrupt called as DOS calls it: failed without a handler,
+// answered by the program's handler in protected mode, which can make a
+// real-mode call of its own meanwhile.
+TEST_F(PmtestRealDos, TheCriticalErrorInterruptReachesTheProgramsHandler) {
+  ASSERT_EQ(pc_.run({"PMTEST /CRITICAL"}), "") << pc_.transcript();
+  const std::string& t = pc_.transcript();
+  EXPECT_TRUE(contains(t, "critical error, no handler: answer 3\r\n")) << t;
+  EXPECT_TRUE(contains(t, "!\r\ncritical error, handler: answer 1, DI=0002 AX=1A02 BP=1234 SI=5678, nested call made\r\n"))
+      << t;
 }
 
 struct FaultCase {

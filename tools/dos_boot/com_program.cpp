@@ -34,6 +34,11 @@ class DosServices : public sim::InterruptServer {
 
   Outcome serve(uint8_t vector, sim::RealModeRegisters& r, uint16_t& flags) override {
     if (vector == 0x20) return exit(0);
+    // The multiplex: no CD-ROM extension program here (1500h: no drives).
+    if (vector == 0x2F) {
+      if ((r.eax & 0xFFFF) == 0x1500) r.ebx &= 0xFFFF0000u;
+      return Outcome::served;
+    }
     if (vector != 0x21) return Outcome::unsupported;
     sim::Memory& memory = pc_.memory();
     switch (ah(r)) {

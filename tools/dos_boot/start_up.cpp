@@ -96,7 +96,10 @@ void StartUp::readExtensionProgramName() {
   char drive[3], dir[66];
   if (!splitProgramPath(pc_->dos().description().program_path.c_str(), drive, dir)) return;
   const InstallDatParse dat = readInstallDat(std::string(drive) + dir);
-  if (dat.ok() && !dat.contents.files[1].empty()) extension_program_ = dat.contents.files[1];
+  if (dat.ok() && !dat.contents.files[1].empty()) {
+    extension_program_ = dat.contents.files[1];
+    extension_named_ = true;
+  }
 }
 
 // False when the file is there but cannot be read (said on the screen); a
@@ -231,7 +234,9 @@ void StartUp::runAutoexec(const std::string& configBlock, std::ostream& screen) 
   for (const BatchStep& step : runBatch(text, env)) {
     if (step.kind == BatchStep::Kind::show) {
       screen << step.text << "\n";
-    } else if (namesProgram(step.program, extension_program_)) {
+    } else if (namesProgram(step.program, extension_program_) ||
+               (!extension_named_ && namesProgram(step.program, kOwnExtensionProgram))) {
+      if (!extension_named_ && namesProgram(step.program, kOwnExtensionProgram)) extension_program_ = kOwnExtensionProgram;
       if (!programExists(step.program, step.path))
         screen << "Bad command or file name\n";
       else

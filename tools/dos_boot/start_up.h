@@ -46,6 +46,8 @@ enum class StartResult {
 
 // The extension program's name when no INSTALL.DAT says otherwise.
 constexpr const char* kDefaultExtensionProgram = "MSCDEX.EXE";
+// Our own extension program, whose line is known too when no INSTALL.DAT names one.
+constexpr const char* kOwnExtensionProgram = "VELCDX.COM";
 
 class StartUp {
  public:
@@ -85,6 +87,7 @@ class StartUp {
   uint16_t next_free_segment_ = 0;
   DriveLetters letters_;
   std::string extension_program_ = kDefaultExtensionProgram;
+  bool extension_named_ = false;  // by INSTALL.DAT
   bool extension_ran_ = false;
   bool extension_ok_ = false;
   bool unreadable_ = false;  // a system file DOS could not read

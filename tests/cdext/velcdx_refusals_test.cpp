@@ -1,0 +1,106 @@
+// VELCDX.COM's refusals under the real FreeDOS kernel, each a line of its
+// own with nothing left resident (DOS's largest free block the same before
+// and after), and what stays resident when it loads; the CD-ROM
+// extension's interface as CDINFO.COM uses it. Without DOS_BOOT_FLOPPY
+// every case skips.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "velcdx_pc.h"
+
+namespace cdexttest {
+namespace {
+
+// FREEMEM.COM (DOS's largest free block) and OTHERCDX.COM (a stand-in for
+// another CD-ROM extension) are tests/boot/programs/, assembled by the build.
+void copyTestProgram(const VelcdxPc& pc, const std::string& name) {
+  fs::copy_file(fs::path(CDROM_BINARY_DIR) / "tests/dos_programs" / name, pc.path("hdd/" + name));
+}
+
+// The free blocks FREEMEM printed, in order.
+std::vector<unsigned> freeBlocks(const std::string& screen) {
+  std::vector<unsigned> blocks;
+  const std::regex line("C:\\\\>FREEMEM\r\n([0-9A-F]{4})");
+  for (std::sregex_iterator it(screen.begin(), screen.end(), line), end; it != end; ++it)
+    blocks.push_back(static_cast<unsigned>(std::stoul((*it)[1].str(), nullptr, 16)));
+  return blocks;
+}
+
+class VelcdxRefusals : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (bootFloppy().empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
+    copyTestProgram(pc, "FREEMEM.COM");
+    copyTestProgram(pc, "OTHERCDX.COM");
+    pc.extensionLine = "REM no extension program at start-up";
+    pc.discFile("README.TXT", "read me\r\n");
+  }
+  VelcdxPc pc;
+};
+
+struct RefusalCase {
+  const char* name;
+  const char* lastDrive;
+  const char* before;  // typed first ("" for nothing)
+  const char* switches;
+  const char* message;
+};
+
+class VelcdxRefusal : public VelcdxRefusals, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(VelcdxRefusal, SaysWhyAndKeepsNothing) {
+  const RefusalCase& c = GetParam();
+  pc.lastDrive = c.lastDrive;
+  std::vector<std::string> lines;
+  if (*c.before) lines.push_back(c.before);
+  for (const char* l : {"FREEMEM", "", "FREEMEM", "DIR D:\\"}) lines.push_back(*l ? l : std::string("C:\\CDROM\\VELCDX.COM ") + c.switches);
+  const std::string screen = pc.boot(lines);
+  EXPECT_TRUE(contains(screen, std::string("\r\nVELCDX: ") + c.message + "\r\n")) << screen;
+  const std::vector<unsigned> blocks = freeBlocks(screen);
+  ASSERT_EQ(blocks.size(), 2u) << screen;
+  EXPECT_EQ(blocks[0], blocks[1]) << screen;
+  EXPECT_FALSE(contains(screen, "README   TXT")) << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, VelcdxRefusal,
+    ::testing::Values(RefusalCase{"NoSuchDriver", "Z", "", "/D:NOSUCH", "no CD-ROM driver answers the name 'NOSUCH'"},
+                      RefusalCase{"NotACdromDriver", "Z", "", "/D:CON", "no CD-ROM driver answers the name 'CON'"},
+                      RefusalCase{"UnknownSwitch", "Z", "", "/D:VELCD001 /Q", "usage: VELCDX /D:NAME [/D:NAME ...] [/L:X] [/M:N] [/V]"},
+                      RefusalCase{"NoDriverNamed", "Z", "", "/L:D", "no driver named: give /D:NAME"},
+                      RefusalCase{"NoFreeLetter", "Y", "", "/D:VELCD001 /L:Z", "no free drive letter within LASTDRIVE"},
+                      RefusalCase{"LoadedTwice", "Z", "C:\\CDROM\\VELCDX.COM /D:VELCD001 /L:E", "/D:VELCD001",
+                                  "already loaded"},
+                      RefusalCase{"AnotherExtension", "Z", "OTHERCDX", "/D:VELCD001", "another CD-ROM extension program is loaded"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Loaded, the program keeps its resident part only: DOS's free memory
+// shrinks by what /V says, give or take the block's header; CDINFO.COM
+// then reaches the driver through it (1500h, 1501h, 150Dh, 1510h) and
+// reads the same.
+TEST_F(VelcdxRefusals, LoadedItKeepsWhatItSaysAndServesTheExtensionInterface) {
+  fs::copy_file(fs::path(CDROM_BINARY_DIR) / "cdinfo/CDINFO.COM", pc.path("hdd/CDINFO.COM"));
+  const std::string screen =
+      pc.boot({"CDINFO /D:VELCD001", "FREEMEM", "C:\\CDROM\\VELCDX.COM /D:VELCD001 /L:D /V", "FREEMEM", "CDINFO /D:VELCD001", "DIR D:\\"});
+  const std::vector<unsigned> blocks = freeBlocks(screen);
+  ASSERT_EQ(blocks.size(), 2u) << screen;
+  std::smatch said;
+  ASSERT_TRUE(std::regex_search(screen, said, std::regex("VELCDX: \\d+ sector buffers, (\\d+) bytes resident"))) << screen;
+  const unsigned resident = static_cast<unsigned>(std::stoul(said[1].str()));
+  EXPECT_EQ((blocks[0] - blocks[1]) * 16, (resident + 15) / 16 * 16 + 16) << screen;  // and the memory block's header
+  EXPECT_TRUE(contains(screen, "README   TXT")) << screen;
+  const size_t first = screen.find("C:\\>CDINFO"), second = screen.find("C:\\>CDINFO", first + 1);
+  ASSERT_NE(second, std::string::npos) << screen;
+  const std::string before = screen.substr(first, screen.find("C:\\>", first + 1) - first);
+  std::string after = screen.substr(second, screen.find("C:\\>", second + 1) - second);
+  const std::string through = "Drive:   D: (requests through the CD-ROM extension)\r\n";
+  ASSERT_TRUE(contains(after, through)) << after;
+  after.erase(after.find(through), through.size());
+  EXPECT_EQ(before, after);
+}
+
+}  // namespace
+}  // namespace cdexttest

@@ -1,0 +1,237 @@
+// A second PC, independent of the simulated one: qemu-system-i386 with a
+// 486 (no VGA window, no default devices but a VGA card), booted from a
+// copy of the DOS boot floppy in A:, with our files on a FAT12 floppy in B:
+// made by mtools. Keys are typed through QEMU's monitor (sendkey), and the
+// 80x25 text screen is read from the PC's memory at B8000 (xp). Every wait
+// is bounded; the PC is killed when the object goes (or the test process
+// does), and its folder with the floppy images is removed.
+//
+//   QemuPc pc;
+//   if (!pc.missing().empty()) GTEST_SKIP() << pc.missing();
+//   ASSERT_EQ(pc.boot(floppy, {"build/pmode/selftest/PMTEST.EXE"}), "");
+//   pc.typeLine("B:");
+//   pc.typeLine("PMTEST");
+//   std::string screen = pc.waitFor("B:\\>", 30);
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_folder.h"
+
+namespace test_support {
+
+class QemuPc {
+ public:
+  QemuPc() = default;
+  QemuPc(const QemuPc&) = delete;
+  QemuPc& operator=(const QemuPc&) = delete;
+  ~QemuPc() { stop(); }
+
+  // "" when QEMU and mtools are here, else a one-line reason to skip.
+  static std::string missing() {
+    for (const char* p : {"qemu-system-i386", "mformat", "mcopy"})
+      if (!haveProgram(p)) return std::string(p) + " is missing: apt-get install -y qemu-system-x86 mtools";
+    return "";
+  }
+
+  // Starts the PC from `boot_floppy` (copied: the original is never
+  // written) with `files` on B:, and waits until DOS shows `prompt`; "" or
+  // what went wrong.
+  std::string boot(const std::string& boot_floppy, const std::vector<std::string>& files,
+                   const std::string& prompt = "A:\\>", int seconds = 60, const std::string& cpu = "486") {
+    const std::string a = folder_.file("a.img"), b = folder_.file("b.img");
+    std::error_code e;
+    std::filesystem::copy_file(boot_floppy, a, e);
+    if (e) return "cannot copy " + boot_floppy + ": " + e.message();
+    ProgramRun made = runProgram("mformat -C -f 1440 -v OURS -i " + quoted(b) + " ::");
+    if (!made.ok()) return "mformat: " + made.said();
+    for (const std::string& f : files) {
+      ProgramRun copied = runProgram("mcopy -i " + quoted(b) + " " + quoted(f) + " ::/");
+      if (!copied.ok()) return "mcopy " + f + ": " + copied.said();
+    }
+    const std::vector<std::string> args = {
+        "qemu-system-i386", "-cpu", cpu, "-m", "4", "-nodefaults", "-vga", "std", "-display", "none",
+        "-drive", "file=" + a + ",if=floppy,index=0,format=raw", "-drive", "file=" + b + ",if=floppy,index=1,format=raw",
+        "-boot", "a", "-monitor", "stdio", "-serial", "none", "-parallel", "none"};
+    if (!launch(args)) return "qemu-system-i386 did not start";
+    const std::string banner = readUntilPrompt();
+    if (pid_ <= 0) return "qemu-system-i386 ended: " + banner + pending_;
+    if (waitFor(prompt, seconds).find(prompt) != std::string::npos) return "";
+    return "DOS did not show " + prompt + " within " + std::to_string(seconds) + " s:\n" + screen();
+  }
+
+  // A QEMU monitor command ("eject -f floppy0": A:'s disk out) and what it
+  // answered, up to the next prompt (at most 10 s); "" when QEMU has gone.
+  std::string monitor(const std::string& command) {
+    if (pid_ <= 0) return "";
+    const std::string line = command + "\n";
+    if (::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";
+    return readUntilPrompt();
+  }
+
+  // QEMU's key names ("ret", "alt-x", "shift-a"), one after the other.
+  void keys(const std::vector<std::string>& names) {
+    for (const std::string& k : names) monitor("sendkey " + k + " 30");
+  }
+  // `text` typed as on a US keyboard, then Enter.
+  void typeLine(const std::string& text) {
+    std::vector<std::string> names;
+    for (char c : text) names.push_back(keyName(c));
+    names.push_back("ret");
+    keys(names);
+  }
+
+  // The text screen: 25 lines, trailing blanks cut, joined by '\n'.
+  std::string screen() {
+    const std::string dump = monitor("xp /2000hx 0xb8000");
+    static const std::regex row(R"(^[0-9a-f]+:((?: 0x[0-9a-f]{4})+))", std::regex::multiline);
+    std::vector<uint16_t> cells;
+    for (std::sregex_iterator i(dump.begin(), dump.end(), row), end; i != end; ++i) {
+      const std::string words = (*i)[1];
+      for (size_t at = words.find("0x"); at != std::string::npos; at = words.find("0x", at + 2))
+        cells.push_back(static_cast<uint16_t>(std::stoul(words.substr(at + 2, 4), nullptr, 16)));
+    }
+    std::string text;
+    for (size_t r = 0; r < 25; ++r) {
+      std::string line;
+      for (size_t c = 0; c < 80 && r * 80 + c < cells.size(); ++c) {
+        const unsigned char ch = static_cast<unsigned char>(cells[r * 80 + c] & 0xFF);
+        line += ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : ' ';
+      }
+      line.erase(line.find_last_not_of(' ') + 1);
+      text += line + "\n";
+    }
+    return text;
+  }
+  // The attribute byte of a cell.
+  uint8_t attributeAt(int row, int column) {
+    const std::string dump = monitor("xp /1bx " + std::to_string(0xB8000 + row * 160 + column * 2 + 1));
+    const size_t at = dump.find(": 0x");
+    return at == std::string::npos ? 0 : static_cast<uint8_t>(std::stoul(dump.substr(at + 4, 2), nullptr, 16));
+  }
+
+  // The screen once it shows `text` (looked at every 100 ms for up to
+  // `seconds`); what it showed last otherwise.
+  std::string waitFor(const std::string& text, int seconds = 30) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::string s;
+    while (pid_ > 0) {
+      s = screen();
+      if (s.find(text) != std::string::npos || std::chrono::steady_clock::now() > until) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return s;
+  }
+
+  // Ends the PC; then B:'s files can be read.
+  void stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    ::close(to_);
+    ::close(from_);
+  }
+  // A file of B: (after stop()); "" when there is none.
+  std::string fileOnB(const std::string& name) {
+    const std::string out = folder_.file("from-b");
+    std::filesystem::remove(out);
+    runProgram("mcopy -n -i " + quoted(folder_.file("b.img")) + " ::/" + quoted(name) + " " + quoted(out));
+    return std::filesystem::exists(out) ? readFile(out) : "";
+  }
+
+ private:
+  static std::string keyName(char c) {
+    if (c >= 'a' && c <= 'z') return std::string(1, c);
+    if (c >= 'A' && c <= 'Z') return "shift-" + std::string(1, static_cast<char>(c - 'A' + 'a'));
+    if (c >= '0' && c <= '9') return std::string(1, c);
+    switch (c) {
+      case ' ': return "spc";
+      case ':': return "shift-semicolon";
+      case ';': return "semicolon";
+      case '\\': return "backslash";
+      case '/': return "slash";
+      case '.': return "dot";
+      case ',': return "comma";
+      case '-': return "minus";
+      case '_': return "shift-minus";
+      case '=': return "equal";
+      case '>': return "shift-dot";
+      case '<': return "shift-comma";
+      case '*': return "shift-8";
+      case '?': return "shift-slash";
+      default: return "spc";
+    }
+  }
+
+  bool launch(const std::vector<std::string>& args) {
+    int in[2], out[2];
+    if (::pipe(in) != 0) return false;
+    if (::pipe(out) != 0) return false;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      ::dup2(out[1], 2);
+      ::close(in[1]);
+      ::close(out[0]);
+      ::setenv("TMPDIR", folder_.str().c_str(), 1);  // anything QEMU makes goes with the folder
+      std::vector<char*> argv;
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execvp(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    to_ = in[1];
+    from_ = out[0];
+    return pid_ > 0;
+  }
+
+  std::string readUntilPrompt() {
+    static const std::string kPrompt = "(qemu) ";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      const size_t at = pending_.find(kPrompt);
+      if (at != std::string::npos) {
+        std::string answer = pending_.substr(0, at);
+        pending_.erase(0, at + kPrompt.size());
+        return answer;
+      }
+      const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+      if (left <= 0) return "";
+      pollfd p{from_, POLLIN, 0};
+      if (::poll(&p, 1, left) <= 0) return "";
+      char buffer[4096];
+      const ssize_t n = ::read(from_, buffer, sizeof buffer);
+      if (n <= 0) {
+        stop();
+        return "";
+      }
+      pending_.append(buffer, static_cast<size_t>(n));
+    }
+  }
+
+  ScratchFolder folder_{"qemu-pc"};
+  pid_t pid_ = -1;
+  int to_ = -1, from_ = -1;
+  std::string pending_;
+};
+
+}  // namespace test_support
