@@ -1,10 +1,10 @@
 /* VELCDX.COM: one segment, loaded by DOS at PSP:0100h with CS = DS = ES = SS.
  * The first bytes jump to the start-up code. The resident part follows:
- * its code, constants, data and stack (its zeroed data is in the file as
- * zeros). The start-up code, its texts and data come last, behind
- * cdext_resident_end: DOS takes them back when the program stays resident,
- * and the sector buffers, which are first written after that, lie over
- * them. */
+ * its code and constants, two sector buffers, its data and stack (zeroed
+ * data and buffers are in the file as zeros). The start-up code, its texts
+ * and data come last, behind cdext_resident_end: DOS takes them back when
+ * the program stays resident, and further sector buffers, which are first
+ * written after that, lie over them. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(comEntry)
@@ -17,6 +17,13 @@ SECTIONS
     KEEP(*(.text.com_entry))
     *(EXCLUDE_FILE(*/startup/* */cdinfo/*) .text EXCLUDE_FILE(*/startup/* */cdinfo/*) .text.*)
     *(EXCLUDE_FILE(*/startup/* */cdinfo/*) .rodata EXCLUDE_FILE(*/startup/* */cdinfo/*) .rodata.*)
+    /* The first two sector buffers, between the code and what is written
+     * at every call: 4 KB, so that no 4 KB page holds both, wherever DOS
+     * loads the program (an emulator that translates code checks each
+     * write to a page holding translated code). */
+    . = ALIGN(16);
+    cdext_low_buffers = .;
+    . += 2 * 2048;
     *(EXCLUDE_FILE(*/startup/* */cdinfo/*) .data EXCLUDE_FILE(*/startup/* */cdinfo/*) .data.*)
     *(EXCLUDE_FILE(*/startup/* */cdinfo/*) .bss EXCLUDE_FILE(*/startup/* */cdinfo/*) .bss.* EXCLUDE_FILE(*/startup/* */cdinfo/*) COMMON)
     . = ALIGN(16);

@@ -94,13 +94,13 @@ const uint8_t* cachedSector(Drive& drive, uint32_t sector, uint16_t& error) {
   for (uint8_t i = 0; i < g_resident.bufferCount; ++i) {
     if (g_tagDrive[i] == tag && g_tagSector[i] == sector) {
       g_lastUse[i] = g_clock;
-      return g_resident.buffers + static_cast<uint16_t>(i) * kSectorBytes;
+      return sectorBuffer(i);
     }
     if (static_cast<uint16_t>(g_clock - g_lastUse[i]) > static_cast<uint16_t>(g_clock - g_lastUse[oldest])) oldest = i;
   }
   for (uint8_t i = 0; i < g_resident.bufferCount; ++i)
     if (g_tagDrive[i] == 0) oldest = i;
-  uint8_t* buffer = g_resident.buffers + static_cast<uint16_t>(oldest) * kSectorBytes;
+  uint8_t* buffer = sectorBuffer(oldest);
   g_tagDrive[oldest] = 0;
   error = readSectors(drive, sector, 1, farOf(buffer));
   if (error) return nullptr;

@@ -8,11 +8,18 @@
 
 #include "protocol/far_pointer.h"
 
+
+// Where the sector buffers are: two between the resident code and data, any
+// more from the end of the resident part on (com.ld).
+extern "C" uint8_t cdext_low_buffers[];
+extern "C" uint8_t cdext_resident_end[];
+
 namespace cdext {
 
 constexpr uint8_t kMaxDrives = 8;
 constexpr uint16_t kSectorBytes = 2048;
 constexpr uint8_t kLabelBytes = 11;
+constexpr uint8_t kLowBuffers = 2;
 
 struct Volume {
   bool known;              // read since the last media change
@@ -35,11 +42,16 @@ struct Resident {
   dosdev::FarPtr sda;
   uint8_t driveCount;
   Drive drives[kMaxDrives];
-  uint8_t bufferCount;
-  uint8_t* buffers;        // bufferCount sectors, behind the resident code
+  uint8_t bufferCount;     // kLowBuffers of them between the code and the data, the rest behind the data
 };
 
 extern Resident g_resident;
+
+// Sector buffer `i`'s 2048 bytes.
+inline uint8_t* sectorBuffer(uint8_t i) {
+  return i < kLowBuffers ? cdext_low_buffers + static_cast<uint16_t>(i) * kSectorBytes
+                         : cdext_resident_end + static_cast<uint16_t>(i - kLowBuffers) * kSectorBytes;
+}
 
 // The drive a letter (0 is A:) belongs to, or nullptr.
 Drive* driveOfLetter(uint8_t letter);
@@ -48,5 +60,3 @@ Drive* driveOfLetter(uint8_t letter);
 
 // The previous int 2Fh handler (offset, segment), which the entry jumps to.
 extern "C" dosdev::FarPtr cdext_prev_int2f;
-// Where the sector buffers start: the end of the resident code and data.
-extern "C" uint8_t cdext_resident_end[];

@@ -112,10 +112,9 @@ uint8_t install() {
     }
   }
   const uint16_t resident_end = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(cdext_resident_end));
-  uint8_t most = static_cast<uint8_t>((kSegmentBytes - resident_end) / kSectorBytes - 1);
+  uint8_t most = static_cast<uint8_t>((kSegmentBytes - resident_end) / kSectorBytes - 1 + kLowBuffers);
   if (most > kMaxBuffers) most = kMaxBuffers;
   r.bufferCount = s.buffers < most ? s.buffers : most;
-  r.buffers = cdext_resident_end;
   r.sda = swappableDataArea();
 
   // Nothing has been changed until here.
@@ -137,7 +136,8 @@ uint8_t install() {
   }
   cdext_prev_int2f = interruptVector(0x2F);
   setInterruptVector(0x2F, farOf(reinterpret_cast<const void*>(&cdextInt2f)));
-  const uint32_t resident_bytes = resident_end + static_cast<uint32_t>(r.bufferCount) * kSectorBytes;
+  const uint32_t resident_bytes =
+      resident_end + static_cast<uint32_t>(r.bufferCount > kLowBuffers ? r.bufferCount - kLowBuffers : 0) * kSectorBytes;
   if (s.verbose) {
     putText("VELCDX: ");
     cdinfo::putDecimal(r.bufferCount);
