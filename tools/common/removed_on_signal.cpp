@@ -20,7 +20,6 @@ constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 char g_paths[kSlots][PATH_MAX];
 std::atomic<bool> g_used[kSlots];
 struct sigaction g_before[kSignalCount];
-std::atomic<bool> g_installed{false};
 
 void onSignal(int signal) {
   for (int i = 0; i < kSlots; ++i)
@@ -30,8 +29,10 @@ void onSignal(int signal) {
   ::raise(signal);
 }
 
-void installOnce() {
-  if (g_installed.exchange(true)) return;
+// Ours in front of whatever the program set since (a terminal's restore,
+// say), which then runs after it; taken again at each registration, so the
+// order the two were set in does not matter.
+void takeSignals() {
   struct sigaction action = {};
   action.sa_handler = onSignal;
   // The others wait while the files go (kill sends its signal to the
@@ -39,19 +40,25 @@ void installOnce() {
   // the one raised again is taken as the handler returns.
   sigemptyset(&action.sa_mask);
   for (int s : kSignals) sigaddset(&action.sa_mask, s);
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &action.sa_mask, &before);
   for (int i = 0; i < kSignalCount; ++i) {
-    ::sigaction(kSignals[i], nullptr, &g_before[i]);
-    // A signal the program was started ignoring stays ignored.
-    if (g_before[i].sa_handler == SIG_IGN) continue;
+    struct sigaction now = {};
+    ::sigaction(kSignals[i], nullptr, &now);
+    if (now.sa_handler == onSignal) continue;
+    // A signal the program ignores stays ignored.
+    if (now.sa_handler == SIG_IGN) continue;
+    g_before[i] = now;
     ::sigaction(kSignals[i], &action, nullptr);
   }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace
 
 RemovedOnSignal::RemovedOnSignal(const std::string& path) {
   if (path.size() >= PATH_MAX) return;
-  installOnce();
+  takeSignals();
   for (int i = 0; i < kSlots; ++i) {
     if (g_used[i].load()) continue;
     std::memcpy(g_paths[i], path.c_str(), path.size() + 1);
