@@ -73,6 +73,7 @@ class RealDos {
   // The screen's line at the cursor (what a prompt or a program shows there).
   std::string cursorLine() const;
   const sim::PcBios& bios() const { return *bios_; }
+  sim::BiosDisks& disks() { return bios_->disks(); }
   sim::RealModeCpu& cpu() { return *cpu_; }
   char bootDrive() const { return boot_letter_; }
 

@@ -15,6 +15,7 @@ constexpr uint8_t kHardDisk = 0x80;
 constexpr uint8_t kOk = 0x00;
 constexpr uint8_t kBadCommand = 0x01;
 constexpr uint8_t kSectorNotFound = 0x04;
+constexpr uint8_t kTimeOut = 0x80;  // the drive did not answer: not ready
 constexpr uint8_t kFloppyTypeAnswer = 0x02;  // floppy with change line
 constexpr uint8_t kHardDiskTypeAnswer = 0x03;
 constexpr uint8_t k144MbDriveType = 0x04;
@@ -102,6 +103,10 @@ InterruptServer::Outcome BiosDisks::serve(RealModeRegisters& r, uint16_t& flags)
       if (sector == 0 || sector > g.sectors || head >= g.heads || cylinder >= g.cylinders || count == 0) {
         setAl(r, 0);
         return finish(kSectorNotFound);
+      }
+      if (!(number & kHardDisk) && floppy_not_ready_) {
+        setAl(r, 0);
+        return finish(kTimeOut);
       }
       const uint64_t lba = (static_cast<uint64_t>(cylinder) * g.heads + head) * g.sectors + sector - 1;
       if (function != 0x04 && !transfer(*disk, lba, count, linearAddress(r.es, static_cast<uint16_t>(r.ebx)), function == 0x03)) {

@@ -43,6 +43,9 @@ class BiosDisks {
   void setFloppy(std::optional<DiskImage> image) { floppy_ = std::move(image); }
   void setHardDisk(std::optional<DiskImage> image) { hard_disk_ = std::move(image); }
   const std::optional<DiskImage>& floppy() const { return floppy_; }
+  // The floppy drive without a disk it can read (its door open): reads and
+  // writes time out, as DOS then sees a drive that is not ready.
+  void setFloppyNotReady(bool not_ready) { floppy_not_ready_ = not_ready; }
   const std::optional<DiskImage>& hardDisk() const { return hard_disk_; }
 
   // Where the diskette parameter table is (INT 1Eh's vector points there).
@@ -63,6 +66,7 @@ class BiosDisks {
   std::optional<DiskImage> floppy_;
   std::optional<DiskImage> hard_disk_;
   uint64_t accesses_ = 0;
+  bool floppy_not_ready_ = false;
 };
 
 }  // namespace sim

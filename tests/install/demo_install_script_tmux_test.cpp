@@ -53,6 +53,24 @@ class DemoInstallScript : public TmuxDemoPc {
     expectScreen("Installation Complete !");
     keys("Enter");
   }
+  // After dos-boot's own start-up has ended: the installed PC under the real
+  // kernel, where the extension program itself gives the drive its letter
+  // (dos-boot's start-up said so under the program's name) and a folder of
+  // the demo disc is listed through it; then Ctrl-D ends that PC too.
+  void realDosListsTheDisc() {
+    std::string s;
+    for (int i = 0; i < 750; ++i) {
+      s = screen();
+      if (s.find("Drive D: = Driver KORVEX") != std::string::npos && s.find("- CD-ROM Extensions") == std::string::npos &&
+          s.find("\nC:\\>") != std::string::npos)
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(s.find("- CD-ROM Extensions"), std::string::npos) << "the real DOS never started\n" << s;
+    EXPECT_NE(s.find("Device Name        : KORVEX"), std::string::npos) << s;
+    say("DIR D:\\DOCS", "DATA     BIN");
+    keys("C-d");
+  }
   void say(const std::string& line, const std::string& answer) {
     type(line);
     keys("Enter");
@@ -123,11 +141,8 @@ TEST_F(DemoInstallScript, ARealDosStartsTheInstalledPcAfterTheInstall) {
   expectScreen("D:\\>");
   type("exit");
   keys("Enter");
-  std::string s = expectScreen("Driver:  KORVEX");
-  EXPECT_NE(s.find("Device Name        : KORVEX"), std::string::npos) << s;
-  s = expectScreen("C:\\>");
-  keys("C-d");
-  s = expectScreen("DEMO-ENDED-");
+  realDosListsTheDisc();
+  const std::string s = expectScreen("DEMO-ENDED-");
   EXPECT_NE(s.find("DEMO-ENDED-0"), std::string::npos) << s;
 }
 
@@ -155,8 +170,7 @@ TEST_F(DemoInstallScript, ARealDosRunsTheDisksInstallExe) {
             std::string::npos);
   type("exit");
   keys("Enter");
-  expectScreen("Driver:  KORVEX");
-  keys("C-d");
+  realDosListsTheDisc();
   s = expectScreen("DEMO-ENDED-");
   EXPECT_NE(s.find("DEMO-ENDED-0"), std::string::npos) << s;
 }

@@ -43,7 +43,16 @@ struct ScreenKey {
   const char* shows;
   uint16_t bios_key;
   uint16_t tv_key;
+  // Done to the PC first: the floppy drive made ready or not.
+  void (*before_dos)(boot::RealDos&) = nullptr;
+  void (*before_linux)() = nullptr;
 };
+
+// The floppy's door opened, and closed again, on either PC.
+void openFloppyDoor(boot::RealDos& pc) { pc.disks().setFloppyNotReady(true); }
+void closeFloppyDoor(boot::RealDos& pc) { pc.disks().setFloppyNotReady(false); }
+void openFloppyDoorOnLinux() { dos::machine().faults(0).not_ready = true; }
+void closeFloppyDoorOnLinux() { dos::machine().faults(0).not_ready = false; }
 
 ScreenKey typed(const char* shows, char c) { return {shows, sim::Keyboard::keyFor(c), static_cast<uint8_t>(c)}; }
 std::vector<ScreenKey> typedText(const char* shows, const std::string& text) {
@@ -107,6 +116,15 @@ const std::vector<Flow> kFlows = {
      {kIntroOk, {kInstallMenu, 0x011B, kbEsc}, {"Install", 0x011B, kbEsc}, {"Install", 0x4400, kbF10},
       {"Install", 0x1C0D, kbEnter}, {"About...", 0x1C0D, kbEnter}, {"All rights reserved.", 0x1C0D, kbEnter},
       {"Install", 0x2D00, kbAltX}}},
+    // The floppy's door opened as the copy starts: DOS's critical error
+    // reaches the installer's handler, whose box names the drive; with the
+    // door closed again and the box confirmed, the failed open ends the
+    // install with C: as it was.
+    {"FloppyNotReadyAsTheCopyStarts", "",
+     {kIntroOk, typed(kInstallMenu, 'e'),
+      {"Ready to begin file transfer and", 0x1C0D, kbEnter, openFloppyDoor, openFloppyDoorOnLinux},
+      {"Drive not ready on drive A:", 0x1C0D, kbEnter, closeFloppyDoor, closeFloppyDoorOnLinux},
+      {"Installation Error !", 0x1C0D, kbEnter}}},
     {"QuitFromTheInstallMenu", "", {kIntroOk, kQuit}},
 };
 
@@ -193,6 +211,7 @@ class InstallExeRealDos : public ::testing::Test {
       }
       if (next == keys.size()) return false;
       idle_waits = 0;
+      if (keys[next].before_dos != nullptr) keys[next].before_dos(pc);
       Cells cells(80 * 25);
       for (size_t i = 0; i < cells.size(); ++i) cells[i] = memory.read16(0xB8000 + 2 * static_cast<uint32_t>(i));
       dos_screens.push_back(cells);
@@ -219,13 +238,14 @@ class InstallExeRealDos : public ::testing::Test {
     THeadlessBackEnd screen{80, 25};
     TScreen::setBackEnd(&screen);
     for (const ScreenKey& k : keys) {
-      screen.pushCall([&] {
+      screen.pushCall([this, &screen, before = k.before_linux] {
         Cells cells(80 * 25);
         for (size_t i = 0; i < cells.size(); ++i) {
           const TScreenCell c = screen.cell(static_cast<int>(i % 80), static_cast<int>(i / 80));
           cells[i] = static_cast<uint16_t>((c.attr << 8) | (c.ch == 0 ? ' ' : c.ch));
         }
         linux_screens.push_back(cells);
+        if (before != nullptr) before();
       });
       screen.pushKey(k.tv_key);
     }

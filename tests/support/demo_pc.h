@@ -13,7 +13,7 @@ inline std::filesystem::path builtDistributionDisk() {
   return std::filesystem::path(CDROM_BINARY_DIR) / "dist/floppy";
 }
 
-// INSTALL.DAT's entry 1 on that disk, the program AUTOEXEC.BAT starts ("CDINFO.COM").
+// INSTALL.DAT's entry 1 on that disk, the program AUTOEXEC.BAT starts ("VELCDX.COM").
 inline std::string distributionExtensionName() {
   return std::filesystem::path(CDROM_DIST_EXTENSION_FILE).filename().string();
 }

@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, DosBootRealDosLimit,
     ::testing::Values(LimitCase{"PcTime", "--pc-time-limit 5",
                                 "stopped by the PC-time limit: the PC ran 5 s of its time without waiting for a key"},
-                      LimitCase{"RealTime", "--pc-time-limit 0 --real-time-limit 1",
-                                "stopped by the real-time limit: the run took 1 s of real time"}),
+                      LimitCase{"RealTime", "--pc-time-limit 0 --real-time-limit 6",
+                                "stopped by the real-time limit: the run took 6 s of real time"}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DosBootRealDos, OptionsAndImagesItCannotUse) {

@@ -119,15 +119,16 @@ TEST_F(InstalledPc, ExpressInstallThenStartUpWithADisc) {
 }
 
 // The same installed PC under a real DOS kernel and shell: the kernel loads
-// the driver from the installed CONFIG.SYS line, and the installed
-// AUTOEXEC.BAT line runs the disk's CDINFO.COM, our own DOS program, which
-// reads the disc's volume through the driver.
-TEST_F(InstalledPc, ExpressInstallThenRealDosRunsOurProgramThroughTheDriver) {
+// the driver from the installed CONFIG.SYS line, the installed AUTOEXEC.BAT
+// line starts the disk's extension program, which gives the drive its
+// letter, and the disc's root is listed through it as isoinfo lists it.
+TEST_F(InstalledPc, ExpressInstallThenRealDosGivesTheDiscItsLetter) {
   const char* floppy = std::getenv("DOS_BOOT_FLOPPY");
   if (floppy == nullptr || !fs::is_regular_file(floppy)) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
   expressInstall();
   ASSERT_NE(installerSaid_.find("Installation Complete !"), std::string::npos) << installerSaid_;
-  test_support::writeFile(root_.path() / "tree" / "README.TXT", "on the disc\r\n");
+  for (const char* f : {"README.TXT", "SETUP/INSTALL.TXT"})
+    test_support::writeFile(root_.path() / "tree" / f, std::string("on the disc: ") + f + "\r\n");
   const std::string image = (root_.path() / "disc.iso").string();
   const test_support::ProgramRun made = test_support::genisoimage((root_.path() / "tree").string(), "INSTALLED", image);
   ASSERT_EQ(made.exitStatus, 0) << made.err;
@@ -137,18 +138,30 @@ TEST_F(InstalledPc, ExpressInstallThenRealDosRunsOurProgramThroughTheDriver) {
   options.discPath = image;
   options.bootFloppy = floppy;
   options.transcript = true;
+  options.lines = {"DIR D:\\"};
   std::ostringstream screen, errors;
   EXPECT_EQ(dosboot::runRealDos(options, screen, errors), 0) << errors.str();
   const std::string shown = screen.str();
   EXPECT_NE(shown.find("  Device Name        : KORVEX\r\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("  I/O Port           : 0300\r\n"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("Driver:  KORVEX\r\n"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("Volume:  INSTALLED\r\n"), std::string::npos) << shown;
-  const test_support::ProgramRun info = test_support::runProgram("isoinfo -d -i " + test_support::quoted(image));
-  const size_t at = info.out.find("Volume size is: ");
-  ASSERT_NE(at, std::string::npos) << info.out;
-  const std::string blocks = info.out.substr(at + 16, info.out.find('\n', at) - at - 16);
-  EXPECT_NE(shown.find("Size:    " + blocks + " sectors\r\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Drive D: = Driver KORVEX unit 0"), std::string::npos) << shown;
+  const size_t dir = shown.find("C:\\>DIR D:\\");
+  ASSERT_NE(dir, std::string::npos) << shown;
+  EXPECT_NE(shown.find("Volume in drive D is INSTALLED", dir), std::string::npos) << shown;
+  // Each entry isoinfo lists, as a line of the real DIR: NAME EXT and its size or <DIR>.
+  const dirlisting::Listing expected = dirlisting::isoinfoRoot(image);
+  EXPECT_EQ(expected, (dirlisting::Listing{{"README.TXT", 25}, {"SETUP", -1}})) << "isoinfo's view of the image";
+  for (const auto& [name, size] : expected) {
+    const size_t dot = name.find('.');
+    std::string base = name.substr(0, dot), ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    base.resize(8, ' ');
+    ext.resize(3, ' ');
+    const size_t line = shown.find("\n" + base + " " + ext, dir);
+    ASSERT_NE(line, std::string::npos) << name << "\n" << shown.substr(dir);
+    const std::string text = shown.substr(line + 1, shown.find('\n', line + 1) - line - 1);
+    EXPECT_NE(text.find(size < 0 ? std::string(" <DIR> ") : " " + std::to_string(size) + " "), std::string::npos)
+        << text;
+  }
 }
 
 }  // namespace
