@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "driver/entries.h"
 #include "host/host_platform.h"
-#include "driver/request/dispatch.h"
 #include "sim/pc/pc.h"
 
 namespace hostplatform {

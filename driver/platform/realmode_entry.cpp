@@ -15,8 +15,8 @@
 // int 21h calls of the start-up report.
 #include <stddef.h>
 
+#include "driver/entries.h"
 #include "driver/image.h"
-#include "driver/request/dispatch.h"
 
 namespace {
 constexpr driver::DriverImage kImageAtLoad = driver::initialImage();

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "driver/entries.h"
 #include "driver/platform/platform.h"
 #include "protocol/request_packets.h"
 
@@ -13,10 +14,6 @@ namespace driver {
 // The request layer speaks the device driver interface throughout.
 using namespace dosdev;
 using platform::FarPtr;
-
-// Entries. DOS calls strategy with the request, then interrupt.
-void strategyEntry(FarPtr request);
-void interruptEntry();
 
 // The fields of the request being served, each at its offset in the
 // packet's struct: requestByte(offsetof(ReadLongRequest, readMode)).

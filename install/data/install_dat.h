@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "install/data/install_dat_parser.h"
+#include "disk_info/install_dat_parser.h"
 
 // A file's date and time as DOS packs them (functions 5700h/5701h): the time
 // word first, then the date word, each filled from bit 0 up.

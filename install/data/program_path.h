@@ -1,9 +1,6 @@
-// Where the installer was started from: the distribution location that
-// INSTALL.DAT and the files to copy are read from.
+// The installer's name for where it was started from: `splitProgramPath`
+// lives in disk_info/, below the installer and dos-boot, which both take the
+// distribution location from a program's own path.
 #pragma once
 
-// Splits a DOS program path ("A:\INSTALL.EXE", "A:\SETUP\INSTALL.EXE") into
-// its drive ("A:") and directory ("\", "\SETUP\"). A path without a drive
-// or without a root is completed from the current drive and directory.
-// False when the parts do not fit (drive 3 bytes, directory 66 bytes).
-[[nodiscard]] bool splitProgramPath(const char* path, char* drive, char* dir);
+#include "disk_info/program_path.h"

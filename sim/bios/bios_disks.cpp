@@ -1,25 +1,32 @@
 #include "sim/bios/bios_disks.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
 
 #include "sim/bios/bios_data_area.h"
+#include "sim/bios/int13_records.h"
 #include "sim/cpu/register_parts.h"
 #include "sim/pc/memory.h"
 
 namespace sim {
 
 namespace {
+
+using int13::Function;
+using int13::kBadCommand;
+using int13::kOk;
+using int13::kSectorNotFound;
+using int13::kTimeOut;
+
 constexpr uint8_t kHardDisk = 0x80;
-// Status codes of INT 13h.
-constexpr uint8_t kOk = 0x00;
-constexpr uint8_t kBadCommand = 0x01;
-constexpr uint8_t kSectorNotFound = 0x04;
-constexpr uint8_t kTimeOut = 0x80;  // the drive did not answer: not ready
 constexpr uint8_t kFloppyTypeAnswer = 0x02;  // floppy with change line
 constexpr uint8_t kHardDiskTypeAnswer = 0x03;
 constexpr uint8_t k144MbDriveType = 0x04;
 constexpr uint16_t kExtensionsSignature = 0x55AA;
+constexpr uint16_t kExtensionsAnswer = 0xAA55;
+constexpr uint8_t kExtensionsVersion = 0x21;
+constexpr uint16_t kPacketCalls = 0x0001;  // 42h-44h, 47h, 48h
+constexpr uint32_t kLastChsCylinder = 1023;
 
 }  // namespace
 
@@ -66,123 +73,144 @@ bool BiosDisks::transfer(DiskImage& disk, uint64_t lba, uint32_t count, uint32_t
   return true;
 }
 
+InterruptServer::Outcome BiosDisks::finish(uint8_t drive, RealModeRegisters& r, uint16_t& flags, uint8_t status) {
+  setStatus(drive, status);
+  setAh(r, status);
+  if (status == kOk) {
+    flags &= static_cast<uint16_t>(~kCarryFlag);
+  } else {
+    flags |= kCarryFlag;
+  }
+  return Outcome::served;
+}
+
 InterruptServer::Outcome BiosDisks::serve(RealModeRegisters& r, uint16_t& flags) {
   ++accesses_;
-  const uint8_t function = ah(r);
   const uint8_t number = dl(r);
   DiskImage* disk = drive(number);
-  auto finish = [&](uint8_t status) {
-    setStatus(number, status);
-    setAh(r, status);
-    if (status == kOk) {
-      flags &= static_cast<uint16_t>(~kCarryFlag);
-    } else {
-      flags |= kCarryFlag;
-    }
-    return InterruptServer::Outcome::served;
-  };
-  if (function == 0x08 && disk == nullptr) return finish(kBadCommand);
-  if (disk == nullptr) return finish(kBadCommand);
-  const DiskGeometry& g = disk->geometry;
-  switch (function) {
-    case 0x00:  // reset
-    case 0x0D:
-      return finish(kOk);
-    case 0x01: {  // status of the last operation
-      const uint8_t last = memory_.read8(number & kHardDisk ? bda::kHardDiskStatus : bda::kFloppyStatus);
-      setAh(r, last);
-      return InterruptServer::Outcome::served;
-    }
-    case 0x02:
-    case 0x03:
-    case 0x04: {
-      const uint32_t cylinder = ch(r) | ((r.ecx & 0xC0) << 2);
-      const uint32_t sector = r.ecx & 0x3F;
-      const uint32_t head = dh(r);
-      const uint32_t count = al(r);
-      if (sector == 0 || sector > g.sectors || head >= g.heads || cylinder >= g.cylinders || count == 0) {
-        setAl(r, 0);
-        return finish(kSectorNotFound);
-      }
-      if (!(number & kHardDisk) && floppy_not_ready_) {
-        setAl(r, 0);
-        return finish(kTimeOut);
-      }
-      const uint64_t lba = (static_cast<uint64_t>(cylinder) * g.heads + head) * g.sectors + sector - 1;
-      if (function != 0x04 && !transfer(*disk, lba, count, linearAddress(r.es, static_cast<uint16_t>(r.ebx)), function == 0x03)) {
-        setAl(r, 0);
-        return finish(kSectorNotFound);
-      }
-      return finish(kOk);
-    }
-    case 0x08: {
-      const uint32_t last_cylinder = std::min<uint32_t>(g.cylinders - 1, 1023);
-      setLow16(r.ecx, static_cast<uint16_t>((last_cylinder & 0xFF) << 8 | ((last_cylinder >> 2) & 0xC0) | g.sectors));
-      const uint8_t drives = number & kHardDisk ? memory_.read8(bda::kHardDiskCount) : 1;
-      setLow16(r.edx, static_cast<uint16_t>((g.heads - 1) << 8 | drives));
-      if (!(number & kHardDisk)) {
-        r.ebx = (r.ebx & 0xFFFFFF00u) | k144MbDriveType;
-        r.es = kBiosSegment;
-        setLow16(r.edi, kParameterTableOffset);
-      }
-      setAl(r, 0);
-      return finish(kOk);
-    }
-    case 0x10:  // ready test
-    case 0x11:  // recalibrate
-      return finish(kOk);
-    case 0x15:
-      flags &= static_cast<uint16_t>(~kCarryFlag);
-      if (number & kHardDisk) {
-        const uint64_t sectors = g.totalSectors();
-        setAh(r, kHardDiskTypeAnswer);
-        setLow16(r.ecx, static_cast<uint16_t>(sectors >> 16));
-        setLow16(r.edx, static_cast<uint16_t>(sectors));
-      } else {
-        setAh(r, kFloppyTypeAnswer);
-      }
-      return InterruptServer::Outcome::served;
-    case 0x16:  // change line: the disk stays in
-      return finish(kOk);
-    case 0x41:
-      if (!(number & kHardDisk) || static_cast<uint16_t>(r.ebx) != kExtensionsSignature) return finish(kBadCommand);
-      setLow16(r.ebx, 0xAA55);
-      setLow16(r.ecx, 0x0001);  // the packet calls
-      flags &= static_cast<uint16_t>(~kCarryFlag);
-      setAh(r, 0x21);
-      return InterruptServer::Outcome::served;
-    case 0x42:
-    case 0x43:
-    case 0x44: {
-      if (!(number & kHardDisk)) return finish(kBadCommand);
-      const uint32_t packet = linearAddress(r.ds, static_cast<uint16_t>(r.esi));
-      const uint32_t count = memory_.read16(packet + 2);
-      const uint16_t offset = memory_.read16(packet + 4);
-      const uint16_t segment = memory_.read16(packet + 6);
-      const uint64_t lba = memory_.read32(packet + 8) | static_cast<uint64_t>(memory_.read32(packet + 12)) << 32;
-      if (function != 0x44 && !transfer(*disk, lba, count, linearAddress(segment, offset), function == 0x43)) {
-        memory_.write16(packet + 2, 0);
-        return finish(kSectorNotFound);
-      }
-      return finish(kOk);
-    }
-    case 0x48: {
-      if (!(number & kHardDisk)) return finish(kBadCommand);
-      const uint32_t buffer = linearAddress(r.ds, static_cast<uint16_t>(r.esi));
-      if (memory_.read16(buffer) < 0x1A) return finish(kBadCommand);
-      memory_.write16(buffer, 0x1A);
-      memory_.write16(buffer + 2, 0x0002);  // the geometry is valid
-      memory_.write32(buffer + 4, g.cylinders);
-      memory_.write32(buffer + 8, g.heads);
-      memory_.write32(buffer + 12, g.sectors);
-      memory_.write32(buffer + 16, static_cast<uint32_t>(g.totalSectors()));
-      memory_.write32(buffer + 20, static_cast<uint32_t>(g.totalSectors() >> 32));
-      memory_.write16(buffer + 24, kDiskSectorBytes);
-      return finish(kOk);
-    }
-    default:
-      return InterruptServer::Outcome::unsupported;
+  if (disk == nullptr) return finish(number, r, flags, kBadCommand);
+  switch (static_cast<Function>(ah(r))) {
+    case Function::reset:
+    case Function::lastStatus:
+    case Function::resetHardDisk:
+    case Function::readyTest:
+    case Function::recalibrate:
+    case Function::changeLine:
+      return serveStatus(number, r, flags);
+    case Function::readSectors:
+    case Function::writeSectors:
+    case Function::verifySectors:
+      return serveChs(number, *disk, r, flags);
+    case Function::driveParameters:
+    case Function::diskType:
+      return serveParameters(number, *disk, r, flags);
+    case Function::extensionsCheck:
+    case Function::extendedRead:
+    case Function::extendedWrite:
+    case Function::extendedVerify:
+    case Function::extendedParameters:
+      return serveExtensions(number, *disk, r, flags);
   }
+  return Outcome::unsupported;
+}
+
+InterruptServer::Outcome BiosDisks::serveStatus(uint8_t number, RealModeRegisters& r, uint16_t& flags) {
+  if (static_cast<Function>(ah(r)) == Function::lastStatus) {
+    setAh(r, memory_.read8(number & kHardDisk ? bda::kHardDiskStatus : bda::kFloppyStatus));
+    return Outcome::served;
+  }
+  // Resets, the ready test, recalibration; the change line: the disk stays in.
+  return finish(number, r, flags, kOk);
+}
+
+InterruptServer::Outcome BiosDisks::serveChs(uint8_t number, DiskImage& disk, RealModeRegisters& r, uint16_t& flags) {
+  const DiskGeometry& g = disk.geometry;
+  const Function function = static_cast<Function>(ah(r));
+  const uint32_t cylinder = ch(r) | ((r.ecx & 0xC0) << 2);
+  const uint32_t sector = r.ecx & 0x3F;
+  const uint32_t head = dh(r);
+  const uint32_t count = al(r);
+  if (sector == 0 || sector > g.sectors || head >= g.heads || cylinder >= g.cylinders || count == 0) {
+    setAl(r, 0);
+    return finish(number, r, flags, kSectorNotFound);
+  }
+  if (!(number & kHardDisk) && floppy_not_ready_) {
+    setAl(r, 0);
+    return finish(number, r, flags, kTimeOut);
+  }
+  const uint64_t lba = (static_cast<uint64_t>(cylinder) * g.heads + head) * g.sectors + sector - 1;
+  if (function != Function::verifySectors &&
+      !transfer(disk, lba, count, linearAddress(r.es, static_cast<uint16_t>(r.ebx)), function == Function::writeSectors)) {
+    setAl(r, 0);
+    return finish(number, r, flags, kSectorNotFound);
+  }
+  return finish(number, r, flags, kOk);
+}
+
+InterruptServer::Outcome BiosDisks::serveParameters(uint8_t number, DiskImage& disk, RealModeRegisters& r, uint16_t& flags) {
+  const DiskGeometry& g = disk.geometry;
+  const bool hard_disk = number & kHardDisk;
+  if (static_cast<Function>(ah(r)) == Function::diskType) {
+    flags &= static_cast<uint16_t>(~kCarryFlag);
+    if (hard_disk) {
+      const uint64_t sectors = g.totalSectors();
+      setAh(r, kHardDiskTypeAnswer);
+      setLow16(r.ecx, static_cast<uint16_t>(sectors >> 16));
+      setLow16(r.edx, static_cast<uint16_t>(sectors));
+    } else {
+      setAh(r, kFloppyTypeAnswer);
+    }
+    return Outcome::served;
+  }
+  // 08h: the last cylinder, sectors a track, the last head, the drives.
+  const uint32_t last_cylinder = std::min<uint32_t>(g.cylinders - 1, kLastChsCylinder);
+  setLow16(r.ecx, static_cast<uint16_t>((last_cylinder & 0xFF) << 8 | ((last_cylinder >> 2) & 0xC0) | g.sectors));
+  const uint8_t drives = hard_disk ? memory_.read8(bda::kHardDiskCount) : 1;
+  setLow16(r.edx, static_cast<uint16_t>((g.heads - 1) << 8 | drives));
+  if (!hard_disk) {
+    r.ebx = (r.ebx & 0xFFFFFF00u) | k144MbDriveType;
+    r.es = kBiosSegment;
+    setLow16(r.edi, kParameterTableOffset);
+  }
+  setAl(r, 0);
+  return finish(number, r, flags, kOk);
+}
+
+InterruptServer::Outcome BiosDisks::serveExtensions(uint8_t number, DiskImage& disk, RealModeRegisters& r, uint16_t& flags) {
+  if (!(number & kHardDisk)) return finish(number, r, flags, kBadCommand);
+  const Function function = static_cast<Function>(ah(r));
+  const uint32_t record = linearAddress(r.ds, static_cast<uint16_t>(r.esi));
+  if (function == Function::extensionsCheck) {
+    if (static_cast<uint16_t>(r.ebx) != kExtensionsSignature) return finish(number, r, flags, kBadCommand);
+    setLow16(r.ebx, kExtensionsAnswer);
+    setLow16(r.ecx, kPacketCalls);
+    flags &= static_cast<uint16_t>(~kCarryFlag);
+    setAh(r, kExtensionsVersion);
+    return Outcome::served;
+  }
+  if (function == Function::extendedParameters) {
+    if (memory_.read16(record) < sizeof(int13::DriveParameters)) return finish(number, r, flags, kBadCommand);
+    const DiskGeometry& g = disk.geometry;
+    int13::DriveParameters p{};
+    p.size = sizeof p;
+    p.flags = int13::kGeometryValid;
+    p.cylinders = g.cylinders;
+    p.heads = g.heads;
+    p.sectorsPerTrack = g.sectors;
+    p.totalSectors = g.totalSectors();
+    p.bytesPerSector = kDiskSectorBytes;
+    memory_.writeBlock(record, reinterpret_cast<const uint8_t*>(&p), sizeof p);
+    return finish(number, r, flags, kOk);
+  }
+  int13::DiskAddressPacket packet{};
+  memory_.readBlock(record, reinterpret_cast<uint8_t*>(&packet), sizeof packet);
+  if (function != Function::extendedVerify &&
+      !transfer(disk, packet.lba, packet.count, linearAddress(packet.bufferSegment, packet.bufferOffset),
+                function == Function::extendedWrite)) {
+    memory_.write16(record + offsetof(int13::DiskAddressPacket, count), 0);
+    return finish(number, r, flags, kSectorNotFound);
+  }
+  return finish(number, r, flags, kOk);
 }
 
 }  // namespace sim

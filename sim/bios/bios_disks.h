@@ -56,6 +56,15 @@ class BiosDisks {
   uint64_t accesses() const { return accesses_; }
 
  private:
+  using Outcome = InterruptServer::Outcome;
+  // The status in AH, the drive's byte of the BIOS data area and the carry flag.
+  Outcome finish(uint8_t number, RealModeRegisters& registers, uint16_t& flags, uint8_t status);
+  // One function per group: the status calls, CHS transfers, the drive's
+  // parameters and type, the extensions (the packet calls and 48h).
+  Outcome serveStatus(uint8_t number, RealModeRegisters& registers, uint16_t& flags);
+  Outcome serveChs(uint8_t number, DiskImage& disk, RealModeRegisters& registers, uint16_t& flags);
+  Outcome serveParameters(uint8_t number, DiskImage& disk, RealModeRegisters& registers, uint16_t& flags);
+  Outcome serveExtensions(uint8_t number, DiskImage& disk, RealModeRegisters& registers, uint16_t& flags);
   DiskImage* drive(uint8_t number);
   // Sectors between the image and memory; false past the end of the disk.
   bool transfer(DiskImage& disk, uint64_t lba, uint32_t count, uint32_t linear, bool write);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "install/data/install_dat_parser.h"
+#include "disk_info/install_dat_parser.h"
 #include "tests/support/case_names.h"
 #include "tests/support/demo_pc.h"
 #include "tests/support/run_program.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "install/data/install_dat_parser.h"
+#include "disk_info/install_dat_parser.h"
 
 namespace {
 

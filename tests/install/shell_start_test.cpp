@@ -10,7 +10,7 @@
 #include "dos/described_pc.h"
 #include "install/app/app_startup.h"
 #include "install/data/install_dat.h"
-#include "install/data/program_path.h"
+#include "disk_info/program_path.h"
 #include "shell_test_support.h"
 #include "tests/support/demo_pc.h"
 #include "tests/support/scratch_folder.h"

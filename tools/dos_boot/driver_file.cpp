@@ -1,22 +1,15 @@
 #include "tools/dos_boot/driver_file.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "protocol/device_header.h"
+#include "protocol/exe_header.h"
 #include "support/hex_text.h"
 
 namespace dosboot {
 
 namespace {
-
-// EXE header fields (the DOS linker's format) by offset.
-constexpr size_t kExeBytesInLastPage = 0x02;
-constexpr size_t kExePages = 0x04;
-constexpr size_t kExeRelocations = 0x06;
-constexpr size_t kExeHeaderParagraphs = 0x08;
-constexpr size_t kExeRelocationTable = 0x18;
-constexpr size_t kExeHeaderMinimum = 0x1C;
-constexpr uint32_t kPageBytes = 512;
 
 constexpr size_t kStrategyField = offsetof(dosdev::DeviceHeader, strategy);
 constexpr size_t kInterruptField = offsetof(dosdev::DeviceHeader, interrupt);
@@ -33,25 +26,33 @@ bool isExe(const std::vector<uint8_t>& f) {
   return f.size() >= 2 && ((f[0] == 'M' && f[1] == 'Z') || (f[0] == 'Z' && f[1] == 'M'));
 }
 
+// A record of the file's bytes at `at`; the caller has checked they are there.
+template <typename Record>
+Record recordAt(const std::vector<uint8_t>& bytes, size_t at) {
+  Record r;
+  std::memcpy(&r, bytes.data() + at, sizeof r);
+  return r;
+}
+
 std::string loadExe(const std::vector<uint8_t>& file, uint16_t loadSegment, std::vector<uint8_t>& out) {
-  if (file.size() < kExeHeaderMinimum) return "its EXE header is cut short";
-  const uint32_t header = static_cast<uint32_t>(le16(file, kExeHeaderParagraphs)) * 16;
-  const uint16_t pages = le16(file, kExePages);
-  const uint16_t lastPage = le16(file, kExeBytesInLastPage);
-  uint32_t image = static_cast<uint32_t>(pages) * kPageBytes;
-  if (lastPage != 0 && pages != 0) image -= kPageBytes - (lastPage % kPageBytes);
-  if (image < header || header < kExeHeaderMinimum) return "its EXE header gives impossible sizes";
+  if (file.size() < sizeof(dosdev::ExeHeader)) return "its EXE header is cut short";
+  const auto h = recordAt<dosdev::ExeHeader>(file, 0);
+  const uint32_t header = static_cast<uint32_t>(h.headerParagraphs) * 16;
+  uint32_t image = static_cast<uint32_t>(h.pages) * dosdev::kExePageBytes;
+  if (h.bytesInLastPage != 0 && h.pages != 0) image -= dosdev::kExePageBytes - (h.bytesInLastPage % dosdev::kExePageBytes);
+  if (image < header || header < sizeof(dosdev::ExeHeader)) return "its EXE header gives impossible sizes";
   image -= header;
   if (header + image > file.size()) {
     if (header > file.size()) return "the file is shorter than its EXE header says";
     image = static_cast<uint32_t>(file.size()) - header;  // DOS loads what there is
   }
   out.assign(file.begin() + header, file.begin() + header + image);
-  const uint16_t count = le16(file, kExeRelocations);
-  const size_t table = le16(file, kExeRelocationTable);
-  if (table + static_cast<size_t>(count) * 4 > file.size()) return "its relocation table runs past the end of the file";
-  for (uint16_t i = 0; i < count; ++i) {
-    const uint32_t at = static_cast<uint32_t>(le16(file, table + 4u * i)) + 16u * le16(file, table + 4u * i + 2);
+  const size_t table = h.relocationTable;
+  if (table + static_cast<size_t>(h.relocations) * sizeof(dosdev::ExeRelocation) > file.size())
+    return "its relocation table runs past the end of the file";
+  for (uint16_t i = 0; i < h.relocations; ++i) {
+    const auto fixup = recordAt<dosdev::ExeRelocation>(file, table + sizeof(dosdev::ExeRelocation) * i);
+    const uint32_t at = static_cast<uint32_t>(fixup.offset) + 16u * fixup.segment;
     if (at + 2 > out.size()) return "a relocation points outside the load module";
     const uint16_t fixed = static_cast<uint16_t>(le16(out, at) + loadSegment);
     out[at] = static_cast<uint8_t>(fixed);

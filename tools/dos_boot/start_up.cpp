@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "dos/file_stream.h"
-#include "install/data/install_dat_parser.h"
-#include "install/data/program_path.h"
+#include "disk_info/install_dat_parser.h"
+#include "disk_info/program_path.h"
 #include "sim/disc/disc_image.h"
 #include "tools/dos_boot/autoexec_bat.h"
 #include "tools/dos_boot/device_loading.h"

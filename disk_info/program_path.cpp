@@ -1,4 +1,4 @@
-#include "install/data/program_path.h"
+#include "disk_info/program_path.h"
 
 #include <ctype.h>
 #include <string.h>

@@ -1,4 +1,4 @@
-#include "install/data/install_dat_parser.h"
+#include "disk_info/install_dat_parser.h"
 
 #include <cctype>
 #include <cstdio>
