@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
   if (!file.empty() && isTheShippedDemoPc(file)) {
     fprintf(stderr,
             "install: %s is the demo PC as shipped, which an install would rewrite; run it on a copy:\n"
-            "  ./run demo install    (or: cp -r install/demo /tmp/pc && install --pc /tmp/pc/pc.toml)\n",
+            "  ./run demo install    (or: cp -r install/demo /tmp/pc && cp -r build/dist/floppy /tmp/pc/floppy\n"
+            "                         && install --pc /tmp/pc/pc.toml)\n",
             file.c_str());
     return 2;
   }

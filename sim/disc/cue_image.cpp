@@ -80,11 +80,16 @@ DiscOpenResult CueImage::fromText(const std::string& text, const std::string& fo
   for (const CueFile& cf : sheet.files) {
     std::string why;
     const std::string path = binPath(folder, cf.name, why);
-    std::unique_ptr<MappedFile> file = path.empty() ? nullptr : MappedFile::open(path, why);
-    if (!file) {
+    if (path.empty()) {
       result.error = lineError(cf.line, why);
       return result;
     }
+    support::Result<std::unique_ptr<MappedFile>> opened = MappedFile::open(path);
+    if (!opened.ok()) {
+      result.error = lineError(cf.line, opened.error());
+      return result;
+    }
+    std::unique_ptr<MappedFile> file = std::move(opened).value();
     const int fileIndex = static_cast<int>(disc->files_.size());
     uint64_t byteCursor = 0;   // file byte at positionCursor
     uint32_t positionCursor = 0;

@@ -30,8 +30,12 @@ std::string cutShortNotice(const std::string& path, const MappedFile& file, uint
 
 DiscOpenResult IsoImage::open(const std::string& path) {
   DiscOpenResult result;
-  std::unique_ptr<MappedFile> file = MappedFile::open(path, result.error);
-  if (!file) return result;
+  support::Result<std::unique_ptr<MappedFile>> opened = MappedFile::open(path);
+  if (!opened.ok()) {
+    result.error = opened.error();
+    return result;
+  }
+  std::unique_ptr<MappedFile> file = std::move(opened).value();
   if (file->sizeBytes() == 0) {
     result.error = path + " is empty";
     return result;

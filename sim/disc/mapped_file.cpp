@@ -15,23 +15,14 @@ MappedFile::~MappedFile() {
   if (fd_ >= 0) close(fd_);
 }
 
-std::unique_ptr<MappedFile> MappedFile::open(const std::string& path, std::string& error) {
+support::Result<std::unique_ptr<MappedFile>> MappedFile::open(const std::string& path) {
   std::unique_ptr<MappedFile> file(new MappedFile);
   file->path_ = path;
   file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file->fd_ < 0) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return nullptr;
-  }
+  if (file->fd_ < 0) return support::failure("cannot open " + path + ": " + std::strerror(errno));
   struct stat st;
-  if (fstat(file->fd_, &st) != 0) {
-    error = "cannot examine " + path + ": " + std::strerror(errno);
-    return nullptr;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = path + " is not a regular file";
-    return nullptr;
-  }
+  if (fstat(file->fd_, &st) != 0) return support::failure("cannot examine " + path + ": " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return support::failure(path + " is not a regular file");
   file->size_bytes_ = static_cast<uint64_t>(st.st_size);
   if (file->size_bytes_ > 0) {
     void* m = mmap(nullptr, file->size_bytes_, PROT_READ, MAP_PRIVATE, file->fd_, 0);

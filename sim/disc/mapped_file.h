@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "support/result.h"
+
 namespace sim {
 
 class MappedFile {
@@ -16,8 +18,8 @@ class MappedFile {
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
 
-  // Null and a reason ("cannot open x.bin: No such file or directory").
-  static std::unique_ptr<MappedFile> open(const std::string& path, std::string& error);
+  // The file, or why not ("cannot open x.bin: No such file or directory").
+  static support::Result<std::unique_ptr<MappedFile>> open(const std::string& path);
 
   uint64_t sizeBytes() const { return size_bytes_; }
   const std::string& path() const { return path_; }

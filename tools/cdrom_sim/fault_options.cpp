@@ -28,29 +28,25 @@ const FaultName kFaults[] = {
     {"lock-jammed", "", "once locked, the door cannot be unlocked"},
 };
 
-bool command(const std::string& text, uint8_t& out, std::string& error) {
+support::Result<uint8_t> command(const std::string& text) {
   auto v = parseHex(text, 0xFF);
-  if (!v) {
-    error = "'" + text + "' is not a drive command byte (hex 00-FF)";
-    return false;
-  }
-  out = static_cast<uint8_t>(*v);
-  return true;
+  if (!v) return support::failure("'" + text + "' is not a drive command byte (hex 00-FF)");
+  return static_cast<uint8_t>(*v);
 }
 
 }  // namespace
 
-bool applyFault(const std::string& option, sim::DriveFaults& f, std::string& error) {
+support::Result<void> applyFault(const std::string& option, sim::DriveFaults& f) {
   size_t eq = option.find('=');
   std::string name = option.substr(0, eq);
   std::string value = eq == std::string::npos ? "" : option.substr(eq + 1);
   std::string first = value.substr(0, value.find(':'));
   std::string second = value.find(':') == std::string::npos ? "" : value.substr(value.find(':') + 1);
-  uint8_t cmd = 0;
-
-  auto needValue = [&]() {
-    if (value.empty()) error = "--fault " + name + " needs a value";
-    return !value.empty();
+  const support::Failure noValue{"--fault " + name + " needs a value"};
+  // The command byte in `text`, for a fault that must have a value.
+  auto neededCommand = [&](const std::string& text) -> support::Result<uint8_t> {
+    if (value.empty()) return noValue;
+    return command(text);
   };
 
   if (name == "dead") {
@@ -59,62 +55,54 @@ bool applyFault(const std::string& option, sim::DriveFaults& f, std::string& err
     if (value.empty()) {
       f.refuseEveryCommand = true;
     } else {
-      if (!command(value, cmd, error)) return false;
-      f.refuseCommand = cmd;
+      const support::Result<uint8_t> cmd = command(value);
+      if (!cmd.ok()) return cmd.failure();
+      f.refuseCommand = cmd.value();
     }
   } else if (name == "refuse-params") {
-    if (!needValue() || !command(value, cmd, error)) return false;
-    f.refuseParametersOf = cmd;
+    const support::Result<uint8_t> cmd = neededCommand(value);
+    if (!cmd.ok()) return cmd.failure();
+    f.refuseParametersOf = cmd.value();
   } else if (name == "silent-after-ack") {
-    if (!needValue() || !command(value, cmd, error)) return false;
-    f.silentAfterAckOf = cmd;
+    const support::Result<uint8_t> cmd = neededCommand(value);
+    if (!cmd.ok()) return cmd.failure();
+    f.silentAfterAckOf = cmd.value();
   } else if (name == "fail") {
-    if (!needValue() || !command(first, cmd, error)) return false;
-    f.failCommand = cmd;
+    const support::Result<uint8_t> cmd = neededCommand(first);
+    if (!cmd.ok()) return cmd.failure();
+    f.failCommand = cmd.value();
     if (!second.empty()) {
       auto code = parseHex(second, 0xFF);
-      if (!code || *code == 0) {
-        error = "the completion code of --fault fail must be hex 01-FF";
-        return false;
-      }
+      if (!code || *code == 0) return support::failure("the completion code of --fault fail must be hex 01-FF");
       f.failCode = static_cast<uint8_t>(*code);
     }
   } else if (name == "cut-reply") {
-    if (!needValue() || !command(first, cmd, error)) return false;
+    const support::Result<uint8_t> cmd = neededCommand(first);
+    if (!cmd.ok()) return cmd.failure();
     auto n = parseDecimal(second, 255);
-    if (!n) {
-      error = "--fault cut-reply=CMD:N needs a byte count N";
-      return false;
-    }
-    f.cutReplyOf = cmd;
+    if (!n) return support::failure("--fault cut-reply=CMD:N needs a byte count N");
+    f.cutReplyOf = cmd.value();
     f.cutReplyAfterBytes = *n;
   } else if (name == "stop-after") {
-    auto n = needValue() ? parseDecimal(value, 65535) : std::nullopt;
-    if (!n) {
-      if (error.empty()) error = "--fault stop-after=N needs a sector count";
-      return false;
-    }
+    if (value.empty()) return noValue;
+    auto n = parseDecimal(value, 65535);
+    if (!n) return support::failure("--fault stop-after=N needs a sector count");
     f.stopAfterSectors = *n;
   } else if (name == "status-byte") {
-    auto status = needValue() ? parseHex(first, 0xFF) : std::nullopt;
+    if (value.empty()) return noValue;
+    auto status = parseHex(first, 0xFF);
     auto after = second.empty() ? std::optional<uint32_t>(0) : parseDecimal(second, 65535);
-    if (!status || !after) {
-      if (error.empty()) error = "--fault status-byte=BYTE[:N] needs a hex status byte and a sector count";
-      return false;
-    }
+    if (!status || !after)
+      return support::failure("--fault status-byte=BYTE[:N] needs a hex status byte and a sector count");
     const uint8_t byte = static_cast<uint8_t>(*status);
-    if (byte == 0) {
-      error = "--fault status-byte=00 would inject no error (00 means none); give a status byte 01-FF";
-      return false;
-    }
+    if (byte == 0)
+      return support::failure("--fault status-byte=00 would inject no error (00 means none); give a status byte 01-FF");
     f.statusInPlaceOfSector = byte;
     f.statusAfterSectors = *after;
   } else if (name == "unreadable") {
-    auto n = needValue() ? parseDecimal(value, sim::kAddressableFrames) : std::nullopt;
-    if (!n) {
-      if (error.empty()) error = "--fault unreadable=FRAME needs an absolute frame number";
-      return false;
-    }
+    if (value.empty()) return noValue;
+    auto n = parseDecimal(value, sim::kAddressableFrames);
+    if (!n) return support::failure("--fault unreadable=FRAME needs an absolute frame number");
     f.unreadableFrame = *n;
   } else if (name == "scramble-lead-in") {
     f.scrambleLeadIn = true;
@@ -123,10 +111,9 @@ bool applyFault(const std::string& option, sim::DriveFaults& f, std::string& err
   } else if (name == "lock-jammed") {
     f.lockJammed = true;
   } else {
-    error = "unknown fault '" + name + "' (--help lists them)";
-    return false;
+    return support::failure("unknown fault '" + name + "' (--help lists them)");
   }
-  return true;
+  return {};
 }
 
 void printFaultHelp(std::ostream& out) {

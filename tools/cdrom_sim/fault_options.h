@@ -5,11 +5,12 @@
 #include <string>
 
 #include "sim/devices/cd_drive_faults.h"
+#include "support/result.h"
 
 namespace tools {
 
-// False, with the reason in `error`, for a name or value it does not know.
-bool applyFault(const std::string& option, sim::DriveFaults& faults, std::string& error);
+// A failure that says why for a name or value it does not know.
+support::Result<void> applyFault(const std::string& option, sim::DriveFaults& faults);
 void printFaultHelp(std::ostream& out);
 
 }  // namespace tools

@@ -66,8 +66,8 @@ std::string binaryOption(ProgramOptions& o, const char* v) {
 
 std::string faultOption(ProgramOptions& o, const char* v) {
   if (!v) return "--fault needs a fault name";
-  std::string error;
-  return applyFault(v, o.session.faults, error) ? "" : error;
+  const support::Result<void> applied = applyFault(v, o.session.faults);
+  return applied.error();
 }
 
 std::string audioOutOption(ProgramOptions& o, const char* v) {

@@ -29,10 +29,10 @@ void onSignal(int signal) {
   ::raise(signal);
 }
 
-// Ours in front of whatever the program set since (a terminal's restore,
-// say), which then runs after it; taken again at each registration, so the
-// order the two were set in does not matter.
-void takeSignals() {
+// Puts the handler in front of whatever handles each signal now. Done at
+// every new path, not once: a handler the program set after the last one
+// (its own clean-up) would otherwise replace this one and leave the file.
+void installInFront() {
   struct sigaction action = {};
   action.sa_handler = onSignal;
   // The others wait while the files go (kill sends its signal to the
@@ -40,8 +40,6 @@ void takeSignals() {
   // the one raised again is taken as the handler returns.
   sigemptyset(&action.sa_mask);
   for (int s : kSignals) sigaddset(&action.sa_mask, s);
-  sigset_t before;
-  ::sigprocmask(SIG_BLOCK, &action.sa_mask, &before);
   for (int i = 0; i < kSignalCount; ++i) {
     struct sigaction now = {};
     ::sigaction(kSignals[i], nullptr, &now);
@@ -51,14 +49,13 @@ void takeSignals() {
     g_before[i] = now;
     ::sigaction(kSignals[i], &action, nullptr);
   }
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace
 
 RemovedOnSignal::RemovedOnSignal(const std::string& path) {
   if (path.size() >= PATH_MAX) return;
-  takeSignals();
+  installInFront();
   for (int i = 0; i < kSlots; ++i) {
     if (g_used[i].load()) continue;
     std::memcpy(g_paths[i], path.c_str(), path.size() + 1);
