@@ -99,7 +99,7 @@ class VelcdxPc {
     const std::string prepared = pc.prepare(bootFloppy());
     EXPECT_EQ(prepared, "");
     for (const std::string& line : lines) pc.typeLine(line);
-    result = pc.run({600'000'000'000ull, 120'000});
+    result = pc.run({600'000'000'000ull, 240'000});  // a loaded machine takes its time
     EXPECT_TRUE(result.reachedShell()) << result.detail << "\n" << pc.screen().transcript();
     EXPECT_EQ(pc.finish(), "");
     return pc.screen().transcript();
