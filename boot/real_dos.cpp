@@ -171,6 +171,11 @@ RealDosResult RealDos::runOnce(const sim::BootRunLimits& limits) {
     result.detail = "the PC ran " + std::to_string(limits.virtualNs / 1'000'000'000) + " s of its time without waiting for a key " + r.detail;
     return result;
   }
+  if (r.stop == sim::CpuStop::stopRequested) {
+    result.end = RealDosEnd::stopRequested;
+    result.detail = "stopped when asked " + r.detail;
+    return result;
+  }
   if (r.stop == sim::CpuStop::watchdog) {
     result.end = RealDosEnd::realTimeLimit;
     result.detail = "the run took " + std::to_string(limits.realMs / 1000) + " s of real time " + r.detail;

@@ -38,6 +38,7 @@ enum class RealDosEnd {
   stopped,      // the processor stopped: a fault, a halt, a restart
   pcTimeLimit,  // the PC ran its time limit without waiting for a key
   realTimeLimit,  // the run took its real-time limit
+  stopRequested,  // the limits' stop request was set (a person's Ctrl-C)
 };
 
 struct RealDosResult {
