@@ -305,4 +305,20 @@ TEST_F(InstallExeRealDos, QuitsBackToThePromptWithTheScreenAsItWas) {
   EXPECT_TRUE(contains(all, "Loading...\n\nC:\\>") || contains(all, "Loading...\nC:\\>")) << all;
 }
 
+// Without INSTALL.DAT on the disk: the four lines on the text screen, one
+// key read, and the prompt again; the full screen never appears.
+TEST_F(InstallExeRealDos, WithoutItsInformationFileItSaysSoAndEndsAtAKey) {
+  const fs::path at = demoPc("dos", "");
+  fs::remove(at / "floppy" / "INSTALL.DAT");
+  const boot::RealDosResult r = runOnDos(at, {{"Hit any key to quit...", 0x3920, kbSpace}});
+  ASSERT_EQ(dos_screens.size(), 1u) << r.detail << "\n" << last_screen;
+  EXPECT_TRUE(r.reachedShell()) << r.detail;
+  std::string all;
+  for (const std::string& line : final_lines) all += line + "\n";
+  EXPECT_TRUE(contains(all, "Loading...\n*****\n* Error: Unable to load information file for installation\n"
+                            "*        to proceed. Hit any key to quit...\n*****\n"))
+      << all;
+  EXPECT_FALSE(contains(cellsText(dos_screens[0]), "Alt-X Exit"));
+}
+
 }  // namespace
