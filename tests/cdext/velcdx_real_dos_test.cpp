@@ -72,7 +72,6 @@ struct TransferCase {
   const char* name;
   const char* driverSwitch;
   int dma;
-  bool manySmall;  // the 300 small files too
 };
 void PrintTo(const TransferCase& c, std::ostream* os) { *os << c.name; }
 
@@ -88,7 +87,7 @@ TEST_P(VelcdxCopy, CopiesToCAreTheDiscsBytes) {
     c = static_cast<char>(x >> 24);
   }
   pc.discFile("BIG.BIN", big);
-  const int small_files = GetParam().manySmall ? 300 : 0;
+  const int small_files = 300;
   for (int i = 1; i <= small_files; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "MANY/F%03d.TXT", i);
@@ -98,8 +97,7 @@ TEST_P(VelcdxCopy, CopiesToCAreTheDiscsBytes) {
   for (size_t n : sizes) pc.discFile("S" + std::to_string(n) + ".BIN", big.substr(7, n));
   pc.driverSwitches = std::string("/D:VELCD001 ") + GetParam().driverSwitch;
   pc.dma = GetParam().dma;
-  std::vector<std::string> lines = {"COPY D:\\BIG.BIN C:\\"};
-  if (small_files) lines.insert(lines.end(), {"MD C:\\MANY", "COPY D:\\MANY\\*.* C:\\MANY"});
+  std::vector<std::string> lines = {"COPY D:\\BIG.BIN C:\\", "MD C:\\MANY", "COPY D:\\MANY\\*.* C:\\MANY"};
   for (size_t n : sizes) lines.push_back("COPY D:\\S" + std::to_string(n) + ".BIN C:\\");
   const std::string screen = pc.boot(lines);
   EXPECT_TRUE(test_support::readFile(pc.path("hdd/BIG.BIN")) == big) << screen;
@@ -116,8 +114,8 @@ TEST_P(VelcdxCopy, CopiesToCAreTheDiscsBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, VelcdxCopy,
-                         ::testing::Values(TransferCase{"ProgrammedIo", "/X:S", 3, true}, TransferCase{"DmaChannel1", "/X:1", 1, true},
-                                           TransferCase{"DmaChannel5", "/X:5", 5, true}),
+                         ::testing::Values(TransferCase{"ProgrammedIo", "/X:S", 3}, TransferCase{"DmaChannel1", "/X:1", 1},
+                                           TransferCase{"DmaChannel5", "/X:5", 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
