@@ -55,6 +55,7 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
       errors << "dos-boot: " << opened.error << "\n";  // the error names the image
       return kRealDosBadInput;
     }
+    if (!opened.notice.empty()) errors << "dos-boot: " << opened.notice << "\n";
     disc = std::move(opened.disc);
   }
   // The PC as the description builds it; its DOS is the real one started below.

@@ -76,6 +76,7 @@ bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors)
       errors << "dos-boot: " << opened.error << "\n";  // the error names the image
       return false;
     }
+    if (!opened.notice.empty()) errors << "dos-boot: " << opened.notice << "\n";
     disc = std::move(opened.disc);
   }
   for (uint8_t i = 0; i < 26; ++i) letters_.inUse[i] = d.description->drive(i).in_use;
