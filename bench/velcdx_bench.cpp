@@ -93,7 +93,7 @@ Run runPc(const std::string& autoexec, const std::vector<std::string>& lines) {
   if (!disc.ok()) return run;
   config.disc = std::move(disc.disc);
   sim::Machine machine(config);
-  boot::RealDos pc(machine.pc(), *d.description, (g_scratch / "scratch").string());
+  boot::RealDos pc(machine.pc(), *d.description);
   if (!pc.prepare(g_floppy).empty()) return run;
   for (const std::string& line : lines) pc.typeLine(line);
   const uint64_t pc_start = machine.pc().clock().nowNs();

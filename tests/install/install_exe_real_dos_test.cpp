@@ -194,7 +194,7 @@ class InstallExeRealDos : public ::testing::Test {
     if (!d.ok()) return {};
     dos::DescribedPc described(*d.description);
     const sim::Memory& memory = described.pc().pc().memory();
-    boot::RealDos pc(described.pc().pc(), *d.description, (at / "scratch").string());
+    boot::RealDos pc(described.pc().pc(), *d.description);
     EXPECT_EQ(pc.prepare(floppy_image_), "");
     EXPECT_EQ(pc.typeLine("A:\\INSTALL"), "");
     size_t next = 0;
@@ -220,7 +220,7 @@ class InstallExeRealDos : public ::testing::Test {
     });
     const boot::RealDosResult r = pc.run(sim::BootRunLimits{60'000'000'000ull, 120'000});
     final_lines = pc.screen().lines();
-    EXPECT_EQ(pc.finish(), "");
+    EXPECT_EQ(pc.finish(), std::vector<std::string>{});
     return r;
   }
 

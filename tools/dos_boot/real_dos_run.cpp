@@ -10,9 +10,9 @@
 #include "sim/bios/text_screen.h"
 #include "sim/devices/machine.h"
 #include "sim/disc/disc_image.h"
-#include "support/scratch_folder.h"
 #include "tools/common/hex_text.h"
 #include "tools/dos_boot/pc_commands.h"
+#include "tools/dos_boot/start_up.h"
 #include "tools/dos_boot/terminal_keys.h"
 #include "tools/dos_boot/terminal_screen.h"
 #include "tools/dos_boot/terminal_session.h"
@@ -44,6 +44,10 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     errors << "dos-boot: " << d.error << "\n";
     return kRealDosBadInput;
   }
+  if (std::string e = noStartDrive(*d.description, options.pcFile); !e.empty()) {
+    errors << "dos-boot: " << e << "\n";
+    return kRealDosBadInput;
+  }
   std::shared_ptr<sim::Disc> disc;
   if (!options.discPath.empty()) {
     sim::DiscOpenResult opened = sim::openDiscImage(options.discPath);
@@ -51,6 +55,7 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
       errors << "dos-boot: " << opened.error << "\n";  // the error names the image
       return kRealDosBadInput;
     }
+    if (!opened.notice.empty()) errors << "dos-boot: " << opened.notice << "\n";
     disc = std::move(opened.disc);
   }
   // The PC as the description builds it; its DOS is the real one started below.
@@ -58,13 +63,7 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
   const dos::PcDescription& description = *d.description;
   if (disc && described.pc().cardCount() > 0) described.pc().drive().insertDisc(std::move(disc));
 
-  // A scratch folder of its own for the drive images, gone at the end.
-  const support::ScratchFolder scratch("dos-boot");
-  if (!scratch.made()) {
-    errors << "dos-boot: cannot make a scratch folder for the drive images\n";
-    return kRealDosBadInput;
-  }
-  boot::RealDos pc(described.pc().pc(), description, scratch.path().string());
+  boot::RealDos pc(described.pc().pc(), description);
   // Every line understood before the PC starts.
   PcMonitor monitor{described.pc(), pc.screen(), out, errors};
   for (const std::string& line : options.lines) {
@@ -79,6 +78,7 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     errors << "dos-boot: " << e << "\n";
     return kRealDosBadInput;
   }
+  for (const std::string& line : pc.leftOut()) errors << "dos-boot: " << tools::terminalSafe(line, 1000) << "\n";
   std::unique_ptr<TerminalSession> terminal;
   std::unique_ptr<TerminalKeyReader> keys;
   std::unique_ptr<ScreenOnTerminal> shown;
@@ -177,8 +177,8 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
   }
   out << std::flush;
   // What DOS wrote is copied back however the run ended.
-  const std::string copied = pc.finish();
-  if (!copied.empty()) errors << "dos-boot: " << copied << "\n";
+  const std::vector<std::string> not_copied = pc.finish();
+  for (const std::string& line : not_copied) errors << "dos-boot: " << tools::terminalSafe(line, 1000) << "\n";
   if (result.cutByLimit()) {
     const bool pcTime = result.end == boot::RealDosEnd::pcTimeLimit;
     errors << "dos-boot: stopped by the " << (pcTime ? "PC-time" : "real-time") << " limit: " << result.detail << " ("
@@ -200,7 +200,7 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     errors << "dos-boot: the PC stopped: " << result.detail << "\n";
     return kRealDosNotDone;
   }
-  return copied.empty() && monitor.failures == 0 ? kRealDosDone : kRealDosNotDone;
+  return not_copied.empty() && monitor.failures == 0 ? kRealDosDone : kRealDosNotDone;
 }
 
 sim::BootRunLimits defaultLimits(bool atTerminal) {
