@@ -3,8 +3,9 @@
 // copy of the DOS boot floppy in A:, with our files on a FAT12 floppy in B:
 // made by mtools, and when asked a hard disk C:. Keys are typed through
 // QEMU's monitor (sendkey), and the 80x25 text screen is read from the
-// PC's memory at B8000 (xp). Every wait is bounded; the PC is killed when the object goes (or the test process
-// does), and its folder with the floppy images is removed.
+// PC's memory at B8000 (xp). Every wait is bounded; the PC is killed when
+// the object goes (or the test process does), and its folder with the disk
+// images is removed.
 //
 //   QemuPc pc;
 //   if (!pc.missing().empty()) GTEST_SKIP() << pc.missing();
