@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/baseline_reporter.h"
+#include "bench/pseudo_random_file.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -36,18 +37,7 @@ const std::string kDriverFile = std::string(CDROM_BENCH_BINARY_DIR) + "/driver/V
 bool makeImage() {
   const fs::path tree = g_scratch / "tree";
   fs::create_directories(tree);
-  {
-    std::ofstream out(tree / "BIG.BIN", std::ios::binary);
-    std::vector<char> block(1 << 16);
-    uint32_t x = 12345;
-    for (uint64_t done = 0; done < g_file_bytes; done += block.size()) {
-      for (char& b : block) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<char>(x >> 16);
-      }
-      out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    }
-  }
+  bench::writePseudoRandomFile(tree / "BIG.BIN", g_file_bytes);
   const bool made = support::runProgram({"genisoimage", "-quiet", "-o", image().string(), tree.string()}).ok();
   fs::remove_all(tree);
   return made;

@@ -50,7 +50,7 @@ void runPmtest(benchmark::State& state, int calls) {
   ScratchPc scratch;
   for (auto _ : state) {
     sim::Machine machine;
-    boot::RealDos pc(machine.pc(), *scratch.description, (scratch.root / "scratch").string());
+    boot::RealDos pc(machine.pc(), *scratch.description);
     if (!pc.prepare(floppy).empty()) {
       state.SkipWithError("the boot floppy could not be used");
       break;

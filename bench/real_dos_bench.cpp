@@ -101,7 +101,7 @@ void BM_RealDosStartToPrompt(benchmark::State& state) {
   ScratchPc scratch;
   for (auto _ : state) {
     sim::Machine machine;
-    boot::RealDos pc(machine.pc(), *scratch.description, (scratch.root / "scratch").string());
+    boot::RealDos pc(machine.pc(), *scratch.description);
     if (!pc.prepare(floppy).empty()) {
       state.SkipWithError("the boot floppy could not be used");
       break;

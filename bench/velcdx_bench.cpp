@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/baseline_reporter.h"
+#include "bench/pseudo_random_file.h"
 #include "boot/real_dos.h"
 #include "dos/pc_description.h"
 #include "sim/devices/machine.h"
@@ -53,18 +54,7 @@ void writeText(const fs::path& p, const std::string& text) {
 bool makePc() {
   const fs::path tree = g_scratch / "tree";
   fs::create_directories(tree);
-  {
-    std::ofstream out(tree / "BIG.BIN", std::ios::binary);
-    std::vector<char> block(1 << 16);
-    uint32_t x = 12345;
-    for (uint64_t done = 0; done < kFileBytes; done += block.size()) {
-      for (char& b : block) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<char>(x >> 16);
-      }
-      out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    }
-  }
+  bench::writePseudoRandomFile(tree / "BIG.BIN", kFileBytes);
   const bool made = support::runProgram({"genisoimage", "-quiet", "-o", image().string(), tree.string()}).ok();
   fs::remove_all(tree);
   fs::create_directories(g_scratch / "floppy");
@@ -103,7 +93,7 @@ Run runPc(const std::string& autoexec, const std::vector<std::string>& lines) {
   if (!disc.ok()) return run;
   config.disc = std::move(disc.disc);
   sim::Machine machine(config);
-  boot::RealDos pc(machine.pc(), *d.description, (g_scratch / "scratch").string());
+  boot::RealDos pc(machine.pc(), *d.description);
   if (!pc.prepare(g_floppy).empty()) return run;
   for (const std::string& line : lines) pc.typeLine(line);
   const uint64_t pc_start = machine.pc().clock().nowNs();
@@ -137,11 +127,7 @@ void BM_CopyUnderRealKernel(benchmark::State& state) {
   for (auto _ : state) {
     const Run without = runPc(autoexec, {"ECHO ready"});
     const Run with = runPc(autoexec, {"COPY D:\\BIG.BIN C:\\", "ECHO ready"});
-    std::error_code e;
-    if (!without.ok || !with.ok || fs::file_size(g_scratch / "hdd/BIG.BIN", e) != 0) {
-      // The copy stays in the image: what matters is that DOS says it copied.
-    }
-    if (!with.ok || with.screen.find("D:\\BIG.BIN => C:\\BIG.BIN") == std::string::npos) {
+    if (!without.ok || !with.ok || with.screen.find("D:\\BIG.BIN => C:\\BIG.BIN") == std::string::npos) {
       state.SkipWithError("the COPY did not run");
       return;
     }

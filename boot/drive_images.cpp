@@ -1,14 +1,23 @@
 #include "boot/drive_images.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
-#include <vector>
 
-#include "dos/host_folder.h"
-#include "support/run_program.h"
+#include "boot/dos_names.h"
+#include "boot/fat_volume.h"
+#include "boot/host_file_writer.h"
+#include "dos/dos_path.h"
+#include "dos/file_time.h"
 
 namespace boot {
 
@@ -16,23 +25,54 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t kFloppyBytes = 1474560;
 constexpr uint32_t kPartitionStart = 63;  // the first track, as DOS's FDISK leaves it
 constexpr uint8_t kFat16Partition = 0x06;
 constexpr uint8_t kActive = 0x80;
+constexpr uint64_t kMaxFileBytes = 0xFFFFFFFFull;
+constexpr int kMaxFolderDepth = 64;
 
-std::string readWhole(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read " + path;
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
-  return "";
+// How the attributes DOS keeps map to the host, for files: read-only is no
+// write permission for the owner (and none for anyone once DOS sets it);
+// hidden is the sticky bit, which means nothing else for a file on Linux
+// (execute bits would hide every program). Folders keep their permissions.
+constexpr mode_t kAllWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr mode_t kHiddenBit = S_ISVTX;
+
+uint8_t attributesOf(mode_t mode) {
+  uint8_t a = fat_attribute::kArchive;
+  if ((mode & S_IWUSR) == 0) a |= fat_attribute::kReadOnly;
+  if (mode & kHiddenBit) a |= fat_attribute::kHidden;
+  return a;
 }
 
-bool sameContent(const fs::path& a, const fs::path& b) {
-  std::error_code ec;
-  if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
-  std::vector<uint8_t> x, y;
-  return readWhole(a.string(), x).empty() && readWhole(b.string(), y).empty() && x == y;
+mode_t modeFor(uint8_t attributes, mode_t old_mode) {
+  mode_t mode = old_mode & 07777;
+  if (attributes & fat_attribute::kReadOnly)
+    mode &= ~kAllWrite;
+  else if ((mode & S_IWUSR) == 0)
+    mode |= S_IWUSR;
+  if (attributes & fat_attribute::kHidden)
+    mode |= kHiddenBit;
+  else
+    mode &= ~kHiddenBit;
+  return mode;
+}
+
+// The mode a new file gets from the umask.
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+uint64_t contentHash(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+
+std::string readHostFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::strerror(errno);
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) return "cannot be read";
+  return "";
 }
 
 // A cylinder/head/sector triple of a partition entry.
@@ -46,8 +86,7 @@ void putChs(uint8_t* at, uint64_t lba, const sim::DiskGeometry& g) {
   at[2] = static_cast<uint8_t>(cylinder);
 }
 
-std::string writePartitionTable(const std::string& image_path, const sim::DiskGeometry& g) {
-  uint8_t mbr[512] = {};
+void writePartitionTable(uint8_t* mbr, const sim::DiskGeometry& g) {
   uint8_t* entry = mbr + 446;
   const uint64_t sectors = g.totalSectors() - kPartitionStart;
   entry[0] = kActive;
@@ -60,154 +99,393 @@ std::string writePartitionTable(const std::string& image_path, const sim::DiskGe
   }
   mbr[510] = 0x55;
   mbr[511] = 0xAA;
-  std::fstream out(image_path, std::ios::binary | std::ios::in | std::ios::out);
-  if (!out) return "cannot write " + image_path;
-  out.write(reinterpret_cast<const char*>(mbr), sizeof mbr);
-  return out ? "" : "cannot write " + image_path;
 }
 
-std::string failed(const std::string& what, const support::ProgramRun& r) {
-  const std::string out = r.said();
-  return what + " failed" + (out.empty() ? "" : ": " + out);
+std::string joined(const std::string& folder, const std::string& name) { return folder.empty() ? name : folder + "/" + name; }
+
+std::string describeType(const fs::file_status& s) {
+  switch (s.type()) {
+    case fs::file_type::symlink: return "a symbolic link";
+    case fs::file_type::fifo: return "a FIFO";
+    case fs::file_type::character: return "a character device";
+    case fs::file_type::block: return "a block device";
+    case fs::file_type::socket: return "a socket";
+    default: return "neither a file nor a folder";
+  }
 }
+
+// Puts a host folder's entries on the image, and what cannot be there in
+// the drive's left-out lists.
+class FolderCopier {
+ public:
+  FolderCopier(FatVolume& volume, DriveImage& drive) : volume_(volume), drive_(drive) {}
+
+  void copy(const fs::path& host, uint32_t directory, const std::string& image_path) {
+    std::error_code ec;
+    std::vector<fs::path> names;
+    for (fs::directory_iterator it(host, ec), end; !ec && it != end; it.increment(ec)) names.push_back(it->path());
+    if (ec) {
+      leaveOut(image_path, host.string(), "the folder cannot be read: " + ec.message());
+      return;
+    }
+    std::sort(names.begin(), names.end());
+    // Names DOS would take for the same one.
+    std::map<std::string, std::vector<std::string>> by_dos_name;
+    for (const fs::path& p : names) by_dos_name[dosName(p.filename().string())].push_back(p.filename().string());
+    for (const fs::path& p : names) {
+      const std::string name = p.filename().string();
+      const std::string dos = dosName(name);
+      const std::string path = joined(image_path, dos);
+      if (std::string problem = dosNameProblem(name); !problem.empty()) {
+        leaveOut(path, p.string(), problem);
+        continue;
+      }
+      const std::vector<std::string>& twins = by_dos_name[dos];
+      if (twins.size() > 1) {
+        leaveOut(path, p.string(), "its name differs from " + (twins[0] == name ? twins[1] : twins[0]) + "'s only in case");
+        continue;
+      }
+      if (("C:\\" + path).size() > dos::kMaxDosPathChars) {
+        leaveOut(path, p.string(), "its path is longer than DOS's " + std::to_string(dos::kMaxDosPathChars) + " characters");
+        continue;
+      }
+      const fs::file_status status = fs::symlink_status(p, ec);
+      struct stat st {};
+      if (ec || ::lstat(p.c_str(), &st) != 0) {
+        leaveOut(path, p.string(), std::string("it cannot be examined: ") + std::strerror(errno));
+        continue;
+      }
+      const dos::PackedFileTime stamp = dos::packFileTime(st.st_mtime);
+      if (status.type() == fs::file_type::directory) {
+        FatEntry made;
+        if (std::string e = volume_.makeDirectory(directory, dos, 0, stamp, &made); !e.empty()) {
+          leaveOut(path, p.string(), "no room for it on the image: " + e);
+          continue;
+        }
+        record(path, p.string(), made, 0);
+        copy(p, made.first_cluster, path);
+        continue;
+      }
+      if (status.type() != fs::file_type::regular) {
+        leaveOut(path, p.string(), describeType(status));
+        continue;
+      }
+      if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+        leaveOut(path, p.string(), "too large for a FAT file (4 GB at most)");
+        continue;
+      }
+      if (static_cast<uint64_t>(st.st_size) > volume_.freeBytes()) {
+        leaveOut(path, p.string(), "too large for the image: " + std::to_string(st.st_size) + " bytes, " +
+                                       std::to_string(volume_.freeBytes()) + " free");
+        continue;
+      }
+      std::string bytes;
+      if (std::string e = readHostFile(p.string(), bytes); !e.empty()) {
+        leaveOut(path, p.string(), "it cannot be read: " + e);
+        continue;
+      }
+      FatEntry made;
+      if (std::string e = volume_.writeFile(directory, dos, bytes, attributesOf(st.st_mode), stamp, &made); !e.empty()) {
+        leaveOut(path, p.string(), "no room for it on the image: " + e);
+        continue;
+      }
+      record(path, p.string(), made, contentHash(bytes));
+    }
+  }
+
+ private:
+  void leaveOut(const std::string& path, const std::string& host, const std::string& reason) {
+    drive_.left_out.emplace(path, host);
+    drive_.left_out_lines.push_back(host + ": left out of drive " + std::string(1, drive_.letter) + ": and never copied back: " + reason);
+  }
+  void record(const std::string& path, const std::string& host, const FatEntry& made, uint64_t hash) {
+    StartEntry& e = drive_.at_start[path];
+    e.host_path = host;
+    e.directory = made.isDirectory();
+    e.attributes = made.attributes;
+    e.stamp = made.stamp;
+    e.size_bytes = made.size_bytes;
+    e.content_hash = hash;
+  }
+
+  FatVolume& volume_;
+  DriveImage& drive_;
+};
+
+// The file system of an image, checked.
+std::string openVolume(const sim::DiskImage& disk, DriveKind kind, FatLayout& layout) {
+  const size_t offset = static_cast<size_t>(fileSystemOffset(kind));
+  if (disk.bytes.size() <= offset) return "the image has no file system";
+  return FatVolume::check(disk.bytes.data() + offset, disk.bytes.size() - offset, layout);
+}
+
+// A damaged entry's name in one line of a message: bytes outside ASCII's
+// printable ones as \xNN.
+std::string printable(const std::string& name) {
+  std::string out;
+  for (unsigned char c : name) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    out += hex;
+  }
+  return out;
+}
+
+// Every entry on the image, by path; folders that could not be read are in
+// `unreadable` (nothing under them is taken as gone).
+struct ImageTree {
+  std::map<std::string, FatEntry> entries;
+  std::set<std::string> unreadable;
+  std::vector<std::string> problems;
+};
+
+void readTree(const FatVolume& volume, uint32_t directory, const std::string& path, int depth, std::set<uint32_t>& seen,
+              ImageTree& tree) {
+  const std::string name = path.empty() ? "the root folder" : path;
+  if (depth > kMaxFolderDepth) {
+    tree.unreadable.insert(path);
+    tree.problems.push_back(name + " on the image lies too deep (its folders loop): nothing under it is carried or removed");
+    return;
+  }
+  if (directory != 0) seen.insert(directory);
+  std::vector<FatEntry> entries;
+  if (std::string e = volume.list(directory, entries); !e.empty()) {
+    // What could be read is carried; nothing under it is taken as gone.
+    tree.unreadable.insert(path);
+    tree.problems.push_back(name + " on the image cannot be read whole (" + e + "): nothing under it is removed from the folder");
+  }
+  for (const FatEntry& entry : entries) {
+    const std::string p = joined(path, entry.name);
+    // A damaged entry's bytes could name anything ("../..", "A/B"): only
+    // names DOS makes reach the folder.
+    if (!dosNameProblem(entry.name).empty()) {
+      tree.problems.push_back((path.empty() ? "" : path + "/") + "an entry named \"" + printable(entry.name) +
+                              "\", which DOS does not make, is passed over");
+      continue;
+    }
+    if (tree.entries.count(p)) continue;  // a name twice in one folder: the first, as DOS finds it
+    tree.entries[p] = entry;
+    if (entry.isDirectory() && entry.first_cluster != 0 && !seen.count(entry.first_cluster))
+      readTree(volume, entry.first_cluster, p, depth + 1, seen, tree);
+  }
+}
+
+bool underAny(const std::string& path, const std::set<std::string>& folders) {
+  for (const std::string& f : folders)
+    if (f.empty() || path.compare(0, f.size() + 1, f + "/") == 0) return true;
+  return false;
+}
+
+std::string parentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+std::string lastName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 }  // namespace
 
 uint64_t fileSystemOffset(DriveKind kind) { return kind == DriveKind::floppy ? 0 : kPartitionStart * 512ull; }
 
-std::string mtoolsImage(const std::string& image_path, DriveKind kind) {
-  return kind == DriveKind::floppy ? image_path : image_path + "@@" + std::to_string(fileSystemOffset(kind));
-}
-
-ImageResult makeDriveImage(DriveKind kind, const std::string& folder, const std::string& scratch_dir, const std::string& label) {
+ImageResult makeDriveImage(DriveKind kind, const std::string& folder, const std::string& label) {
   ImageResult result;
   DriveImage drive;
   drive.kind = kind;
+  drive.letter = kind == DriveKind::floppy ? 'A' : 'C';
   drive.host_folder = folder;
-  drive.image_path = (fs::path(scratch_dir) / (kind == DriveKind::floppy ? "a.img" : "c.img")).string();
   drive.disk.geometry = kind == DriveKind::floppy ? sim::floppyGeometry() : sim::hardDiskGeometry(kHardDiskBytes);
-  const uint64_t bytes = drive.disk.geometry.totalSectors() * sim::kDiskSectorBytes;
-  std::error_code ec;
-  fs::remove(drive.image_path, ec);
-  {
-    std::ofstream out(drive.image_path, std::ios::binary);
-    if (!out) {
-      result.error = "cannot create " + drive.image_path;
-      return result;
-    }
+  const sim::DiskGeometry& g = drive.disk.geometry;
+  drive.disk.bytes.assign(g.totalSectors() * sim::kDiskSectorBytes, 0);
+  FatFormat format = floppyFormat();
+  if (kind == DriveKind::hardDisk) {
+    writePartitionTable(drive.disk.bytes.data(), g);
+    format = hardDiskFormat(static_cast<uint32_t>(g.totalSectors() - kPartitionStart), kPartitionStart,
+                            static_cast<uint16_t>(g.heads), static_cast<uint16_t>(g.sectors));
   }
-  fs::resize_file(drive.image_path, kind == DriveKind::floppy ? kFloppyBytes : bytes, ec);
-  if (ec) {
-    result.error = "cannot size " + drive.image_path + ": " + ec.message();
-    return result;
-  }
-  std::vector<std::string> mkfs = {"mkfs.fat", "-n", label};
-  if (kind == DriveKind::floppy) {
-    mkfs.insert(mkfs.end(), {"-F", "12", drive.image_path});
-  } else {
-    if (std::string e = writePartitionTable(drive.image_path, drive.disk.geometry); !e.empty()) {
-      result.error = e;
-      return result;
-    }
-    const uint64_t sectors = drive.disk.geometry.totalSectors() - kPartitionStart;
-    mkfs.insert(mkfs.end(), {"-F", "16", "-h", std::to_string(kPartitionStart), "--offset=" + std::to_string(kPartitionStart),
-                             "-g", std::to_string(drive.disk.geometry.heads) + "/" + std::to_string(drive.disk.geometry.sectors),
-                             drive.image_path, std::to_string(sectors / 2)});
-  }
-  if (support::ProgramRun r = support::runProgram(mkfs); !r.ok()) {
-    result.error = failed("making the FAT file system of " + drive.image_path, r);
-    return result;
-  }
-  if (!folder.empty()) {
-    std::vector<std::string> copy = {"mcopy", "-s", "-Q", "-m", "-i", mtoolsImage(drive.image_path, kind)};
-    bool any = false;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-      copy.push_back(entry.path().string());
-      any = true;
-    }
-    if (ec) {
-      result.error = "cannot read the folder " + folder + ": " + ec.message();
-      return result;
-    }
-    copy.push_back("::/");
-    if (any) {
-      if (support::ProgramRun r = support::runProgram(copy); !r.ok()) {
-        result.error = failed("copying " + folder + " onto its drive image", r);
-        return result;
-      }
-    }
-  }
-  if (std::string e = readWhole(drive.image_path, drive.disk.bytes); !e.empty()) {
+  const size_t offset = static_cast<size_t>(fileSystemOffset(kind));
+  uint8_t* fs_bytes = drive.disk.bytes.data() + offset;
+  const size_t fs_size = drive.disk.bytes.size() - offset;
+  if (std::string e = FatVolume::format(fs_bytes, fs_size, format, label); !e.empty()) {
     result.error = e;
     return result;
   }
-  drive.disk.bytes.resize(bytes, 0);
+  if (!folder.empty()) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (!fs::exists(status)) {
+      result.error = "the folder " + folder + " of drive " + std::string(1, drive.letter) + ": does not exist";
+      return result;
+    }
+    if (!fs::is_directory(status)) {
+      result.error = folder + ", the folder of drive " + std::string(1, drive.letter) + ":, is not a folder";
+      return result;
+    }
+    FatLayout layout;
+    if (std::string e = FatVolume::check(fs_bytes, fs_size, layout); !e.empty()) {
+      result.error = e;
+      return result;
+    }
+    FatVolume volume(fs_bytes, fs_size, layout);
+    FolderCopier(volume, drive).copy(folder, 0, "");
+  }
   result.drive = std::move(drive);
   return result;
 }
 
-std::string addSystemFile(DriveImage& drive, const std::string& dos_path, const std::string& host_file) {
-  // The image file first, then the copy in memory again.
-  {
-    std::ofstream out(drive.image_path, std::ios::binary | std::ios::in | std::ios::out);
-    out.write(reinterpret_cast<const char*>(drive.disk.bytes.data()), static_cast<std::streamsize>(drive.disk.bytes.size()));
-    if (!out) return "cannot write " + drive.image_path;
-  }
+std::string addSystemFile(DriveImage& drive, const std::string& dos_path, const std::string& bytes) {
   std::string path;  // "DOS/COMMAND.COM"
   for (char c : dos_path) path += c == '\\' ? '/' : c;
   while (!path.empty() && path[0] == '/') path.erase(0, 1);
-  const std::string image = mtoolsImage(drive.image_path, drive.kind);
+  path = dosName(path);
+  FatLayout layout;
+  if (std::string e = openVolume(drive.disk, drive.kind, layout); !e.empty()) return e;
+  const size_t offset = static_cast<size_t>(fileSystemOffset(drive.kind));
+  FatVolume volume(drive.disk.bytes.data() + offset, drive.disk.bytes.size() - offset, layout);
+  uint32_t directory = 0;
   for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
     const std::string folder = path.substr(0, slash);
-    if (support::runProgram({"mmd", "-i", image, "::/" + folder}).ok()) drive.not_copied_back.insert(folder);
+    std::optional<FatEntry> there = volume.find(folder);
+    if (there && !there->isDirectory()) return "putting " + dos_path + " on its drive failed: " + folder + " is a file";
+    if (!there) {
+      FatEntry made;
+      if (std::string e = volume.makeDirectory(directory, lastName(folder), 0, dos::packFileTime(std::time(nullptr)), &made);
+          !e.empty())
+        return "putting " + dos_path + " on its drive failed: " + e;
+      drive.not_copied_back.insert(folder);
+      there = made;
+    }
+    directory = there->first_cluster;
   }
-  support::ProgramRun r = support::runProgram({"mcopy", "-o", "-m", "-i", image, host_file, "::/" + path});
-  if (!r.ok()) return failed("putting " + dos_path + " on its drive", r);
+  if (std::string e = volume.writeFile(directory, lastName(path), bytes, fat_attribute::kArchive, dos::packFileTime(std::time(nullptr)));
+      !e.empty())
+    return "putting " + dos_path + " on its drive failed: " + e;
   drive.not_copied_back.insert(path);
-  std::vector<uint8_t> bytes;
-  if (std::string e = readWhole(drive.image_path, bytes); !e.empty()) return e;
-  bytes.resize(drive.disk.bytes.size(), 0);
-  drive.disk.bytes = std::move(bytes);
+  // The folder's own file of that name is hidden under it, and kept as it is.
+  drive.at_start.erase(path);
   return "";
 }
 
-std::string copyBack(const DriveImage& drive, const std::string& scratch_dir, std::set<std::string>* changed) {
-  if (drive.host_folder.empty() || !drive.disk.written) return "";
-  {
-    std::ofstream out(drive.image_path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(drive.disk.bytes.data()), static_cast<std::streamsize>(drive.disk.bytes.size()));
-    if (!out) return "cannot write " + drive.image_path;
+std::vector<std::string> copyBack(const DriveImage& drive, const sim::DiskImage& disk, std::set<std::string>* changed) {
+  std::vector<std::string> problems;
+  if (drive.host_folder.empty() || !disk.written) return problems;
+  const std::string letter = std::string(1, drive.letter) + ":";
+  FatLayout layout;
+  if (std::string e = openVolume(disk, drive.kind, layout); !e.empty()) {
+    problems.push_back("nothing of drive " + letter + " copied back: its file system is damaged: " + e);
+    return problems;
   }
-  const fs::path out_dir = fs::path(scratch_dir) / (drive.kind == DriveKind::floppy ? "a.out" : "c.out");
-  std::error_code ec;
-  fs::remove_all(out_dir, ec);
-  fs::create_directories(out_dir, ec);
-  if (ec) return "cannot make " + out_dir.string() + ": " + ec.message();
-  support::ProgramRun r = support::runProgram({"mcopy", "-s", "-n", "-m", "-Q", "-i", mtoolsImage(drive.image_path, drive.kind), "::/", out_dir.string()});
-  if (!r.ok()) return failed("reading the drive image of " + drive.host_folder + " back", r);
-  std::error_code rc;
-  const std::string root = fs::canonical(drive.host_folder, rc).string();
-  if (rc) return "cannot find the folder " + drive.host_folder + ": " + rc.message();
-  for (auto it = fs::recursive_directory_iterator(out_dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    const fs::path relative = fs::relative(it->path(), out_dir);
-    std::vector<std::string> components;
-    for (const fs::path& part : relative) components.push_back(part.string());
-    if (drive.not_copied_back.count(relative.generic_string())) continue;
-    dos::Result<dos::HostEntry> found = dos::findOnHost(root, components);
-    if (!found.ok()) return "not copied back, as it would leave the drive's folder: " + relative.string();
-    const dos::HostEntry& entry = found.value;
-    if (it->is_directory()) {
-      if (!entry.exists) fs::create_directory(entry.host_path, ec);
-      if (ec) return "cannot make " + entry.host_path + ": " + ec.message();
+  const size_t offset = static_cast<size_t>(fileSystemOffset(drive.kind));
+  const FatVolume volume(disk.bytes.data() + offset, disk.bytes.size() - offset, layout);
+  ImageTree tree;
+  std::set<uint32_t> seen;
+  readTree(volume, 0, "", 0, seen, tree);
+  for (const std::string& p : tree.problems) problems.push_back("drive " + letter + " " + p);
+  auto note = [&](const std::string& host) {
+    if (changed) changed->insert(host);
+  };
+  auto problem = [&](const std::string& host, const std::string& why) { problems.push_back(host + ": not copied back: " + why); };
+
+  // Gone, or no longer of its kind: the deepest first, so that a folder is
+  // empty when its turn comes.
+  for (auto it = drive.at_start.rbegin(); it != drive.at_start.rend(); ++it) {
+    const std::string& path = it->first;
+    const StartEntry& was = it->second;
+    if (underAny(path, tree.unreadable) || tree.unreadable.count(path)) continue;
+    auto now = tree.entries.find(path);
+    if (now != tree.entries.end() && now->second.isDirectory() == was.directory) continue;
+    std::error_code ec;
+    fs::remove(was.host_path, ec);
+    if (ec == std::errc::directory_not_empty) {
+      problem(was.host_path, "DOS removed the folder, but here it holds entries left out of the image");
       continue;
     }
-    if (entry.exists && (entry.is_directory || sameContent(it->path(), entry.host_path))) continue;
-    fs::copy_file(it->path(), entry.host_path, fs::copy_options::overwrite_existing, ec);
-    if (ec) return "cannot write " + entry.host_path + ": " + ec.message();
-    if (changed) changed->insert(entry.host_path);
+    if (ec) {
+      problem(was.host_path, "cannot remove it: " + ec.message());
+      continue;
+    }
+    note(was.host_path);
   }
-  if (ec) return "cannot read " + out_dir.string() + ": " + ec.message();
-  return "";
+
+  // New and changed, parents first; each one's host path from its
+  // parent's, as the folder names it.
+  std::map<std::string, std::string> host_of = {{"", drive.host_folder}};
+  std::set<std::string> not_made;  // folders that could not be made: nothing goes under them
+  for (const auto& [path, entry] : tree.entries) {
+    if (drive.not_copied_back.count(path)) continue;
+    const std::string parent = parentOf(path);
+    auto parent_host = host_of.find(parent);
+    if (parent_host == host_of.end()) {
+      // The parent is a system folder, or could not be made.
+      if (not_made.count(parent) || !drive.not_copied_back.count(parent)) {
+        not_made.insert(path);
+        continue;
+      }
+      const std::string made = joined(host_of[parentOf(parent)], lastName(parent));
+      std::error_code ec;
+      fs::create_directories(made, ec);
+      parent_host = host_of.emplace(parent, made).first;
+    }
+    auto start = drive.at_start.find(path);
+    const bool was_there = start != drive.at_start.end() && start->second.directory == entry.isDirectory();
+    // A name the folder had keeps its spelling there.
+    const std::string host = start != drive.at_start.end() ? start->second.host_path : joined(parent_host->second, entry.name);
+    if (auto left = drive.left_out.find(path); left != drive.left_out.end() && !was_there) {
+      problem(left->second, "DOS made " + letter + "\\" + path + (entry.isDirectory() ? " (and what is in it)" : "") +
+                                ", but this entry of the folder was left out of the image");
+      not_made.insert(path);
+      continue;
+    }
+    std::error_code ec;
+    if (entry.isDirectory()) {
+      if (!was_there) {
+        fs::create_directory(host, ec);
+        if (ec) {
+          problem(host, "cannot make the folder: " + ec.message());
+          not_made.insert(path);
+          continue;
+        }
+        note(host);
+      }
+      host_of[path] = host;
+      continue;
+    }
+    std::string bytes;
+    if (std::string e = volume.read(entry, bytes); !e.empty()) {
+      problem(host, "its clusters on the image are damaged: " + e);
+      continue;
+    }
+    const uint64_t hash = contentHash(bytes);
+    const std::optional<std::time_t> when = dos::unpackFileTime(entry.stamp);
+    const std::time_t modified = when ? *when : std::time(nullptr);
+    if (was_there) {
+      const StartEntry& s = start->second;
+      const bool same_bytes = s.size_bytes == entry.size_bytes && s.content_hash == hash;
+      const uint8_t kept = fat_attribute::kReadOnly | fat_attribute::kHidden;
+      if (same_bytes && s.stamp == entry.stamp && (s.attributes & kept) == (entry.attributes & kept)) continue;
+      struct stat st {};
+      if (same_bytes && ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // The same bytes: the mode and the time only.
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {modified, 0}};
+        if (::chmod(host.c_str(), modeFor(entry.attributes, st.st_mode)) != 0 || ::utimensat(AT_FDCWD, host.c_str(), times, 0) != 0)
+          problem(host, std::string("cannot set its attributes or time: ") + std::strerror(errno));
+        else
+          note(host);
+        continue;
+      }
+    }
+    struct stat st {};
+    const mode_t old_mode = ::stat(host.c_str(), &st) == 0 ? st.st_mode : newFileMode();
+    if (std::string e = replaceHostFile(host, bytes, modeFor(entry.attributes, old_mode), modified); !e.empty()) {
+      problem(host, e);
+      continue;
+    }
+    note(host);
+  }
+  return problems;
 }
 
 }  // namespace boot

@@ -1,15 +1,30 @@
 // The PC's drives as disk images made from their host folders when it
 // starts (A: a 1.44 MB FAT12 floppy, C: a hard disk with one FAT16
-// partition), with mkfs.fat and mtools, and what DOS wrote copied back into
-// the folders when it stops: new and changed files only, each looked up in
-// the folder as DOS names it (ignoring case) and never outside it.
+// partition), written by our own FAT code, and every change DOS made carried
+// back into the folders when it stops.
+//
+// The folder is the truth, kept exactly. An entry DOS cannot hold (a name
+// that is not 8.3, has characters DOS does not allow or is a device's; two
+// names that differ only in case; a symbolic link, a FIFO, a device; a file
+// the disk has no room for) is left out of the image with its reason, and
+// the copy back never touches it. At the stop the image is compared with
+// what it held at the start: new and changed files, deletions, renames (a
+// deletion and a new file), folders made and removed, a folder replaced by
+// a file and back, the read-only and hidden attributes and the files' dates
+// are carried. Each file is written beside its place and renamed over it,
+// so that it is either as it was or as DOS left it; an entry that cannot be
+// carried is named with its cause and the others are still carried.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "dos/machine.h"
 #include "sim/bios/bios_disks.h"
 
 namespace boot {
@@ -20,13 +35,30 @@ enum class DriveKind { floppy, hardDisk };
 uint64_t fileSystemOffset(DriveKind kind);
 constexpr uint64_t kHardDiskBytes = 32ull * 1024 * 1024;
 
+// What the image held at the start for one of the folder's entries.
+struct StartEntry {
+  std::string host_path;
+  bool directory = false;
+  uint8_t attributes = 0;
+  dos::PackedFileTime stamp;
+  uint32_t size_bytes = 0;
+  uint64_t content_hash = 0;
+};
+
 struct DriveImage {
   DriveKind kind = DriveKind::floppy;
+  char letter = 'A';
   std::string host_folder;  // "" for a drive without files
-  std::string image_path;   // the image file in the scratch folder
-  sim::DiskImage disk;
+  sim::DiskImage disk;      // the BIOS disk owns it while the PC runs
+  // The folder's entries on the image, by path on it ("SUB/README.TXT").
+  std::map<std::string, StartEntry> at_start;
+  // Entries left out, their host paths by path on the image as DOS would
+  // name them (case twins share one), and the lines that say so
+  // ("x*y.txt: left out of drive C: ...").
+  std::multimap<std::string, std::string> left_out;
+  std::vector<std::string> left_out_lines;
   // Files and folders put on the image that are not the folder's (the DOS
-  // system files), as paths inside it ("DOS/COMMAND.COM"): never copied back.
+  // system files), as paths on it ("DOS/COMMAND.COM"): never copied back.
   std::set<std::string> not_copied_back;
 };
 
@@ -35,19 +67,17 @@ struct [[nodiscard]] ImageResult {
   std::string error;
 };
 
-// `folder` may be "" (an empty drive). The image goes to `scratch_dir`.
-ImageResult makeDriveImage(DriveKind kind, const std::string& folder, const std::string& scratch_dir, const std::string& label);
+// `folder` may be "" (an empty drive).
+ImageResult makeDriveImage(DriveKind kind, const std::string& folder, const std::string& label);
 
-// Adds a file to the image (and its in-memory copy) at a DOS path without
-// the drive ("\\DOS\\COMMAND.COM"), making its folders; "" or the reason.
-// It is not copied back.
-std::string addSystemFile(DriveImage& drive, const std::string& dos_path, const std::string& host_file);
+// Adds a file at a path on the image ("\\DOS\\COMMAND.COM"), making its
+// folders; "" or the reason. It is not copied back.
+std::string addSystemFile(DriveImage& drive, const std::string& dos_path, const std::string& bytes);
 
-// Copies what DOS wrote back to the drive's folder; "" or the reason.
-// `changed` (optional) gets the host paths written.
-std::string copyBack(const DriveImage& drive, const std::string& scratch_dir, std::set<std::string>* changed = nullptr);
-
-// The mtools image argument for a file system in an image file.
-std::string mtoolsImage(const std::string& image_path, DriveKind kind);
+// Carries what DOS changed on `disk` (the drive's image as the run left
+// it) into the drive's folder. Returns a line for each entry that could not
+// be carried ("" : everything was); `changed` (optional) gets the host
+// paths written, changed or removed.
+std::vector<std::string> copyBack(const DriveImage& drive, const sim::DiskImage& disk, std::set<std::string>* changed = nullptr);
 
 }  // namespace boot

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "boot/boot_floppy.h"
 #include "boot/kernel_start.h"
 #include "dos/pc_description.h"
 #include "sim/pc/pc.h"
-#include "support/run_program.h"
 
 namespace boot {
 
@@ -68,8 +68,7 @@ bool isDosPrompt(const std::string& line) {
   return line.size() >= 4 && line[0] >= 'A' && line[0] <= 'Z' && line[1] == ':' && line[2] == '\\' && line.back() == '>';
 }
 
-RealDos::RealDos(sim::Pc& pc, const dos::PcDescription& description, std::string scratch_dir)
-    : pc_(pc), description_(description), scratch_(std::move(scratch_dir)) {
+RealDos::RealDos(sim::Pc& pc, const dos::PcDescription& description) : pc_(pc), description_(description) {
   cpu_ = std::make_unique<sim::RealModeCpu>(pc_, sim::CpuMode::boot);
   sim::BiosEquipment equipment;
   equipment.floppies = 1;
@@ -84,46 +83,26 @@ RealDos::RealDos(sim::Pc& pc, const dos::PcDescription& description, std::string
 RealDos::~RealDos() = default;
 
 std::string RealDos::prepare(const std::string& boot_floppy_image) {
-  std::error_code ec;
-  fs::create_directories(scratch_, ec);
-  if (ec) return "cannot make the scratch folder " + scratch_ + ": " + ec.message();
-  if (!fs::is_regular_file(boot_floppy_image, ec)) return boot_floppy_image + ": no such file";
-  // The system files out of the boot floppy.
-  const fs::path system_dir = fs::path(scratch_) / "system";
-  fs::create_directories(system_dir, ec);
-  for (const char* name : {kKernelFile, kShellFile}) {
-    const std::string to = (system_dir / name).string();
-    fs::remove(to, ec);
-    const support::ProgramRun r = support::runProgram({"mcopy", "-n", "-i", boot_floppy_image, std::string("::/") + name, to});
-    if (!r.ok() || !fs::is_regular_file(to, ec)) {
-      const std::string why = r.said();
-      return boot_floppy_image + ": no " + name + " on it (not a DOS boot floppy, or a damaged one)" +
-             (why.empty() ? "" : ": " + why);
-    }
-  }
-  ImageResult a = makeDriveImage(DriveKind::floppy, folderOf(description_, kDriveA), scratch_, "DRIVE_A");
+  BootFloppyFiles system = readBootFloppy(boot_floppy_image);
+  if (!system.error.empty()) return system.error;
+  ImageResult a = makeDriveImage(DriveKind::floppy, folderOf(description_, kDriveA), "DRIVE_A");
   if (!a.drive) return a.error;
   floppy_ = std::move(a.drive);
   if (usesDrive(description_, kDriveC)) {
-    ImageResult c = makeDriveImage(DriveKind::hardDisk, folderOf(description_, kDriveC), scratch_, "DRIVE_C");
+    ImageResult c = makeDriveImage(DriveKind::hardDisk, folderOf(description_, kDriveC), "DRIVE_C");
     if (!c.drive) return c.error;
     hard_disk_ = std::move(c.drive);
   }
   DriveImage& boot = hard_disk_ ? *hard_disk_ : *floppy_;
   boot_letter_ = hard_disk_ ? 'C' : 'A';
-  for (const char* name : {kKernelFile, kShellFile}) {
-    if (std::string e = addSystemFile(boot, name, (system_dir / name).string()); !e.empty()) return e;
-  }
+  if (std::string e = addSystemFile(boot, kKernelFile, system.kernel); !e.empty()) return e;
+  if (std::string e = addSystemFile(boot, kShellFile, system.shell); !e.empty()) return e;
   // The shell where the PC's CONFIG.SYS looks for it, when it is not there.
   const std::string shell = shellPath(folderOf(description_, hard_disk_ ? kDriveC : kDriveA), boot_letter_);
   if (!shell.empty()) {
-    if (std::string e = addSystemFile(boot, shell, (system_dir / kShellFile).string()); !e.empty()) return e;
+    if (std::string e = addSystemFile(boot, shell, system.shell); !e.empty()) return e;
   }
-  std::vector<uint8_t> kernel;
-  {
-    std::ifstream in(system_dir / kKernelFile, std::ios::binary);
-    kernel.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  const std::vector<uint8_t> kernel(system.kernel.begin(), system.kernel.end());
   const size_t vbr = static_cast<size_t>(fileSystemOffset(boot.kind));
   std::vector<uint8_t> boot_sector(boot.disk.bytes.begin() + static_cast<long>(vbr), boot.disk.bytes.begin() + static_cast<long>(vbr + 512));
   KernelEntry entry;
@@ -132,12 +111,18 @@ std::string RealDos::prepare(const std::string& boot_floppy_image) {
   cs_ = entry.cs;
   ip_ = entry.ip;
   registers_ = entry.registers;
-  bios_->disks().setFloppy(floppy_->disk);
-  if (hard_disk_) bios_->disks().setHardDisk(hard_disk_->disk);
+  // One copy of each image: the BIOS disk's, read back in finish().
+  bios_->disks().setFloppy(std::move(floppy_->disk));
+  if (hard_disk_) bios_->disks().setHardDisk(std::move(hard_disk_->disk));
   started_ = true;
-  // Everything is in memory now; finish() writes the images again.
-  for (const fs::directory_entry& made : fs::directory_iterator(scratch_, ec)) fs::remove_all(made.path(), ec);
   return "";
+}
+
+std::vector<std::string> RealDos::leftOut() const {
+  std::vector<std::string> lines;
+  for (const std::optional<DriveImage>* d : {&floppy_, &hard_disk_})
+    if (*d) lines.insert(lines.end(), (*d)->left_out_lines.begin(), (*d)->left_out_lines.end());
+  return lines;
 }
 
 RealDosResult RealDos::run(const sim::BootRunLimits& limits) {
@@ -171,6 +156,11 @@ RealDosResult RealDos::runOnce(const sim::BootRunLimits& limits) {
     result.detail = "the PC ran " + std::to_string(limits.virtualNs / 1'000'000'000) + " s of its time without waiting for a key " + r.detail;
     return result;
   }
+  if (r.stop == sim::CpuStop::stopRequested) {
+    result.end = RealDosEnd::stopRequested;
+    result.detail = "stopped when asked " + r.detail;
+    return result;
+  }
   if (r.stop == sim::CpuStop::watchdog) {
     result.end = RealDosEnd::realTimeLimit;
     result.detail = "the run took " + std::to_string(limits.realMs / 1000) + " s of real time " + r.detail;
@@ -183,17 +173,15 @@ RealDosResult RealDos::runOnce(const sim::BootRunLimits& limits) {
   return result;
 }
 
-std::string RealDos::finish(std::set<std::string>* changed) {
-  if (!started_) return "";
-  if (floppy_ && bios_->disks().floppy()) {
-    floppy_->disk = *bios_->disks().floppy();
-    if (std::string e = copyBack(*floppy_, scratch_, changed); !e.empty()) return "A: " + e;
-  }
+std::vector<std::string> RealDos::finish(std::set<std::string>* changed) {
+  std::vector<std::string> problems;
+  if (!started_) return problems;
+  if (floppy_ && bios_->disks().floppy()) problems = copyBack(*floppy_, *bios_->disks().floppy(), changed);
   if (hard_disk_ && bios_->disks().hardDisk()) {
-    hard_disk_->disk = *bios_->disks().hardDisk();
-    if (std::string e = copyBack(*hard_disk_, scratch_, changed); !e.empty()) return "C: " + e;
+    std::vector<std::string> more = copyBack(*hard_disk_, *bios_->disks().hardDisk(), changed);
+    problems.insert(problems.end(), more.begin(), more.end());
   }
-  return "";
+  return problems;
 }
 
 }  // namespace boot

@@ -38,6 +38,7 @@ enum class RealDosEnd {
   stopped,      // the processor stopped: a fault, a halt, a restart
   pcTimeLimit,  // the PC ran its time limit without waiting for a key
   realTimeLimit,  // the run took its real-time limit
+  stopRequested,  // the limits' stop request was set (a person's Ctrl-C)
 };
 
 struct RealDosResult {
@@ -50,24 +51,28 @@ struct RealDosResult {
 
 class RealDos {
  public:
-  // `scratch_dir` holds the drive images while they are made and while
-  // what DOS wrote is copied back; while the PC runs they are in memory and
-  // the folder is empty, so a program killed then leaves no images behind.
-  RealDos(sim::Pc& pc, const dos::PcDescription& description, std::string scratch_dir);
+  // The drive images are made in memory and live only there (the BIOS
+  // disks own them while the PC runs), so a program stopped at any moment
+  // leaves no file behind.
+  RealDos(sim::Pc& pc, const dos::PcDescription& description);
   ~RealDos();
   RealDos(const RealDos&) = delete;
   RealDos& operator=(const RealDos&) = delete;
 
   // Makes the drives and puts the system on the boot drive; "" or why not.
   std::string prepare(const std::string& boot_floppy_image);
+  // The folders' entries left out of the drive images, a line each with
+  // its reason (after prepare).
+  std::vector<std::string> leftOut() const;
   // A line in the key syntax of sim/bios/pc_keys.h, ended by Enter; "" or why not.
   std::string typeLine(const std::string& line) { return bios_->keyboard().typeLine(line); }
   sim::Keyboard& keyboard() { return bios_->keyboard(); }
   // Runs until the PC waits with nothing left to type, stops, or a limit
   // ends it (none by default).
   RealDosResult run(const sim::BootRunLimits& limits = {});
-  // Copies what DOS wrote back to the folders; "" or why not.
-  std::string finish(std::set<std::string>* changed = nullptr);
+  // Carries what DOS changed back to the folders; a line for each entry
+  // that could not be (none: all were).
+  std::vector<std::string> finish(std::set<std::string>* changed = nullptr);
 
   const sim::TextScreen& screen() const { return bios_->screen(); }
   // The screen's line at the cursor (what a prompt or a program shows there).
@@ -82,7 +87,6 @@ class RealDos {
 
   sim::Pc& pc_;
   const dos::PcDescription& description_;
-  std::string scratch_;
   std::unique_ptr<sim::RealModeCpu> cpu_;
   std::unique_ptr<sim::PcBios> bios_;
   std::optional<DriveImage> floppy_;

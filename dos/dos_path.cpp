@@ -8,21 +8,21 @@ namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool validNameChar(unsigned char c) {
+}  // namespace
+
+bool isDosNameChar(unsigned char c) {
   if (c < 0x20 || c == 0x7F) return false;
   return std::strchr("\"*+,:;<=>?[]|", c) == nullptr;
 }
 
-bool isDeviceName(const std::string& name) {
-  std::string base = name.substr(0, name.find('.'));
+bool isDosDeviceName(const std::string& name) {
+  const std::string base = name.substr(0, name.find('.'));
   static const char* const devices[] = {"CON",  "NUL",  "PRN",  "AUX",  "COM1", "COM2",  "COM3",
                                         "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
   for (const char* d : devices)
     if (base == d) return true;
   return false;
 }
-
-}  // namespace
 
 std::string DosPath::text() const {
   std::string out(1, char('A' + drive));
@@ -63,11 +63,11 @@ Result<DosPath> parseDosPath(std::string_view path, uint8_t current_drive,
       continue;
     }
     for (char& c : name) {
-      if (!validNameChar(static_cast<unsigned char>(c))) return R::failure(DosError::pathNotFound);
+      if (!isDosNameChar(static_cast<unsigned char>(c))) return R::failure(DosError::pathNotFound);
       c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     if (name.find_first_not_of('.') == std::string::npos) return R::failure(DosError::pathNotFound);
-    if (isDeviceName(name)) return R::failure(DosError::accessDenied);
+    if (isDosDeviceName(name)) return R::failure(DosError::accessDenied);
     out.components.push_back(name);
   }
   if (out.text().size() > kMaxDosPathChars) return R::failure(DosError::pathNotFound);

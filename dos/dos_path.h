@@ -24,6 +24,12 @@ struct DosPath {
   std::string text() const;  // "C:\CDROM\VEL001.SYS"
 };
 
+// Whether DOS allows the character in a file name (no control characters,
+// wildcards, separators of a command line); and whether an upper-case name,
+// with or without an extension, is one of DOS's devices (CON, NUL, ...).
+bool isDosNameChar(unsigned char c);
+bool isDosDeviceName(const std::string& upper_name);
+
 // Refuses NUL bytes and control characters, wildcards and the other
 // characters DOS does not allow in names, device names (CON, NUL, ...) and
 // paths longer than kMaxDosPathChars once qualified.

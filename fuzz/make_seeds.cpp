@@ -150,6 +150,55 @@ Seeds systemFiles() {
   };
 }
 
+// A boot sector's parameter block as FORMAT leaves a 1.44 MB floppy's.
+std::string floppyBootSector() {
+  std::string b(512, '\0');
+  const uint8_t bpb[] = {0xEB, 0x3C, 0x90, 'S', 'E', 'E', 'D', ' ', ' ', ' ', ' ', 0x00, 0x02, 0x01, 0x01, 0x00, 0x02, 0xE0,
+                         0x00, 0x40, 0x0B, 0xF0, 0x09, 0x00, 0x12, 0x00, 0x02, 0x00};
+  for (size_t i = 0; i < sizeof bpb; ++i) b[i] = static_cast<char>(bpb[i]);
+  b[510] = '\x55';
+  b[511] = '\xAA';
+  return b;
+}
+
+// A case byte (even: an image, its padding byte, its bytes; odd: a kernel).
+Seeds bootFloppies() {
+  return {
+      std::string("\0\0", 2) + floppyBootSector(),                  // cut short
+      std::string("\0\1", 2) + floppyBootSector(),                  // whole, with no files
+      std::string("\0\0", 2) + "not a floppy",                       // not even a sector
+      "\x01\xF4",                                                   // hlt
+      "\x01\xEB\xFE",                                               // a loop
+      "\x01\xCD\x19",                                               // int 19h: restart
+      "\x01\xB4\x00\xCD\x16\xEB\xFA",                               // waits for keys, again and again
+  };
+}
+
+// Patches over the image: an offset, a length, the bytes.
+Seeds fatPatches() {
+  auto patch = [](uint32_t at, const std::string& bytes) {
+    std::string p;
+    for (int i = 0; i < 4; ++i) p += static_cast<char>(at >> (8 * i));
+    return p + static_cast<char>(bytes.size()) + bytes;
+  };
+  return {
+      "",
+      patch(0x0B, std::string("\x00\x04", 2)),                           // sectors of 1024 bytes
+      patch(0x200, std::string("\xF0\xFF\xFF\x03\x40\x00", 6)),         // the tables changed
+      patch(0x2600, std::string("..         \x10", 12)),                    // a root entry named ".."
+      patch(0x2600, "A/B     TXT") + patch(0x2620, std::string("\xE5", 1)),  // a name DOS never makes
+  };
+}
+
+// Host entries (count, then parent, name, kind, mode, length each), then changes.
+Seeds driveFolders() {
+  return {
+      std::string("\x03\x00\x00\x07\x00\x10\x00\x05\x00\x00\x00\x01\x02\x06\x01\x20", 16),
+      std::string("\x04\x00\x01\x05\x00\x05\x00\x02\x05\x02\x05\x00\x07\x02\x00\x00\x0B\x03\x00", 19),
+      std::string("\x02\x00\x05\x00\x00\x00\x0C\x00\x03\x00\x00\x03\x00\x00\x00\x01\x02\x00\x00\x02\x05\x00\x03", 23),
+  };
+}
+
 void write(const fs::path& dir, const std::string& target, const Seeds& seeds) {
   fs::create_directories(dir / target);
   for (size_t i = 0; i < seeds.size(); ++i)
@@ -171,5 +220,8 @@ int main(int argc, char** argv) {
   write(dir, "pc_description_fuzz", pcDescriptions());
   write(dir, "request_packet_fuzz", requestSequences());
   write(dir, "system_files_fuzz", systemFiles());
+  write(dir, "boot_floppy_fuzz", bootFloppies());
+  write(dir, "fat_image_fuzz", fatPatches());
+  write(dir, "drive_folder_fuzz", driveFolders());
   return 0;
 }

@@ -160,18 +160,37 @@ constexpr uint8_t kAttributeVolume = 0x08;
 constexpr uint8_t kAttributeDirectory = 0x10;
 constexpr uint8_t kAttributeArchive = 0x20;
 
-// The swappable data area (int 21h 5D06h answers DS:SI at it): the offsets
-// of the fields a redirector reads.
-constexpr uint16_t kSdaDta = 0x0C;              // DWORD the current DTA
-constexpr uint16_t kSdaFirstName = 0x9E;        // 128 bytes: the fully qualified name
-constexpr uint16_t kSdaSearchBlock = 0x19E;     // SearchBlock
-constexpr uint16_t kSdaFoundEntry = 0x1B3;      // DirectoryEntry, right after it
-constexpr uint16_t kSdaSearchAttributes = 0x24D;// BYTE
-constexpr uint16_t kSdaOpenMode = 0x24E;        // BYTE
-constexpr uint16_t kSdaCurrentCds = 0x282;      // DWORD
-constexpr uint16_t kSdaExtendedAction = 0x2DD;  // WORD extended open's action
-constexpr uint16_t kSdaNameBytes = 128;
-static_assert(kSdaFoundEntry == kSdaSearchBlock + sizeof(SearchBlock), "the found entry follows the search block");
+// The swappable data area (int 21h 5D06h answers DS:SI at it), up to the
+// extended open's fields: the ones a redirector reads are named, the rest
+// are DOS's own.
+struct __attribute__((packed)) SwappableDataArea {
+  uint8_t dosOwn00[0x0C];
+  FarPtr dta;                       // 0Ch the current DTA
+  uint8_t dosOwn10[0x9E - 0x10];
+  char firstName[128];              // 9Eh the fully qualified name of the call
+  char secondName[128];             // 11Eh a rename's new name
+  SearchBlock searchBlock;          // 19Eh find first's block when DOS finds for itself
+  DirectoryEntry foundEntry;        // 1B3h the entry found, right after it
+  CurrentDirectory temporaryCds;    // 1D3h
+  uint8_t dosOwn22B[0x24D - 0x22B];
+  uint8_t searchAttributes;         // 24Dh
+  uint8_t openMode;                 // 24Eh
+  uint8_t dosOwn24F[0x282 - 0x24F];
+  FarPtr currentCds;                // 282h the CDS of the call's drive
+  uint8_t dosOwn286[0x2DD - 0x286];
+  uint16_t extendedAction;          // 2DDh extended open's action
+  uint16_t extendedAttributes;      // 2DFh
+  uint16_t extendedMode;            // 2E1h
+};
+static_assert(offsetof(SwappableDataArea, dta) == 0x0C, "SDA DTA at 0Ch");
+static_assert(offsetof(SwappableDataArea, firstName) == 0x9E, "SDA first name at 9Eh");
+static_assert(offsetof(SwappableDataArea, searchBlock) == 0x19E, "SDA search block at 19Eh");
+static_assert(offsetof(SwappableDataArea, foundEntry) == 0x1B3, "SDA found entry at 1B3h");
+static_assert(offsetof(SwappableDataArea, searchAttributes) == 0x24D, "SDA search attributes at 24Dh");
+static_assert(offsetof(SwappableDataArea, currentCds) == 0x282, "SDA current CDS at 282h");
+static_assert(offsetof(SwappableDataArea, extendedAction) == 0x2DD, "SDA extended open action at 2DDh");
+static_assert(sizeof(SwappableDataArea) == 0x2E3, "up to the extended open's mode");
+constexpr uint16_t kSdaNameBytes = sizeof(SwappableDataArea::firstName);
 
 // Extended open's action word: low nibble what to do when the file
 // exists (1 open, 2 replace), high nibble when it does not (1 create).

@@ -14,7 +14,7 @@ build=$(cd "$1" && pwd)
 shift
 bin=$build/fuzz
 targets=(device_line_fuzz cue_sheet_fuzz iso9660_walk_fuzz install_dat_fuzz pc_description_fuzz request_packet_fuzz
-         system_files_fuzz)
+         system_files_fuzz boot_floppy_fuzz fat_image_fuzz drive_folder_fuzz)
 
 options_for() {  # TARGET: the options every run of it takes
   local opts=(-rss_limit_mb=2048 -timeout=30 -print_final_stats=1)

@@ -1,7 +1,7 @@
 #include "tv/headless_back_end.h"
 
 #include "tv/commands.h"
-#include "tv/cp437.h"
+#include "support/cp437.h"
 #include "tv/screen_text.h"
 
 THeadlessBackEnd::THeadlessBackEnd(int width, int height) : screen_(width, height) {}

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "tv/commands.h"
-#include "tv/cp437.h"
+#include "support/cp437.h"
 #include "tv/keys.h"
 #include "tv/terminal_input.h"
 

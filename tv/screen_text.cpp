@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "tv/cp437.h"
+#include "support/cp437.h"
 
 std::string screenRow(const TScreenBuffer& screen, int y) {
   std::string out;

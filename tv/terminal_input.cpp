@@ -3,7 +3,7 @@
 #include <ncurses.h>
 
 #include "tv/commands.h"
-#include "tv/cp437.h"
+#include "support/cp437.h"
 #include "tv/keys.h"
 
 namespace {

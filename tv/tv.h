@@ -4,7 +4,7 @@
 #include "tv/button.h"
 #include "tv/cluster.h"
 #include "tv/commands.h"
-#include "tv/cp437.h"
+#include "support/cp437.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/draw_buffer.h"

@@ -30,14 +30,14 @@ struct Path {
 Path g_path;
 
 void readPath(Path& p) {
-  farRead(sdaField(dosdev::kSdaFirstName), p.text, sizeof p.text);
+  farRead(sdaField(offsetof(dosdev::SwappableDataArea, firstName)), p.text, sizeof p.text);
   p.length = 0;
   while (p.length < sizeof p.text - 1 && p.text[p.length]) ++p.length;
 }
 
 Drive* driveOfPath() {
   char head[2];
-  farRead(sdaField(dosdev::kSdaFirstName), head, sizeof head);
+  farRead(sdaField(offsetof(dosdev::SwappableDataArea, firstName)), head, sizeof head);
   if (head[1] != ':' || head[0] < 'A' || head[0] > 'Z') return nullptr;
   return driveOfLetter(static_cast<uint8_t>(head[0] - 'A'));
 }
@@ -121,7 +121,7 @@ Answer open(Frame& f, Drive& drive, bool extended) {
   Entry e;
   const uint16_t error = resolveNamed(drive, e);
   if (extended) {
-    const uint16_t action = farGet<uint16_t>(sdaField(dosdev::kSdaExtendedAction));
+    const uint16_t action = farGet<uint16_t>(sdaField(offsetof(dosdev::SwappableDataArea, extendedAction)));
     if (error == dosdev::dosErrorFileNotFound && (action & dosdev::kActionIfMissingMask)) return fail(f, dosdev::dosErrorAccessDenied);
     if (!error && (action & dosdev::kActionIfExistsMask) != dosdev::kActionOpen) return fail(f, dosdev::dosErrorAccessDenied);
   }
@@ -186,7 +186,7 @@ uint16_t mapPosition(Drive& drive, const dosdev::SystemFileEntry& sft, uint32_t 
 
 Answer read(Frame& f, Drive& drive) {
   dosdev::SystemFileEntry sft = farGet<dosdev::SystemFileEntry>(f.esDi());
-  const FarPtr dta = farGet<FarPtr>(sdaField(dosdev::kSdaDta));
+  const FarPtr dta = farGet<FarPtr>(sdaField(offsetof(dosdev::SwappableDataArea, dta)));
   uint32_t left = sft.position < sft.size ? sft.size - sft.position : 0;
   const uint16_t count = left < f.cx() ? static_cast<uint16_t>(left) : f.cx();
   uint16_t done = 0;
@@ -260,7 +260,7 @@ bool shown(const Entry& e, uint8_t attributes) {
 
 void putFound(const dosdev::SearchBlock& block, const char name[kNameBytes], uint8_t attributes, uint16_t time, uint16_t date,
               uint32_t bytes) {
-  const FarPtr dta = farGet<FarPtr>(sdaField(dosdev::kSdaDta));
+  const FarPtr dta = farGet<FarPtr>(sdaField(offsetof(dosdev::SwappableDataArea, dta)));
   farPut(dta, block);
   dosdev::DirectoryEntry found = {};
   for (uint8_t i = 0; i < kNameBytes; ++i) found.name[i] = name[i];
@@ -293,7 +293,7 @@ Answer findFirst(Frame& f, Drive& drive) {
   while (last > 2 && p.text[last] != '\\') --last;
   dosdev::SearchBlock block = {};
   block.drive = static_cast<uint8_t>(dosdev::kSearchRemote | drive.letter);
-  block.attributes = farGet<uint8_t>(sdaField(dosdev::kSdaSearchAttributes));
+  block.attributes = farGet<uint8_t>(sdaField(offsetof(dosdev::SwappableDataArea, searchAttributes)));
   patternOf(p.text + last + 1, static_cast<uint8_t>(p.length - last - 1), block.pattern);
   if (isLabelSearch(block.attributes)) {
     putFound(block, drive.volume.label, dosdev::kAttributeVolume, 0, 0, 0);

@@ -5,10 +5,11 @@
 // key, writes a file through DOS, takes DOS's critical-error interrupt, ends
 // with an error level or faults.
 //
-//   PMTEST [/KEY] [/FILE:PATH] [/CRITICAL] [/CRITFILE:PATH] [/CALLS:N] [/EXIT:N] [/FAULT:GP|DIV] [more words]
+//   PMTEST [/KEY] [/FILE:PATH] [/TICKS] [/LIBC] [/CRITICAL] [/CRITFILE:PATH] [/CALLS:N] [/EXIT:N] [/FAULT:GP|DIV] [more words]
 #include <stdarg.h>
 #include <stdio.h>
 #include <ctype.h>
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "pmode/real_call.h"
+#include "pmode/runtime/heap.h"
+#include "pmode/selftest/libc_cases.h"
 
 namespace {
 
@@ -132,6 +135,81 @@ void criticalErrors() {
       c.si, c.nested_ok ? "made" : "not made");
 }
 
+// The C library's answers, one a line, for the test to compare with the
+// host's: snprintf on kFormatCases, number parsing, strings, ceil and
+// floor, qsort; and the heap joining freed neighbours into one block.
+int compareInts(const void* a, const void* b) {
+  const int x = *static_cast<const int*>(a), y = *static_cast<const int*>(b);
+  return x < y ? -1 : x > y;
+}
+
+void libcAnswers() {
+  for (const pmtest::FormatCase& c : pmtest::kFormatCases) {
+    char out[64];
+    int n = 0;
+    switch (c.kind) {
+      case 'i': n = snprintf(out, sizeof out, c.format, static_cast<int>(c.number)); break;
+      case 'u': n = snprintf(out, sizeof out, c.format, static_cast<unsigned>(c.number)); break;
+      case 'l': n = snprintf(out, sizeof out, c.format, static_cast<long>(c.number)); break;
+      case 'm': n = snprintf(out, sizeof out, c.format, static_cast<unsigned long>(c.number)); break;
+      case 'q': n = snprintf(out, sizeof out, c.format, c.number); break;
+      case 'Q': n = snprintf(out, sizeof out, c.format, static_cast<unsigned long long>(c.number)); break;
+      case 's': n = snprintf(out, sizeof out, c.format, c.text); break;
+      case 'c': n = snprintf(out, sizeof out, c.format, static_cast<int>(c.number)); break;
+      default: n = snprintf(out, sizeof out, c.format, 0); break;  // no argument to convert
+    }
+    say("format %s=[%s] %d\r\n", c.format, out, n);
+  }
+  char small[5];
+  const int whole = snprintf(small, sizeof small, "%s", "truncated");
+  say("snprintf into 5: [%s] %d\r\n", small, whole);
+  char* end = nullptr;
+  const long a = strtol("  -123abc", &end, 10);
+  say("strtol: %ld rest [%s]\r\n", a, end);
+  say("strtoul hex: %lu, base 0: %ld %ld, atoi: %d, overflow: %ld\r\n", strtoul("0x1F", nullptr, 16), strtol("077", nullptr, 0),
+      strtol("0x10", nullptr, 0), atoi(" 42x"), strtol("99999999999", nullptr, 10));
+  char pad[6];
+  strncpy(pad, "ab", sizeof pad);
+  say("strings: %d %d %d %s %s %d %u\r\n", strcmp("abc", "abd") < 0, strncmp("abcx", "abcy", 3), strlen("four") == 4,
+      strstr("needle in haystack", "hay"), strrchr("a.b.c", '.'), pad[5] == 0, static_cast<unsigned>(strnlen("abcdef", 3)));
+  say("ceil floor: %d %d %d %d %d\r\n", static_cast<int>(ceil(2.5)), static_cast<int>(floor(-2.5)), static_cast<int>(ceil(-0.5)),
+      static_cast<int>(ceil(4.0)), static_cast<int>(floor(1e9 + 0.5)));
+  int numbers[] = {5, -3, 9, 0, 12, 7, -8, 3, 3, 100, -1, 42};
+  qsort(numbers, sizeof numbers / sizeof numbers[0], sizeof numbers[0], compareInts);
+  char sorted[80] = "";
+  for (int v : numbers) snprintf(sorted + strlen(sorted), sizeof sorted - strlen(sorted), " %d", v);
+  say("qsort:%s\r\n", sorted);
+  // Small blocks over the whole free arena, freed in a scattered order: one
+  // free block again, as large as before.
+  std::vector<void*> blocks;
+  blocks.reserve(4096);  // before the figures: the list's own memory stays taken
+  const pmode::HeapFigures before = pmode::heapFigures();
+  for (void* p; (p = malloc(100 + blocks.size() % 7 * 40)) != nullptr;) blocks.push_back(p);
+  for (size_t i = 0; i < blocks.size(); i += 2) free(blocks[i]);
+  for (size_t i = 1; i < blocks.size(); i += 2) free(blocks[i]);
+  const pmode::HeapFigures after = pmode::heapFigures();
+  say("heap joined: %s (%u blocks made)\r\n",
+      after.largest_free_bytes == before.largest_free_bytes && after.free_bytes == before.free_bytes ? "yes" : "no",
+      static_cast<unsigned>(blocks.size()));
+}
+
+// The BIOS's timer tick goes on while the program runs: protected mode has
+// interrupts off, and the tick is taken in the real-mode moments of its
+// calls. Waits for three ticks, looking at the keyboard (int 16h 01h) in
+// each turn, for at most 20,000 turns.
+void timerTicks() {
+  const volatile uint32_t* ticks = static_cast<const volatile uint32_t*>(pmode::linear(0x46C));
+  const uint32_t start = *ticks;
+  int turns = 0;
+  while (*ticks - start < 3 && turns < 20000) {
+    pmode::RealRegisters r;
+    r.eax = 0x0100;
+    pmode::realInterrupt(0x16, r);
+    ++turns;
+  }
+  say("timer ticks: %s\r\n", *ticks - start >= 3 ? "advanced" : "stopped");
+}
+
 [[noreturn]] void fault(const char* kind) {
   if (strcmp(kind, "GP") == 0) {
     // A selector beyond the descriptor table.
@@ -204,6 +282,10 @@ int main(int argc, char** argv) {
       say("calls: %d\r\n", n);
     } else if (w.compare(0, 10, "/CRITFILE:") == 0) {
       criticalFromDos(w.c_str() + 10);
+    } else if (w == "/TICKS") {
+      timerTicks();
+    } else if (w == "/LIBC") {
+      libcAnswers();
     } else if (w == "/CRITICAL") {
       criticalErrors();
     } else if (w.compare(0, 7, "/FAULT:") == 0) {

@@ -138,6 +138,7 @@ bool Keyboard::waiting(uint64_t disk_accesses, uint64_t trail, uint32_t system_c
   if (!calls_in_wait_) {
     clock_.advance(Clock::nsForTicks(clock_.elapsedTicks() + 1) - now);
     last_poll_ns_ = clock_.nowNs();
+    ++waits_;  // waiting, if not yet for a line: the program is not running away
   }
   const bool wanted = line_wanted_ && line_wanted_();
   line_was_wanted_ = line_was_wanted_ || wanted;
@@ -158,6 +159,10 @@ bool Keyboard::head(bool enhanced, uint16_t& key) {
 InterruptServer::Outcome Keyboard::serve(RealModeRegisters& r, uint16_t& flags, uint64_t disk_accesses, uint64_t trail,
                                          uint32_t system_calls) {
   starved_ = false;
+  if (input_ended_ && (ah(r) & 0xEF) <= 0x01) {
+    starved_ = true;
+    return InterruptServer::Outcome::stop;
+  }
   const bool enhanced = (ah(r) & 0x10) != 0;
   uint16_t key = 0;
   switch (ah(r)) {

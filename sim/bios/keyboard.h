@@ -61,6 +61,9 @@ class Keyboard {
   void setWaitHook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
   // A key pressed now (scan code high, character low), ahead of the script.
   void press(uint16_t key) { buffer_.push_back(key); }
+  // No more keys will come: the run stops at the program's next look at the
+  // keyboard, whether or not it waits (a person's Ctrl-D while DOS works).
+  void endInput() { input_ended_ = true; }
 
   // `disk_accesses`: a count of the disk accesses so far, so that looks
   // between them (a program at work checking for Ctrl-C) are not taken for
@@ -121,6 +124,7 @@ class Keyboard {
   bool steps_begun_ = false;
   bool line_was_wanted_ = false;
   bool starved_ = false;
+  bool input_ended_ = false;
 };
 
 }  // namespace sim

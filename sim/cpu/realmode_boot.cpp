@@ -59,6 +59,12 @@ void RealModeCpu::bootBlock(uint32_t address, uint32_t size) {
     stopWith(uc_, CpuStop::timeLimit, "");
     return;
   }
+  if (stop_request_ && *stop_request_) {
+    stopWith(uc_, CpuStop::stopRequested, "");
+    return;
+  }
+  constexpr uint64_t kPeriodicBlocksMask = 0xFFFF;
+  if (periodic_hook_ && (blocks_run_ & kPeriodicBlocksMask) == 0) periodic_hook_();
   enterBlock(address, size);
 }
 
@@ -145,6 +151,7 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
   loadRegisters(registers, cs, ip);
   server_stopped_ = false;
   constexpr uint64_t kNoEndAddress = 0xFFFFFFFF;
+  stop_request_ = limits.stopRequest;
   for (;;) {
     uint64_t timeout_us = 0;
     if (limits.realMs) {
@@ -196,6 +203,7 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
   if (result.stop == CpuStop::watchdog) result.detail = "after " + std::to_string(limits.realMs) + " ms at " + farAddress(cs, ip);
   time_limit_ns_ = 0;
   virtual_limit_ns_ = 0;
+  stop_request_ = nullptr;
   return result;
 }
 

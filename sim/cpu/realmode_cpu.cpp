@@ -67,6 +67,7 @@ const char* cpuStopName(CpuStop stop) {
     case CpuStop::emulatorError: return "emulator error";
     case CpuStop::serverStopped: return "stopped by the host";
     case CpuStop::timeLimit: return "virtual time limit";
+    case CpuStop::stopRequested: return "stop requested";
   }
   return "?";
 }

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <iosfwd>
 #include <array>
+#include <csignal>
+#include <functional>
 #include <string>
 
 namespace sim {
@@ -46,6 +48,7 @@ enum class CpuStop : uint8_t {
   emulatorError,
   serverStopped,        // boot mode: the host's interrupt service ended the run
   timeLimit,            // boot mode: the virtual time limit was reached
+  stopRequested,        // boot mode: the run's stop request was set
 };
 const char* cpuStopName(CpuStop stop);
 
@@ -84,6 +87,9 @@ struct BootRunLimits {
   // at every wait for a key) gives it that long again from then.
   uint64_t virtualNs = 0;
   uint32_t realMs = 0;  // wall-clock time the whole run may take
+  // Set (by a signal handler, say) to end the run; looked at before each
+  // translated block.
+  const volatile std::sig_atomic_t* stopRequest = nullptr;
 };
 
 class RealModeCpu {
@@ -107,6 +113,10 @@ class RealModeCpu {
   // server stops it, a limit is reached, or it faults; on return the
   // registers, cs and ip are where it stopped, so a second run goes on.
   FarCallResult run(uint16_t& cs, uint16_t& ip, RealModeRegisters& registers, const BootRunLimits& limits);
+  // Boot mode: called every so often while a run goes on (every 65,536
+  // translated blocks, some milliseconds), for a host that shows the
+  // screen as it changes, whether or not the program looks at the keyboard.
+  void setPeriodicHook(std::function<void()> hook) { periodic_hook_ = std::move(hook); }
   // Boot mode, from a service during a run: the virtual time limit counts
   // from now (the program has stopped to wait, so far it has not run away).
   void restartTimeLimit();
@@ -193,6 +203,8 @@ class RealModeCpu {
   uint64_t next_tick_ns_ = 0;
   uint64_t time_limit_ns_ = 0;  // absolute virtual time; 0 none
   uint64_t virtual_limit_ns_ = 0;  // the run's limit, for restartTimeLimit
+  const volatile std::sig_atomic_t* stop_request_ = nullptr;
+  std::function<void()> periodic_hook_;
   bool server_stopped_ = false;
   void* uc_ = nullptr;  // uc_engine
   std::string fault_;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "sim/disc/cd_sector.h"
+#include "sim/disc/mapped_file.h"
 
 namespace sim {
 namespace {
@@ -55,6 +56,8 @@ std::string binPath(const std::string& folder, const std::string& name, std::str
 }  // namespace
 
 DiscOpenResult CueImage::open(const std::string& cuePath) {
+  if (std::string what = notARegularFile(cuePath); !what.empty() && what != "no such file")
+    return DiscOpenResult{nullptr, cuePath + " is " + what};
   std::ifstream in(cuePath, std::ios::binary);
   if (!in) return DiscOpenResult{nullptr, "cannot open " + cuePath};
   std::ostringstream text;

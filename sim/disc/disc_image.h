@@ -12,6 +12,9 @@ namespace sim {
 struct [[nodiscard]] DiscOpenResult {
   std::unique_ptr<Disc> disc;  // null on failure
   std::string error;           // why, when disc is null
+  // A disc that opened but is not what its file system says (an ISO image
+  // cut short), for the user to be told in one line; empty when it is.
+  std::string notice;
   bool ok() const { return disc != nullptr; }
 };
 

@@ -6,6 +6,28 @@
 
 namespace sim {
 
+namespace {
+
+// ECMA-119 8.4: the primary volume descriptor at sector 16, its volume space
+// size (both-byte order, the little-endian half first) at byte 80.
+constexpr uint64_t kPrimaryDescriptorOffset = 16 * kCookedSectorBytes;
+constexpr uint32_t kVolumeSpaceSizeOffset = 80;
+
+// Said when the image holds fewer sectors than its volume descriptor gives:
+// an image cut short, whose reads past its end fail.
+std::string cutShortNotice(const std::string& path, const MappedFile& file, uint64_t sectors) {
+  uint8_t pvd[kVolumeSpaceSizeOffset + 4];
+  if (!file.read(kPrimaryDescriptorOffset, pvd, sizeof pvd)) return "";
+  if (pvd[0] != 1 || std::memcmp(pvd + 1, "CD001", 5) != 0) return "";
+  const uint8_t* v = pvd + kVolumeSpaceSizeOffset;
+  const uint32_t claimed = v[0] | v[1] << 8 | v[2] << 16 | static_cast<uint32_t>(v[3]) << 24;
+  if (claimed <= sectors) return "";
+  return path + " is cut short: its volume descriptor gives " + std::to_string(claimed) + " sectors and the file holds " +
+         std::to_string(sectors) + ", so reads from sector " + std::to_string(sectors) + " on fail";
+}
+
+}  // namespace
+
 DiscOpenResult IsoImage::open(const std::string& path) {
   DiscOpenResult result;
   support::Result<std::unique_ptr<MappedFile>> opened = MappedFile::open(path);
@@ -24,6 +46,7 @@ DiscOpenResult IsoImage::open(const std::string& path) {
     result.error = path + " holds " + std::to_string(sectors) + " sectors, more than a disc of 100 minutes";
     return result;
   }
+  result.notice = cutShortNotice(path, *file, sectors);
   std::unique_ptr<IsoImage> disc(new IsoImage);
   disc->file_ = std::move(file);
   disc->lead_out_frame_ = kProgramStartFrame + static_cast<uint32_t>(sectors);

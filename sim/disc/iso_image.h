@@ -2,7 +2,8 @@
 // user data is the file, 2048 bytes a sector, starting at 00:02:00; the
 // lead-out follows the last sector. Sectors are read from the file when the
 // drive asks for them; the raw form (sync, header, EDC, parity) is built on
-// the fly.
+// the fly. An image cut short (fewer sectors than its volume descriptor
+// gives) opens with a notice saying so.
 #pragma once
 
 #include <memory>

@@ -12,6 +12,11 @@
 
 namespace sim {
 
+// "" when `path` is a regular file (or a link to one), which opens without
+// waiting; else what it is ("a FIFO, not a regular file", "no such file"),
+// found without opening it.
+std::string notARegularFile(const std::string& path);
+
 class MappedFile {
  public:
   ~MappedFile();

@@ -86,12 +86,11 @@ class RealDosTest : public ::testing::Test {
       machine_config.disc = std::move(disc.disc);
     }
     machine = std::make_unique<sim::Machine>(machine_config);
-    pc = std::make_unique<RealDos>(machine->pc(), *description, (root / "scratch").string());
+    pc = std::make_unique<RealDos>(machine->pc(), *description);
     const std::string prepared = pc->prepare(floppy_image);
     EXPECT_EQ(prepared, "");
     if (!prepared.empty()) return RealDosResult{};
     for (const std::string& line : lines) EXPECT_EQ(pc->typeLine(line), "");
-    scratch_empty_while_running = fs::is_empty(root / "scratch");
     if (before_run) before_run();
     RealDosResult result = pc->run(limits);
     screen = pc->screen().transcript();
@@ -106,8 +105,7 @@ class RealDosTest : public ::testing::Test {
   std::unique_ptr<sim::Machine> machine;
   std::unique_ptr<RealDos> pc;
   std::string screen;
-  std::string finished;
-  bool scratch_empty_while_running = false;
+  std::vector<std::string> finished;
   std::function<void()> before_run;  // called with `pc` prepared, the lines typed
 };
 

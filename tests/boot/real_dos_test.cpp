@@ -77,7 +77,7 @@ TEST_F(RealDosTest, FileWrittenAtThePromptLandsInCsFolderOnly) {
   config("SHELL=C:\\COMMAND.COM /P\r\n");
   RealDosResult r = start({"ECHO x > C:\\NEW.TXT"});
   ASSERT_TRUE(r.reachedShell()) << r.detail << "\n" << screen;
-  EXPECT_EQ(finished, "");
+  EXPECT_TRUE(finished.empty());
   EXPECT_EQ(readText(root / "hdd" / "NEW.TXT"), "x \r\n");  // ECHO keeps the blank before the '>'
 
   EXPECT_FALSE(fs::exists(root / "hdd" / "KERNEL.SYS"));
@@ -86,14 +86,21 @@ TEST_F(RealDosTest, FileWrittenAtThePromptLandsInCsFolderOnly) {
   EXPECT_TRUE(fs::is_empty(root / "floppy"));
 }
 
-// The drive images are in memory while the PC runs: a program killed then
-// leaves no 32 MB image behind, and what DOS wrote still comes back.
-TEST_F(RealDosTest, WhileThePcRunsNoDriveImageIsOnDisk) {
+// The drive images live in memory only, from their making to the copy
+// back: a program stopped at any moment leaves no file in TMPDIR, and what
+// DOS wrote still comes back.
+TEST_F(RealDosTest, NoFileIsEverMadeInTheTemporaryFolder) {
   config("SHELL=C:\\COMMAND.COM /P\r\n");
+  const fs::path tmp = root / "tmp";
+  fs::create_directories(tmp);
+  const char* was = std::getenv("TMPDIR");
+  const std::string saved = was ? was : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
   RealDosResult r = start({"ECHO y > A:\\NEW.TXT"});
+  if (was) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
   ASSERT_TRUE(r.reachedShell()) << r.detail << "\n" << screen;
-  EXPECT_TRUE(scratch_empty_while_running);
-  EXPECT_EQ(finished, "");
+  EXPECT_TRUE(fs::is_empty(tmp));
+  EXPECT_TRUE(finished.empty());
   EXPECT_EQ(readText(root / "floppy" / "NEW.TXT"), "y \r\n");
 }
 
@@ -125,7 +132,7 @@ TEST_F(RealDosTest, KeyScriptThatNeverEndsStopsAtTheTimeLimit) {
   ASSERT_TRUE(d.ok());
   description = std::make_unique<dos::PcDescription>(*d.description);
   machine = std::make_unique<sim::Machine>(sim::MachineConfig{});
-  pc = std::make_unique<RealDos>(machine->pc(), *description, (root / "scratch").string());
+  pc = std::make_unique<RealDos>(machine->pc(), *description);
   ASSERT_EQ(pc->prepare(floppy_image), "");
   pc->keyboard().setStepSource([](sim::KeyStep& step) { return sim::Keyboard::lineStep("REM again", step).empty(); });
   // Each line is a wait, so the PC's time never runs out: the real time does.
@@ -139,7 +146,7 @@ TEST_F(RealDosTest, FloppyWithoutAKernelIsRefused) {
   sim::Machine m;
   dos::DescriptionResult d = dos::parsePcDescription("[drives.C]\nfolder = \"hdd\"\n", root.string());
   ASSERT_TRUE(d.ok());
-  RealDos dos_pc(m.pc(), *d.description, (root / "scratch").string());
+  RealDos dos_pc(m.pc(), *d.description);
   const std::string error = dos_pc.prepare(empty.string());
   EXPECT_TRUE(contains(error, "no KERNEL.SYS")) << error;
 }
@@ -151,7 +158,7 @@ TEST_F(RealDosTest, DamagedFloppyIsRefused) {
   sim::Machine m;
   dos::DescriptionResult d = dos::parsePcDescription("[drives.C]\nfolder = \"hdd\"\n", root.string());
   ASSERT_TRUE(d.ok());
-  RealDos dos_pc(m.pc(), *d.description, (root / "scratch").string());
+  RealDos dos_pc(m.pc(), *d.description);
   const std::string error = dos_pc.prepare(damaged.string());
   EXPECT_TRUE(contains(error, "damaged")) << error;
 }

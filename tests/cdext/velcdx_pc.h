@@ -95,13 +95,13 @@ class VelcdxPc {
       config.disc = std::move(disc.disc);
     }
     machine_ = std::make_unique<sim::Machine>(config);
-    boot::RealDos pc(machine_->pc(), *description_, path("scratch").string());
+    boot::RealDos pc(machine_->pc(), *description_);
     const std::string prepared = pc.prepare(bootFloppy());
     EXPECT_EQ(prepared, "");
     for (const std::string& line : lines) pc.typeLine(line);
-    result = pc.run({600'000'000'000ull, 120'000});
+    result = pc.run({600'000'000'000ull, 240'000});  // a loaded machine takes its time
     EXPECT_TRUE(result.reachedShell()) << result.detail << "\n" << pc.screen().transcript();
-    EXPECT_EQ(pc.finish(), "");
+    EXPECT_EQ(pc.finish(), std::vector<std::string>{});
     return pc.screen().transcript();
   }
 

@@ -4,6 +4,7 @@
 // refused. Without DOS_BOOT_FLOPPY every case skips.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ struct TransferCase {
   const char* driverSwitch;
   int dma;
 };
+void PrintTo(const TransferCase& c, std::ostream* os) { *os << c.name; }
 
 class VelcdxCopy : public VelcdxRealDos, public ::testing::WithParamInterface<TransferCase> {};
 
@@ -85,7 +87,8 @@ TEST_P(VelcdxCopy, CopiesToCAreTheDiscsBytes) {
     c = static_cast<char>(x >> 24);
   }
   pc.discFile("BIG.BIN", big);
-  for (int i = 1; i <= 300; ++i) {
+  const int small_files = 300;
+  for (int i = 1; i <= small_files; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "MANY/F%03d.TXT", i);
     pc.discFile(name, "small file " + std::to_string(i) + "\r\n");
@@ -98,7 +101,7 @@ TEST_P(VelcdxCopy, CopiesToCAreTheDiscsBytes) {
   for (size_t n : sizes) lines.push_back("COPY D:\\S" + std::to_string(n) + ".BIN C:\\");
   const std::string screen = pc.boot(lines);
   EXPECT_TRUE(test_support::readFile(pc.path("hdd/BIG.BIN")) == big) << screen;
-  for (int i = 1; i <= 300; ++i) {
+  for (int i = 1; i <= small_files; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "F%03d.TXT", i);
     EXPECT_EQ(test_support::readFile(pc.path("hdd/MANY/" + std::string(name))), "small file " + std::to_string(i) + "\r\n") << name;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ struct RefusalCase {
   const char* switches;
   const char* message;
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class VelcdxRefusal : public VelcdxRefusals, public ::testing::WithParamInterface<RefusalCase> {};
 

@@ -4,6 +4,7 @@
 // Fail), and Fail returns to the prompt. Without DOS_BOOT_FLOPPY every case skips.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "velcdx_pc.h"
@@ -17,6 +18,7 @@ struct StateCase {
   bool audio;
   const char* error;  // the critical error's words
 };
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 
 class VelcdxState : public ::testing::TestWithParam<StateCase> {
  protected:

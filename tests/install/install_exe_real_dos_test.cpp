@@ -194,7 +194,7 @@ class InstallExeRealDos : public ::testing::Test {
     if (!d.ok()) return {};
     dos::DescribedPc described(*d.description);
     const sim::Memory& memory = described.pc().pc().memory();
-    boot::RealDos pc(described.pc().pc(), *d.description, (at / "scratch").string());
+    boot::RealDos pc(described.pc().pc(), *d.description);
     EXPECT_EQ(pc.prepare(floppy_image_), "");
     EXPECT_EQ(pc.typeLine("A:\\INSTALL"), "");
     size_t next = 0;
@@ -220,7 +220,7 @@ class InstallExeRealDos : public ::testing::Test {
     });
     const boot::RealDosResult r = pc.run(sim::BootRunLimits{60'000'000'000ull, 120'000});
     final_lines = pc.screen().lines();
-    EXPECT_EQ(pc.finish(), "");
+    EXPECT_EQ(pc.finish(), std::vector<std::string>{});
     return r;
   }
 
@@ -303,6 +303,22 @@ TEST_F(InstallExeRealDos, QuitsBackToThePromptWithTheScreenAsItWas) {
   EXPECT_FALSE(contains(all, "Alt-X Exit")) << all;
   EXPECT_TRUE(contains(all, "C:\\>A:\\INSTALL\n\nLoading...\n")) << all;
   EXPECT_TRUE(contains(all, "Loading...\n\nC:\\>") || contains(all, "Loading...\nC:\\>")) << all;
+}
+
+// Without INSTALL.DAT on the disk: the four lines on the text screen, one
+// key read, and the prompt again; the full screen never appears.
+TEST_F(InstallExeRealDos, WithoutItsInformationFileItSaysSoAndEndsAtAKey) {
+  const fs::path at = demoPc("dos", "");
+  fs::remove(at / "floppy" / "INSTALL.DAT");
+  const boot::RealDosResult r = runOnDos(at, {{"Hit any key to quit...", 0x3920, kbSpace}});
+  ASSERT_EQ(dos_screens.size(), 1u) << r.detail << "\n" << last_screen;
+  EXPECT_TRUE(r.reachedShell()) << r.detail;
+  std::string all;
+  for (const std::string& line : final_lines) all += line + "\n";
+  EXPECT_TRUE(contains(all, "Loading...\n*****\n* Error: Unable to load information file for installation\n"
+                            "*        to proceed. Hit any key to quit...\n*****\n"))
+      << all;
+  EXPECT_FALSE(contains(cellsText(dos_screens[0]), "Alt-X Exit"));
 }
 
 }  // namespace

@@ -47,15 +47,15 @@ class PmodePc {
     sim::MachineConfig config;
     config.cardPresent = false;
     machine_ = std::make_unique<sim::Machine>(config);
-    dos_ = std::make_unique<boot::RealDos>(machine_->pc(), *description_, folder_.file("scratch"));
+    dos_ = std::make_unique<boot::RealDos>(machine_->pc(), *description_);
     const std::string prepared = dos_->prepare(bootFloppy());
     if (!prepared.empty()) return prepared;
     for (const std::string& line : lines) dos_->typeLine(line);
     const boot::RealDosResult r = dos_->run(sim::BootRunLimits{20'000'000'000ull, 20'000});
     transcript_ = dos_->screen().transcript();
-    const std::string finished = dos_->finish();
+    const std::vector<std::string> not_copied = dos_->finish();
     if (!r.reachedShell()) return "the shell's prompt was not reached: " + r.detail;
-    return finished;
+    return not_copied.empty() ? "" : not_copied.front();
   }
 
   // Everything written to the screen through DOS and the BIOS, in order.

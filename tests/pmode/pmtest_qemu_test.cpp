@@ -1,6 +1,7 @@
 // PMTEST.EXE on a second, independent PC: QEMU's 486 under the same DOS
 // kernel. A 486 has no cmov or other later instruction, so the program
-// running to its end shows that the image holds none; a fault is reported
+// running to its end shows that the image holds none; the timer's hardware
+// interrupt goes on (taken in real mode between the program's calls); a fault is reported
 // there as on the simulated PC, and DOS's own critical error reaches the
 // program's handler; and with the processor in virtual 8086 mode
 // (our V86RUN.COM, a small monitor, runs it there) the stub refuses to start
@@ -28,12 +29,13 @@ class PmtestQemu : public ::testing::Test {
 };
 
 TEST_F(PmtestQemu, RunsToItsEndOnA486AndWritesItsFile) {
-  pc_.typeLine("PMTEST /FILE:B:\\QEMU.OUT /EXIT:3");
+  pc_.typeLine("PMTEST /TICKS /FILE:B:\\QEMU.OUT /EXIT:3");
   pc_.typeLine("IF ERRORLEVEL 3 ECHO level three");
   const std::string s = pc_.waitFor("\nlevel three");
   EXPECT_TRUE(contains(s, "\nconstructors: constructed 42\n")) << s;
   EXPECT_TRUE(contains(s, "\nargv[0]: B:\\PMTEST.EXE\n")) << s;
   EXPECT_TRUE(contains(s, "\nheap: sorted yes, 37 keys, key5=54\n")) << s;
+  EXPECT_TRUE(contains(s, "\ntimer ticks: advanced\n")) << s;  // the timer's interrupt taken in real mode
   EXPECT_TRUE(contains(s, "\nfile B:\\QEMU.OUT: written\n")) << s;
   EXPECT_TRUE(contains(s, "\nlevel three")) << s;
   pc_.stop();

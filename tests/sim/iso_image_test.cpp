@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image_files.h"
+#include "tests/support/iso9660_builder.h"
 #include "sim/disc/cd_sector.h"
 #include "sim/disc/disc_image.h"
 #include "sim/disc/iso_image.h"
@@ -60,6 +61,24 @@ TEST(IsoImage, PartialLastSectorReadsAsZeroPadded) {
   EXPECT_EQ(std::vector<uint8_t>(user.begin(), user.begin() + 100), std::vector<uint8_t>(bytes.begin() + 2048, bytes.end()));
   EXPECT_EQ(std::vector<uint8_t>(user.begin() + 100, user.end()), std::vector<uint8_t>(1948, 0));
   EXPECT_EQ(result.disc->readUserData(152, user.data()), sim::SectorKind::leadOut);
+}
+
+// An image that holds fewer sectors than its volume descriptor gives opens
+// (what it holds can be read) with a notice that says so; a whole one has
+// none.
+TEST(IsoImage, AnImageCutShortOpensWithANotice) {
+  ScratchFolder folder;
+  std::vector<uint8_t> image = isotest::buildIsoImage({{"DATA.BIN", patterned(100 * 2048, 4), {}}});
+  const uint32_t claimed = static_cast<uint32_t>(image.size() / 2048);
+  auto whole = sim::openDiscImage(folder.write("whole.iso", image));
+  ASSERT_TRUE(whole.ok()) << whole.error;
+  EXPECT_EQ(whole.notice, "");
+  image.resize(40 * 2048);
+  const std::string path = folder.write("short.iso", image);
+  auto cut = sim::openDiscImage(path);
+  ASSERT_TRUE(cut.ok()) << cut.error;
+  EXPECT_EQ(cut.notice, path + " is cut short: its volume descriptor gives " + std::to_string(claimed) +
+                            " sectors and the file holds 40, so reads from sector 40 on fail");
 }
 
 TEST(IsoImage, UnreadableImagesAreRefusedWithTheReason) {

@@ -83,16 +83,28 @@ class QemuPc {
     return readUntilPrompt();
   }
 
-  // QEMU's key names ("ret", "alt-x", "shift-a"), one after the other.
+  // QEMU's key names ("ret", "alt-x", "shift-a"), one after the other: each
+  // held 30 ms and let go before the next, so that none overlaps the next
+  // and the keyboard controller's small queue never overflows on a busy host.
   void keys(const std::vector<std::string>& names) {
-    for (const std::string& k : names) monitor("sendkey " + k + " 30");
+    for (const std::string& k : names) {
+      monitor("sendkey " + k + " 30");
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
-  // `text` typed as on a US keyboard, then Enter.
+  // `text` typed at a prompt that echoes it (DOS's), as on a US keyboard,
+  // then Enter. Each key is sent once the one before it shows on the screen;
+  // a key that has not shown after 3 s (a busy host can make the guest miss
+  // it) is sent again, once.
   void typeLine(const std::string& text) {
-    std::vector<std::string> names;
-    for (char c : text) names.push_back(keyName(c));
-    names.push_back("ret");
-    keys(names);
+    for (char c : text) {
+      const std::string before = screenAndCursor();
+      for (int attempt = 0; attempt < 2; ++attempt) {
+        keys({keyName(c)});
+        if (screenChangesFrom(before, 3000)) break;
+      }
+    }
+    keys({"ret"});
   }
 
   // The text screen: 25 lines, trailing blanks cut, joined by '\n'.
@@ -135,6 +147,19 @@ class QemuPc {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return s;
+  }
+
+  // The screen with the cursor's place (the BIOS's, at 0040:0050), which
+  // moves on a typed blank too.
+  std::string screenAndCursor() { return screen() + monitor("xp /2bx 0x450"); }
+  // Whether the screen or the cursor differ from `before` within `ms`.
+  bool screenChangesFrom(const std::string& before, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (pid_ > 0 && std::chrono::steady_clock::now() < until) {
+      if (screenAndCursor() != before) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
   }
 
   // Ends the PC; then B:'s files can be read.

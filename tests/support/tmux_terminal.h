@@ -36,6 +36,8 @@ class TmuxTerminal {
   // A tmux command on the test's own server.
   ProgramRun tmux(const std::string& args) { return runProgram(tmux_ + args); }
   std::string screen() { return tmux("capture-pane -p -t " + session_).out; }
+  // The scrollback, then the screen.
+  std::string history() { return tmux("capture-pane -p -S - -t " + session_).out; }
   // The screen once it shows `text` and has stopped changing (a box can be
   // caught half painted); what it showed last otherwise.
   std::string waitFor(const std::string& text) {

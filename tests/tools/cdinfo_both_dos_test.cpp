@@ -92,7 +92,7 @@ class CdinfoBothDos : public ::testing::TestWithParam<ProgramCase> {
     sim::DiscOpenResult image = sim::openDiscImage(disc());
     config.disc = std::move(image.disc);
     sim::Machine machine(config);
-    boot::RealDos pc(machine.pc(), *d.description, (root_.path() / "scratch").string());
+    boot::RealDos pc(machine.pc(), *d.description);
     EXPECT_EQ(pc.prepare(floppy_), "");
     pc.typeLine("CDINFO" + tail);
     pc.typeLine("IF ERRORLEVEL 1 ECHO error level 1 or more");

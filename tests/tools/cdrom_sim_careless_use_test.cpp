@@ -180,8 +180,8 @@ TEST_F(CarelessUse, RefusedDataCommandsFailWithTheStatusInWords) {
   }
 }
 
-// An image cut short holds less than its file system says: a file that
-// claims more is named, and nothing of it is written.
+// An image cut short holds less than its file system says: that is said as
+// it opens, a file that claims more is named, and nothing of it is written.
 TEST_F(CarelessUse, ACutShortImageNamesTheFileThatClaimsMoreThanItHolds) {
   const std::string iso = disc(300);
   std::filesystem::resize_file(iso, 100 * isotest::kSectorBytes);
@@ -189,7 +189,10 @@ TEST_F(CarelessUse, ACutShortImageNamesTheFileThatClaimsMoreThanItHolds) {
   ProgramRun r = cdromSim("--disc " + quoted(iso) + " ls / cat /DATA.BIN --out " + quoted(out));
   EXPECT_EQ(r.exitStatus, 2);
   EXPECT_NE(r.out.find(" DATA.BIN\n"), std::string::npos) << "its directory is on the disc\n" << r.out;
-  EXPECT_EQ(r.err, "cdrom-sim: cat /DATA.BIN: the file claims " + std::to_string(279 * isotest::kSectorBytes) +
+  EXPECT_EQ(r.err, "cdrom-sim: " + iso +
+                       " is cut short: its volume descriptor gives 299 sectors and the file holds 100, so reads from "
+                       "sector 100 on fail\n"
+                       "cdrom-sim: cat /DATA.BIN: the file claims " + std::to_string(279 * isotest::kSectorBytes) +
                        " bytes in sectors 20 to 298, past the disc's last sector, 99\n");
   EXPECT_FALSE(std::filesystem::exists(out));
 }

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "tv/cp437.h"
+#include "support/cp437.h"
 
 TEST(Cp437, EveryByteHasItsOwnCodePointAndComesBack) {
   std::set<char32_t> seen;

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     tools::printProgramUsage(std::cout);
     return 0;
   }
-  error = tools::prepareMachine(options);
+  error = tools::prepareMachine(options, std::cerr);
   if (!error.empty()) return fail(error);
 
   tools::Session session(options.session);

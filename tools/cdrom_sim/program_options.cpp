@@ -135,12 +135,13 @@ std::string parseProgramOptions(int argc, char** argv, ProgramOptions& options) 
   return "";
 }
 
-std::string prepareMachine(ProgramOptions& options) {
+std::string prepareMachine(ProgramOptions& options, std::ostream& notices) {
   if (!options.cardDmaGiven)
     if (auto channel = lineDmaChannel(options.session.deviceLine)) options.session.machine.dmaChannel = *channel;
   if (options.discPath.empty()) return "";
   sim::DiscOpenResult d = sim::openDiscImage(options.discPath);
   if (!d.ok()) return d.error;
+  if (!d.notice.empty()) notices << "cdrom-sim: " << d.notice << "\n";
   options.session.machine.disc = std::move(d.disc);
   return "";
 }

@@ -25,9 +25,10 @@ struct ProgramOptions {
 std::string parseProgramOptions(int argc, char** argv, ProgramOptions& options);
 
 // Jumpers the card to the DMA channel the driver will take from the
-// DEVICE= line (unless --card-dma chose) and puts the disc in the drive;
-// empty, or why the PC cannot be built.
-std::string prepareMachine(ProgramOptions& options);
+// DEVICE= line (unless --card-dma chose) and puts the disc in the drive
+// (with a line on `notices` when its image is not what it says); empty, or
+// why the PC cannot be built.
+std::string prepareMachine(ProgramOptions& options, std::ostream& notices);
 
 void printProgramUsage(std::ostream& out);
 

@@ -321,6 +321,7 @@ CommandResult swapCommand(Session& s, const Words& args, std::ostream& out) {
   sim::DiscOpenResult d = sim::openDiscImage(args[0]);
   if (!d.ok()) return CommandResult::notDone(d.error);
   std::string description = d.disc->description();
+  if (!d.notice.empty()) description += "; " + d.notice;
   if (!s.machine().swapDisc(std::shared_ptr<sim::Disc>(std::move(d.disc))))
     return CommandResult::notDone("the door is locked: unlock it first");
   s.machine().clock().advance(2 * kNsPerSecond);  // the tray's travel out and back in

@@ -1,8 +1,8 @@
 // Files that must not outlive a program stopped by a signal (Ctrl-C, kill,
 // a closed terminal): a half-written output's temporary file. While a path
 // is held here, SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE remove it
-// before the program ends as the signal would have ended it (through a
-// handler that was there before, if any).
+// before the program ends as the signal would have ended it (through the
+// handler the program had set when the path came, if any).
 #pragma once
 
 #include <string>

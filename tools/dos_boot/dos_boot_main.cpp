@@ -53,13 +53,14 @@ void usage(std::ostream& out) {
          "                   300 for a script, none at a terminal; 0: none)\n"
          "With --dos, each argument after the options is a line typed at the prompt, ended by Enter\n"
          "(none: standard input's lines, or at a terminal each key as the person presses it, Ctrl-D\n"
-         "to end, Ctrl-] for a command to the PC); the run ends when DOS waits with nothing left to\n"
-         "type. A line that begins with '!' goes to the PC instead, when DOS next waits for a key:\n";
+         "to end, Ctrl-] for a command to the PC, Ctrl-C DOS's, twice to stop); the run ends when\n"
+         "DOS waits with nothing left to type. A line that begins with '!' goes to the PC instead,\n"
+         "when DOS next waits for a key (at Ctrl-]'s prompt, the same without the '!'):\n";
   dosboot::printPcCommandHelp(out);
   out << "Exit code with --dos: 0 when the run ended with DOS waiting for a key after the shell's\n"
          "prompt was reached, 1 when the prompt never came or a copy back or a command to the PC\n"
          "failed, 2 for options, images or lines it cannot use, 4 when a limit ended the run (what\n"
-         "DOS wrote is copied back all the same).\n"
+         "DOS wrote is copied back all the same), 130 when Ctrl-C stopped it at a terminal.\n"
          "Without --dos, after start-up, commands as arguments or one per line on standard input:\n";
   dosboot::DosPrompt::printHelp(out);
 }

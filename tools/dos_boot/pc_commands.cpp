@@ -8,6 +8,7 @@
 #include "sim/disc/disc_image.h"
 #include "sim/pc/clock.h"
 #include "tools/common/hex_text.h"
+#include "tools/dos_boot/terminal_screen.h"
 
 namespace dosboot {
 
@@ -87,7 +88,7 @@ ScriptStepResult makeUnlock(PcMonitor& pc, const std::string& args, const std::s
 
 ScriptStepResult makeScreen(PcMonitor& pc, const std::string& args, const std::string& text) {
   if (ScriptStepResult r = needsNoArguments(args, text); !r.ok()) return r;
-  return step(text, [&pc] { pc.out << pc.screen.text() << std::flush; });
+  return step(text, [&pc] { pc.out << screenText(pc.screen) << std::flush; });
 }
 
 const PcCommand kCommands[] = {

@@ -1,8 +1,8 @@
 #include "tools/dos_boot/real_dos_run.h"
 
-#include <chrono>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "boot/real_dos.h"
 #include "dos/described_pc.h"
@@ -10,46 +10,17 @@
 #include "sim/bios/text_screen.h"
 #include "sim/devices/machine.h"
 #include "sim/disc/disc_image.h"
-#include "support/scratch_folder.h"
 #include "tools/common/hex_text.h"
 #include "tools/dos_boot/pc_commands.h"
+#include "tools/dos_boot/start_up.h"
 #include "tools/dos_boot/terminal_keys.h"
+#include "tools/dos_boot/terminal_screen.h"
 #include "tools/dos_boot/terminal_session.h"
 
 namespace dosboot {
 
 namespace {
 
-
-// The PC's screen on the person's terminal, drawn again when it has
-// changed: at once when the person is to type, else at most every so often,
-// so that a program printing a character at a time is not slowed to the
-// terminal's pace.
-class ScreenOnTerminal {
- public:
-  ScreenOnTerminal(const sim::TextScreen& screen, std::ostream& out) : screen_(screen), out_(out) {}
-  void update(bool now) {
-    const auto time = std::chrono::steady_clock::now();
-    if (!now && time - looked_at_ < kRedrawGap) return;
-    looked_at_ = time;
-    // Read from the screen's memory, so what a program wrote there itself shows too.
-    std::vector<std::string> lines = screen_.lines();
-    const int row = screen_.cursorRow(), column = screen_.cursorColumn();
-    if (lines == lines_ && row == row_ && column == column_) return;
-    TerminalSession::show(lines, row, column, out_);
-    lines_ = std::move(lines);
-    row_ = row;
-    column_ = column;
-  }
-
- private:
-  static constexpr std::chrono::milliseconds kRedrawGap{50};
-  const sim::TextScreen& screen_;
-  std::ostream& out_;
-  std::vector<std::string> lines_;  // as last drawn; none before the first
-  int row_ = -1, column_ = -1;
-  std::chrono::steady_clock::time_point looked_at_;
-};
 
 // The screen's line at the cursor, or the last one above it with something
 // on it: what the program showed last.
@@ -61,12 +32,20 @@ std::string lastShownLine(const sim::TextScreen& screen) {
   return "";
 }
 
+constexpr int kCtrlCByte = 0x03;
+// How long a Ctrl-C waits for DOS before the person is told.
+constexpr std::chrono::milliseconds kCtrlCNoticeAfter{500};
+
 }  // namespace
 
 int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& errors) {
   dos::DescriptionResult d = dos::loadPcDescription(options.pcFile);
   if (!d.ok()) {
     errors << "dos-boot: " << d.error << "\n";
+    return kRealDosBadInput;
+  }
+  if (std::string e = noStartDrive(*d.description, options.pcFile); !e.empty()) {
+    errors << "dos-boot: " << e << "\n";
     return kRealDosBadInput;
   }
   std::shared_ptr<sim::Disc> disc;
@@ -76,6 +55,7 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
       errors << "dos-boot: " << opened.error << "\n";  // the error names the image
       return kRealDosBadInput;
     }
+    if (!opened.notice.empty()) errors << "dos-boot: " << opened.notice << "\n";
     disc = std::move(opened.disc);
   }
   // The PC as the description builds it; its DOS is the real one started below.
@@ -83,13 +63,7 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
   const dos::PcDescription& description = *d.description;
   if (disc && described.pc().cardCount() > 0) described.pc().drive().insertDisc(std::move(disc));
 
-  // A scratch folder of its own for the drive images, gone at the end.
-  const support::ScratchFolder scratch("dos-boot");
-  if (!scratch.made()) {
-    errors << "dos-boot: cannot make a scratch folder for the drive images\n";
-    return kRealDosBadInput;
-  }
-  boot::RealDos pc(described.pc().pc(), description, scratch.path().string());
+  boot::RealDos pc(described.pc().pc(), description);
   // Every line understood before the PC starts.
   PcMonitor monitor{described.pc(), pc.screen(), out, errors};
   for (const std::string& line : options.lines) {
@@ -104,22 +78,70 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     errors << "dos-boot: " << e << "\n";
     return kRealDosBadInput;
   }
+  for (const std::string& line : pc.leftOut()) errors << "dos-boot: " << tools::terminalSafe(line, 1000) << "\n";
   std::unique_ptr<TerminalSession> terminal;
   std::unique_ptr<TerminalKeyReader> keys;
   std::unique_ptr<ScreenOnTerminal> shown;
+  // At the terminal, what the commands to the PC say waits until the
+  // terminal is back, and !screen's screen is the one drawn there.
+  std::ostringstream terminalMessages, terminalScreen;
+  PcMonitor terminalMonitor{described.pc(), pc.screen(), terminalScreen, terminalMessages};
+  sim::BootRunLimits limits = options.limits;
   if (options.lines.empty() && options.fromTerminal) {
-    terminal = std::make_unique<TerminalSession>();
-    keys = std::make_unique<TerminalKeyReader>([&t = *terminal](int timeoutMs) { return t.readByte(timeoutMs); });
+    terminal = std::make_unique<TerminalSession>(out);
+    limits.stopRequest = TerminalSession::stopRequest();
+    keys = std::make_unique<TerminalKeyReader>([&t = *terminal](int timeoutMs) {
+      // Ctrl-C, heard as a signal, reaches DOS as the key.
+      if (TerminalSession::takeCtrlC()) return kCtrlCByte;
+      const int b = t.readByte(timeoutMs);
+      return b < 0 && TerminalSession::takeCtrlC() ? kCtrlCByte : b;
+    });
     shown = std::make_unique<ScreenOnTerminal>(pc.screen(), out);
-    bool ended = false;
-    pc.keyboard().setKeySource([&keys, &shown, ended](uint16_t& key, bool wait) mutable {
+    // A program at work that never looks at the keyboard is seen too, and
+    // told of a Ctrl-C it has not taken.
+    pc.cpu().setPeriodicHook([&shown, &terminal, pendingSince = std::chrono::steady_clock::time_point{}]() mutable {
+      shown->update(false);
+      if (!TerminalSession::ctrlCPending()) {
+        pendingSince = {};
+        return;
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (pendingSince == std::chrono::steady_clock::time_point{}) pendingSince = now;
+      if (now - pendingSince >= kCtrlCNoticeAfter) {
+        terminal->say("dos-boot: DOS has not taken the Ctrl-C; Ctrl-C once more stops the run", sim::TextScreen::kRows - 1);
+        pendingSince = now + std::chrono::hours(1);  // said once
+      }
+    });
+    sim::Keyboard& keyboard = pc.keyboard();
+    keyboard.setKeySource([&, ended = false](uint16_t& key, bool wait) mutable {
       // What DOS has shown so far is on the terminal before the person is
       // waited for, and now and then while DOS works.
       shown->update(wait);
-      if (ended) return false;
-      const TerminalKeyReader::Read read = keys->read(key, wait);
-      ended = read == TerminalKeyReader::Read::end;
-      return read == TerminalKeyReader::Read::key;
+      while (!ended) {
+        const TerminalKeyReader::Read read = keys->read(key, wait);
+        if (read == TerminalKeyReader::Read::key) return true;
+        if (read == TerminalKeyReader::Read::none) return false;
+        if (read == TerminalKeyReader::Read::end) {
+          // Whether or not DOS waits: a DOS at work ends at its next look.
+          keyboard.endInput();
+          ended = true;
+          break;
+        }
+        // Ctrl-]: a command to the PC, done when DOS next waits for a key.
+        std::string line;
+        if (terminal->promptLine("PC> ", line, sim::TextScreen::kRows - 1)) {
+          ScriptStepResult step = pcCommandStep(line.substr(line.rfind('!', 0) == 0 ? 1 : 0), terminalMonitor);
+          if (step.ok()) {
+            keyboard.typeStep(std::move(step.step));
+          } else {
+            terminal->tell("dos-boot: " + step.error, sim::TextScreen::kRows - 1);
+          }
+        }
+        shown->invalidate();
+        shown->update(true);
+        if (keyboard.stepsLeft() > 0 || !wait) break;
+      }
+      return false;
     });
   } else if (options.lines.empty() && options.fromInput) {
     pc.keyboard().setStepSource([&monitor, &errors](sim::KeyStep& step) {
@@ -138,23 +160,25 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
       }
     });
   }
-  const boot::RealDosResult result = pc.run(options.limits);
-  if (shown) {
-    // The last screen where the person saw it, and the terminal's own
-    // prompt on the line below DOS's cursor.
+  const boot::RealDosResult result = pc.run(limits);
+  if (terminal) {
+    // The terminal as it was, then the last screen there, below what it
+    // showed before, and what the commands to the PC said.
     shown->update(true);
-    out << "\n";
+    terminal->end();
+    errors << terminalMessages.str();
+    monitor.failures += terminalMonitor.failures;
   }
   if (options.transcript) {
     out << pc.screen().transcript();
     if (!pc.screen().transcript().empty() && pc.screen().transcript().back() != '\n') out << "\n";
-  } else if (!terminal) {
-    out << pc.screen().text();
+  } else {
+    out << screenText(pc.screen());
   }
   out << std::flush;
   // What DOS wrote is copied back however the run ended.
-  const std::string copied = pc.finish();
-  if (!copied.empty()) errors << "dos-boot: " << copied << "\n";
+  const std::vector<std::string> not_copied = pc.finish();
+  for (const std::string& line : not_copied) errors << "dos-boot: " << tools::terminalSafe(line, 1000) << "\n";
   if (result.cutByLimit()) {
     const bool pcTime = result.end == boot::RealDosEnd::pcTimeLimit;
     errors << "dos-boot: stopped by the " << (pcTime ? "PC-time" : "real-time") << " limit: " << result.detail << " ("
@@ -164,6 +188,10 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
            << "; on the screen last: \"" << tools::terminalSafe(lastShownLine(pc.screen())) << "\"\n";
     return kRealDosLimitReached;
   }
+  if (result.end == boot::RealDosEnd::stopRequested) {
+    errors << "dos-boot: stopped by Ctrl-C pressed twice (what DOS wrote is copied back)\n";
+    return kRealDosStopRequested;
+  }
   if (!result.shellReached) {
     errors << "dos-boot: the DOS kernel did not reach the shell's prompt: " << result.detail << "\n";
     return kRealDosNotDone;
@@ -172,7 +200,7 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     errors << "dos-boot: the PC stopped: " << result.detail << "\n";
     return kRealDosNotDone;
   }
-  return copied.empty() && monitor.failures == 0 ? kRealDosDone : kRealDosNotDone;
+  return not_copied.empty() && monitor.failures == 0 ? kRealDosDone : kRealDosNotDone;
 }
 
 sim::BootRunLimits defaultLimits(bool atTerminal) {

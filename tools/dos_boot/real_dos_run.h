@@ -27,6 +27,7 @@ constexpr int kRealDosDone = 0;         // the run ended waiting for a key, the 
 constexpr int kRealDosNotDone = 1;      // the shell's prompt never came, a copy back or a command to the PC failed
 constexpr int kRealDosBadInput = 2;     // options, images or script lines it cannot use
 constexpr int kRealDosLimitReached = 4;  // a limit ended the run
+constexpr int kRealDosStopRequested = 130;  // the person at the terminal pressed Ctrl-C twice
 
 struct RealDosOptions {
   std::string pcFile;

@@ -53,16 +53,20 @@ StartUp::~StartUp() {
   if (pc_ && &dos::machine() == &pc_->dos()) dos::boot(nullptr);
 }
 
+std::string noStartDrive(const dos::PcDescription& description, const std::string& pc_file) {
+  const dos::DriveDescription& c = description.drive(kDriveC);
+  if (c.in_use && !c.host_folder.empty()) return "";
+  return pc_file + ": the PC has no drive C: with a folder, so there is no C:\\CONFIG.SYS or C:\\AUTOEXEC.BAT to start from";
+}
+
 bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors) {
   dos::DescriptionResult d = dos::loadPcDescription(options.pcFile);
   if (!d.ok()) {
     errors << "dos-boot: " << d.error << "\n";
     return false;
   }
-  const dos::DriveDescription& c = d.description->drive(kDriveC);
-  if (!c.in_use || c.host_folder.empty()) {
-    errors << "dos-boot: " << options.pcFile
-           << ": the PC has no drive C: with a folder, so there is no C:\\CONFIG.SYS or C:\\AUTOEXEC.BAT to start from\n";
+  if (std::string e = noStartDrive(*d.description, options.pcFile); !e.empty()) {
+    errors << "dos-boot: " << e << "\n";
     return false;
   }
   std::shared_ptr<sim::Disc> disc;
@@ -72,6 +76,7 @@ bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors)
       errors << "dos-boot: " << opened.error << "\n";  // the error names the image
       return false;
     }
+    if (!opened.notice.empty()) errors << "dos-boot: " << opened.notice << "\n";
     disc = std::move(opened.disc);
   }
   for (uint8_t i = 0; i < 26; ++i) letters_.inUse[i] = d.description->drive(i).in_use;

@@ -37,6 +37,10 @@ struct StartOptions {
   tools::AudioOut* audioOut = nullptr;  // hears the drive from the PC's start on; null: nobody
 };
 
+// Why a described PC cannot start DOS (it has no C: with a folder, so no
+// CONFIG.SYS or AUTOEXEC.BAT), naming the description; "" when it can.
+std::string noStartDrive(const dos::PcDescription& description, const std::string& pc_file);
+
 // How a start-up went, in the order of the checks.
 enum class StartResult {
   ready,       // the CD-ROM drive has its letter (and, with a disc, its directory was read)

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kEscByte = 0x1B;
 constexpr int kCtrlD = 0x04;
+constexpr int kCtrlRightBracket = 0x1D;
 constexpr int kDel = 0x7F;
 // After ESC, the rest of a sequence arrives at once; a lone ESC is the key.
 constexpr int kSequenceGapMs = 40;
@@ -87,6 +88,7 @@ TerminalKeyReader::Read TerminalKeyReader::read(uint16_t& key, bool wait) {
     const int b = byte(wait ? -1 : 0);
     if (b < 0) return wait ? Read::end : Read::none;
     if (b == kCtrlD) return Read::end;
+    if (b == kCtrlRightBracket) return Read::command;
     key = 0;
     if (b == kEscByte) {
       const int introducer = byte(kSequenceGapMs);

@@ -4,7 +4,7 @@
 // themselves, and the arrows, Home, End, Insert, Delete, Page Up and Down
 // and F1-F12 from their VT escape sequences. A sequence of no key here, and
 // anything not ASCII, is dropped. Ctrl-D ends the input, as it ends a line
-// typed at a terminal.
+// typed at a terminal; Ctrl-] asks for a command to the PC.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,8 @@ class TerminalKeyReader {
 
   explicit TerminalKeyReader(ByteSource source) : source_(std::move(source)) {}
 
-  enum class Read { key, none, end };
+  // `command`: Ctrl-], a line for the PC (not DOS) is to be typed.
+  enum class Read { key, none, end, command };
   // The next key. `wait` false: none when no key has been typed in full yet
   // (bytes that make no key are passed over); true: as long as it takes.
   // End at the end of the input.

@@ -1,4 +1,4 @@
-#include "tv/cp437.h"
+#include "support/cp437.h"
 
 #include <unordered_map>
 

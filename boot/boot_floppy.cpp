@@ -1,0 +1,68 @@
+#include "boot/boot_floppy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "boot/fat_volume.h"
+#include "boot/real_dos.h"
+#include "sim/disc/mapped_file.h"
+
+namespace boot {
+
+namespace {
+// Floppies are at most 2.88 MB; a hard disk image is no boot floppy.
+constexpr off_t kMaxFloppyBytes = 64ll * 1024 * 1024;
+}  // namespace
+
+BootFloppyFiles readBootFloppy(const std::string& image_path) {
+  BootFloppyFiles files;
+  auto fail = [&](const std::string& why) {
+    files.error = image_path + ": " + why;
+    return files;
+  };
+  if (std::string what = sim::notARegularFile(image_path); !what.empty()) return fail(what);
+  const int fd = ::open(image_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail("not a regular file");
+  }
+  if (st.st_size == 0) {
+    ::close(fd);
+    return fail("an empty file, not a DOS boot floppy image");
+  }
+  if (st.st_size > kMaxFloppyBytes) {
+    ::close(fd);
+    return fail("too large for a floppy image (" + std::to_string(st.st_size) + " bytes)");
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const int read_errno = errno;
+  ::close(fd);
+  if (done < bytes.size()) return fail(std::string("cannot be read: ") + std::strerror(read_errno));
+  FatLayout layout;
+  if (std::string e = FatVolume::check(bytes.data(), bytes.size(), layout); !e.empty())
+    return fail("not a DOS boot floppy, or a damaged one: " + e);
+  const FatVolume volume(bytes.data(), bytes.size(), layout);
+  for (auto [name, to] : {std::pair{kKernelFile, &files.kernel}, std::pair{kShellFile, &files.shell}}) {
+    std::optional<FatEntry> entry = volume.find(name);
+    if (!entry || entry->isDirectory())
+      return fail(std::string("no ") + name + " on it (not a DOS boot floppy, or a damaged one)");
+    if (std::string e = volume.read(*entry, *to); !e.empty()) return fail("not a DOS boot floppy, or a damaged one: " + e);
+  }
+  return files;
+}
+
+}  // namespace boot

@@ -1,0 +1,19 @@
+// The DOS boot floppy image a real DOS is taken from: checked before
+// anything runs (a regular file, a whole FAT12 or FAT16 file system) and its
+// kernel and shell read out of it, so that a cut, empty or foreign image is
+// one clear reason and never a kernel that runs half loaded.
+#pragma once
+
+#include <string>
+
+namespace boot {
+
+struct [[nodiscard]] BootFloppyFiles {
+  std::string kernel;  // KERNEL.SYS's bytes
+  std::string shell;   // COMMAND.COM's
+  std::string error;   // "" or why not, naming the image
+};
+
+BootFloppyFiles readBootFloppy(const std::string& image_path);
+
+}  // namespace boot
