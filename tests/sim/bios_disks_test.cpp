@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,10 @@ class BiosDisksTest : public ::testing::Test {
   }
 
   test_support::ScratchFolder folder{"bios-disks"};
-  Memory memory;
+  // On the heap: a megabyte inside the fixture would put the parameter
+  // interface's part of the object further away than the sanitizer believes.
+  std::unique_ptr<Memory> held = std::make_unique<Memory>();
+  Memory& memory = *held;
   std::vector<std::pair<uint32_t, uint32_t>> changed;  // code that may have changed under a read
   BiosDisks disks{memory, [this](uint32_t linear, uint32_t bytes) { changed.emplace_back(linear, bytes); }};
   std::vector<uint8_t> floppyBytes, hardBytes;

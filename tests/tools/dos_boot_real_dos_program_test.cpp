@@ -3,6 +3,7 @@
 // exit code; options and images it cannot use. The cases that start a kernel
 // need the boot floppy DOS_BOOT_FLOPPY names and skip without it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -166,6 +167,42 @@ TEST_F(DosBootRealDos, OptionsAndImagesItCannotUse) {
   ProgramRun noValue = dosBoot(pcOption() + " --dos");
   EXPECT_EQ(noValue.exitStatus, 2);
   EXPECT_NE(noValue.err.find("--dos needs a value"), std::string::npos) << noValue.err;
+}
+
+// Input dos-boot --dos cannot use, each refused in one line, exit code 2,
+// before anything runs: floppy images cut, empty, foreign or no file, a FIFO
+// as the floppy or the disc, a description with no C: to start from.
+TEST_F(DosBootRealDos, BadInputIsOneLineAndExitCodeTwo) {
+  const std::string floppy = bootFloppy();
+  if (floppy.empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
+  const std::string whole = test_support::readFile(floppy);
+  pc_.file("cut.img", whole.substr(0, 50000));
+  pc_.file("empty.img", "");
+  pc_.file("text.img", std::string(4096, 'x'));
+  pc_.file("empty.toml", "");
+  ASSERT_EQ(::mkfifo(pc_.path("fifo.img").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo(pc_.path("fifo.iso").c_str(), 0644), 0);
+  const std::string q = "'" + floppy + "' ";
+  const struct {
+    std::string args, err;
+  } cases[] = {
+      {"--dos '" + pc_.path("cut.img") + "' " + pcOption(),
+       pc_.path("cut.img") + ": not a DOS boot floppy, or a damaged one: cut short: 50000 bytes, where its file system takes 1474560"},
+      {"--dos '" + pc_.path("empty.img") + "' " + pcOption(), pc_.path("empty.img") + ": an empty file, not a DOS boot floppy image"},
+      {"--dos '" + pc_.path("text.img") + "' " + pcOption(),
+       pc_.path("text.img") + ": not a DOS boot floppy, or a damaged one: not a FAT file system: its boot sector gives sectors of 30840 bytes"},
+      {"--dos '" + pc_.path("fifo.img") + "' " + pcOption(), pc_.path("fifo.img") + ": a FIFO, not a regular file"},
+      {"--dos /dev/null " + pcOption(), "/dev/null: a character device, not a regular file"},
+      {"--dos '" + pc_.path("hdd") + "' " + pcOption(), pc_.path("hdd") + ": a folder, not a regular file"},
+      {"--dos " + q + pcOption() + " --disc '" + pc_.path("fifo.iso") + "'", pc_.path("fifo.iso") + " is a FIFO, not a regular file"},
+      {"--dos " + q + "--pc '" + pc_.path("empty.toml") + "'",
+       pc_.path("empty.toml") + ": the PC has no drive C: with a folder, so there is no C:\\CONFIG.SYS or C:\\AUTOEXEC.BAT to start from"},
+  };
+  for (const auto& c : cases) {
+    ProgramRun r = dosBoot(c.args + " VER");
+    EXPECT_EQ(r.exitStatus, 2) << c.args;
+    EXPECT_EQ(r.err, "dos-boot: " + c.err + "\n") << c.args;
+  }
 }
 
 }  // namespace
