@@ -1,6 +1,7 @@
 #include "boot/real_dos.h"
 
 #include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include "boot/boot_floppy.h"
 #include "boot/kernel_start.h"
 #include "dos/pc_description.h"
+#include "protocol/bios_ticks.h"
 #include "sim/pc/pc.h"
 
 namespace boot {
@@ -62,6 +64,18 @@ std::string shellPath(const std::string& folder, char boot_letter) {
   }
   return "";
 }
+// The clock chip of the PC holds this computer's local date and time when it
+// starts, so that DOS (which reads it at start-up) dates what it writes as
+// a person at this computer expects.
+void setClockToNow(sim::PcBios& bios, sim::Clock& clock) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return;
+  bios.setDate({static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint8_t>(local.tm_mon + 1),
+                static_cast<uint8_t>(local.tm_mday)});
+  const uint64_t seconds = static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec;
+  clock.setTicksOfDay(static_cast<uint32_t>(seconds * bios::kTicksPerDay / 86400));
+}
 }  // namespace
 
 bool isDosPrompt(const std::string& line) {
@@ -74,6 +88,7 @@ RealDos::RealDos(sim::Pc& pc, const dos::PcDescription& description) : pc_(pc), 
   equipment.floppies = 1;
   equipment.hardDisks = usesDrive(description_, kDriveC) ? 1 : 0;
   bios_ = std::make_unique<sim::PcBios>(pc_, *cpu_, equipment);
+  setClockToNow(*bios_, pc_.clock());
   bios_->keyboard().setLineWanted([this] {
     const std::vector<std::string> lines = bios_->screen().lines();
     return isDosPrompt(lines[static_cast<size_t>(bios_->screen().cursorRow())]);

@@ -158,5 +158,19 @@ TEST_F(RealDosTest, DosDateLargeFileAndManyFilesComeBackExactly) {
   EXPECT_EQ(local.tm_mday, 4);
 }
 
+// Without a DATE command DOS takes the date and time from the PC's clock,
+// which starts at this computer's: what DOS writes is dated today.
+TEST_F(RealDosTest, AFileDosWritesIsDatedByThisComputersClock) {
+  const std::time_t before = std::time(nullptr);
+  RealDosResult r = start({"ECHO now> C:\NOW.TXT"}, 0);
+  ASSERT_TRUE(r.reachedShell()) << r.detail << "\n" << screen;
+  EXPECT_TRUE(finished.empty()) << finished.front();
+  struct stat st {};
+  ASSERT_EQ(::stat((root / "hdd" / "NOW.TXT").c_str(), &st), 0);
+  // DOS keeps times to two seconds; the PC's own time runs a little ahead.
+  EXPECT_GE(st.st_mtime, before - 2);
+  EXPECT_LE(st.st_mtime, std::time(nullptr) + 60);
+}
+
 }  // namespace
 }  // namespace boot
