@@ -109,11 +109,13 @@ TEST_F(DosBootRealDos, SwappedDiscIsTheOneCdinfoReports) {
 }
 
 // A session whose PC time runs past the scripted limit runs to its end:
-// the limit is for DOS running without waiting for a key.
+// the limit is for DOS running without waiting for a key. The clock is set
+// to midnight first (it starts at this computer's time) so that the time
+// DOS tells is the PC's time that passed.
 TEST_F(DosBootRealDos, SessionLongerThanThePcTimeLimitRunsToItsEnd) {
   const std::string floppy = bootFloppy();
   if (floppy.empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
-  ProgramRun r = dosBoot("--dos '" + floppy + "' " + pcOption() + " 'ECHO before' '!wait 150' 'TIME' ''");
+  ProgramRun r = dosBoot("--dos '" + floppy + "' " + pcOption() + " 'TIME 0:00:00' 'ECHO before' '!wait 150' 'TIME' ''");
   EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("Current time is 12:02:"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "");

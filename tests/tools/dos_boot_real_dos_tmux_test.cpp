@@ -88,6 +88,9 @@ TEST_F(RealDosTerminal, IdleSessionTakesKeysAndACommandToThePc) {
   ASSERT_EQ(test_support::genisoimage(pc_.path("tree2"), "SECOND_DISC", second).exitStatus, 0);
   start("--disc " + test_support::quoted(first));
   EXPECT_EQ(terminal_.screen().find("before"), std::string::npos) << "the DOS screen is on the alternate screen";
+  // Midnight first: the clock starts at this computer's time.
+  terminal_.type("TIME 0:00:00");
+  terminal_.keys("Enter");
   terminal_.keys("C-]");
   terminal_.expectScreen("PC>");
   terminal_.type("wait 200");
