@@ -22,6 +22,8 @@
 #include "dos/pc_description.h"
 #include "dos/program_start.h"
 #include "install/app/app_startup.h"
+#include "install/state/globals.h"
+#include "install/state/settings.h"
 #include "install/sysfiles/line_composition.h"
 #include "install/sysfiles/system_file_tables.h"
 #include "install/sysfiles/upgrade_state.h"
@@ -231,9 +233,16 @@ class InstallExeRealDos : public ::testing::Test {
     char* argv[] = {const_cast<char*>("install"), const_cast<char*>("--pc"), pc_file.data(), nullptr};
     dos::ProgramStart start = dos::startProgram(3, argv);
     ASSERT_TRUE(start.ok()) << start.error;
+    // A run starts as the program starts: nothing kept from a run before
+    // it in this process (an upgrade already offered, settings entered).
     resetSystemFileTables();
     resetUpgradeState();
     resetDefaultDeviceName();
+    UpgradeBefore = 0;
+    isProblem_disk = 0;
+    ReadERRORCODE = WriteERRORCODE = 1;
+    set_baseIOAddr[0] = set_driveLetter[0] = set_deviceName[0] = '\0';
+    set_driveSpeed = set_verbose = set_interface = 0;
     dos::setDelaySleeps(false);
     THeadlessBackEnd screen{80, 25};
     TScreen::setBackEnd(&screen);
