@@ -24,7 +24,8 @@ struct Output {
   }
 };
 
-struct Spec {
+// One conversion's flags, width and precision (%-08.3d).
+struct Conversion {
   bool left = false, zero = false, plus = false, space = false;
   int width = 0;
   int precision = -1;
@@ -49,7 +50,7 @@ int digits(uint64_t v, unsigned base, bool upper, char* out) {
   return n;  // least significant first
 }
 
-void number(Output& o, const Spec& s, uint64_t magnitude, bool negative, unsigned base, bool upper) {
+void number(Output& o, const Conversion& s, uint64_t magnitude, bool negative, unsigned base, bool upper) {
   char reversed[24];
   int n = digits(magnitude, base, upper, reversed);
   if (s.precision == 0 && magnitude == 0) n = 0;
@@ -66,7 +67,7 @@ void number(Output& o, const Spec& s, uint64_t magnitude, bool negative, unsigne
   if (s.left) o.repeat(' ', pad);
 }
 
-void text(Output& o, const Spec& s, const char* t) {
+void text(Output& o, const Conversion& s, const char* t) {
   if (!t) t = "(null)";
   const int n = static_cast<int>(strnlen(t, s.precision < 0 ? ~size_t{0} : static_cast<size_t>(s.precision)));
   const int pad = s.width > n ? s.width - n : 0;
@@ -86,7 +87,7 @@ int vsnprintf(char* buffer, size_t capacity, const char* format, va_list args) {
       o.put(*f);
       continue;
     }
-    Spec s;
+    Conversion s;
     for (;; ++f) {
       const char c = f[1];
       if (c == '-') s.left = true;
@@ -140,7 +141,7 @@ int vsnprintf(char* buffer, size_t capacity, const char* format, va_list args) {
       case 'p': {
         o.put('0');
         o.put('x');
-        Spec hex;
+        Conversion hex;
         hex.zero = true;
         hex.width = 8;
         number(o, hex, reinterpret_cast<uintptr_t>(va_arg(args, void*)), false, 16, false);
