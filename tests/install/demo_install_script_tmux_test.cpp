@@ -50,7 +50,9 @@ class DemoInstallScript : public TmuxDemoPc {
     keys("e");
     expectScreen("Ready to begin file transfer and");
     keys("Enter");
-    expectScreen("Installation Complete !");
+    // The copy under a real DOS takes the emulated PC's time: longer in a
+    // sanitizer build.
+    expectScreen("Installation Complete !", 120);
     keys("Enter");
   }
   // After dos-boot's own start-up has ended: the installed PC under the real

@@ -40,10 +40,10 @@ class TmuxTerminal {
   std::string history() { return tmux("capture-pane -p -S - -t " + session_).out; }
   // The screen once it shows `text` and has stopped changing (a box can be
   // caught half painted); what it showed last otherwise.
-  std::string waitFor(const std::string& text) {
+  std::string waitFor(const std::string& text, int seconds = 15) {
     std::string s, before;
-    // Looked at every 20 ms, for up to 15 s.
-    for (int i = 0; i < 750; ++i) {
+    // Looked at every 20 ms.
+    for (int i = 0; i < seconds * 50; ++i) {
       s = screen();
       if (s.find(text) != std::string::npos && s == before) return s;
       before = s;
@@ -52,8 +52,8 @@ class TmuxTerminal {
     return s;
   }
   // Waits for `text`, failing the test with the screen when it never comes.
-  std::string expectScreen(const std::string& text) {
-    const std::string s = waitFor(text);
+  std::string expectScreen(const std::string& text, int seconds = 15) {
+    const std::string s = waitFor(text, seconds);
     EXPECT_NE(s.find(text), std::string::npos) << "waited for: " << text << "\n" << s;
     return s;
   }
