@@ -158,7 +158,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   disk.written = true;
   const std::vector<std::string> problems = boot::copyBack(drive, disk);
 
-  for (const std::string& p : problems) FUZZ_EXPECT(p.find("left out of the image") != std::string::npos);
+  // A problem names a left-out entry, or an entry DOS changed that cannot
+  // be carried because a left-out entry stays where it would go (a folder
+  // DOS replaced by a file while the host's holds an entry DOS never saw).
+  const auto blockedByLeftOut = [&](const std::string& p) {
+    for (const auto& [host, was] : left_out)
+      for (fs::path up = fs::path(host).parent_path(); up != folder && up.has_relative_path(); up = up.parent_path())
+        if (p.rfind(up.string() + ": ", 0) == 0) return true;
+    return false;
+  };
+  for (const std::string& p : problems)
+    FUZZ_EXPECT(p.find("left out of the image") != std::string::npos || blockedByLeftOut(p));
   for (const auto& [host, was] : left_out) FUZZ_EXPECT(fingerprint(host) == was);
   // The folder as DOS sees it (ignoring case), without what was left out.
   std::map<std::string, fs::path> host;
@@ -169,6 +179,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     host[upper(fs::relative(it->path(), folder).generic_string())] = it->path();
   }
+  const auto holdsLeftOut = [&](const fs::path& p) {
+    for (const auto& [h, was] : left_out)
+      if (h.compare(0, p.string().size() + 1, p.string() + "/") == 0) return true;
+    return false;
+  };
   std::map<std::string, FatEntry> image;
   walk(volume, 0, "", image);
   std::vector<std::string> skipped;  // DOS's entries of a left-out name, and what is under them
@@ -185,6 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(h != host.end());
     struct stat st {};
     FUZZ_EXPECT(::lstat(h->second.c_str(), &st) == 0);
+    // A file DOS put where the host's folder keeps a left-out entry: named
+    // among the problems, and the folder stays.
+    if (S_ISDIR(st.st_mode) && !e.isDirectory() && holdsLeftOut(h->second)) continue;
     FUZZ_EXPECT(S_ISDIR(st.st_mode) == e.isDirectory());
     if (e.isDirectory()) continue;
     std::string bytes;
@@ -196,10 +214,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (start == drive.at_start.end() || !(start->second.stamp == e.stamp)) FUZZ_EXPECT(st.st_mtime == dos::unpackFileTime(e.stamp));
   }
   // Nothing DOS removed is left, but for folders that hold what was left out.
-  for (const auto& [path, p] : host) {
-    bool holds_left_out = false;
-    for (const auto& [h, was] : left_out) holds_left_out |= h.compare(0, p.string().size() + 1, p.string() + "/") == 0;
-    FUZZ_EXPECT(image.count(path) || holds_left_out);
-  }
+  for (const auto& [path, p] : host) FUZZ_EXPECT(image.count(path) || holdsLeftOut(p));
   return 0;
 }
