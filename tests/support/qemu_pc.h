@@ -1,6 +1,8 @@
 // A second PC, independent of the simulated one: qemu-system-i386 with a
-// 486 (no VGA window, no default devices but a VGA card), booted from a
-// copy of the DOS boot floppy in A:, with our files on a FAT12 floppy in B:
+// 486 (no VGA window, no default devices but a VGA card, and no ACPI, as
+// such a PC had none: the ACPI timer's ever-changing bytes at 608h would
+// otherwise sit among the ports the installer probes for a card), booted
+// from a copy of the DOS boot floppy in A:, with our files on a FAT12 floppy in B:
 // made by mtools, and when asked a hard disk C:. Keys are typed through
 // QEMU's monitor (sendkey), and the 80x25 text screen is read from the
 // PC's memory at B8000 (xp). Every wait is bounded; the PC is killed when
@@ -52,7 +54,11 @@ class QemuPc {
   // A hard disk C: for the next boot: 16 MB, one FAT16 partition at sector
   // 63 (16 heads, 63 sectors a track, as a BIOS of the time sees such a
   // disk), holding `files` (DOS name, contents) in its root; "" or what
-  // went wrong.
+  // went wrong. DOS reaches it through int 13h only, so the controller
+  // behind it is not DOS's concern: it is virtio, because on a loaded host
+  // QEMU's BIOS now and then waits out its full 32 s timeout on an IDE
+  // command while the kernel looks at the drives (one boot in five or so
+  // under load), and twice that fails a boot.
   std::string addHardDisk(const std::vector<std::pair<std::string, std::string>>& files) {
     constexpr uint32_t kHeads = 16, kSectors = 63, kCylinders = 32;
     constexpr uint32_t kDiskSectors = kHeads * kSectors * kCylinders, kStart = kSectors;
@@ -99,12 +105,12 @@ class QemuPc {
       if (!copied.ok()) return "mcopy " + f + ": " + copied.said();
     }
     const std::vector<std::string> args = {
-        "qemu-system-i386", "-cpu", cpu, "-m", "4", "-nodefaults", "-vga", "std", "-display", "none",
+        "qemu-system-i386", "-cpu", cpu, "-m", "4", "-machine", "acpi=off", "-nodefaults", "-vga", "std", "-display", "none",
         "-drive", "file=" + a + ",if=floppy,index=0,format=raw", "-drive", "file=" + b + ",if=floppy,index=1,format=raw",
         "-boot", "a", "-monitor", "stdio", "-serial", "none", "-parallel", "none"};
     std::vector<std::string> with_disk = args;
     if (!hard_disk_.empty())
-      with_disk.insert(with_disk.end(), {"-drive", "file=" + hard_disk_ + ",if=ide,index=0,format=raw"});
+      with_disk.insert(with_disk.end(), {"-drive", "file=" + hard_disk_ + ",if=virtio,format=raw"});
     if (!launch(with_disk)) return "qemu-system-i386 did not start";
     const std::string banner = readUntilPrompt();
     if (pid_ <= 0) return "qemu-system-i386 ended: " + banner + pending_;
