@@ -153,7 +153,7 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
   constexpr uint64_t kNoEndAddress = 0xFFFFFFFF;
   stop_request_ = limits.stopRequest;
   for (;;) {
-    uint64_t timeout_us = 0;
+    uint64_t timeoutUs = 0;
     if (limits.realMs) {
       const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
       const int64_t left = static_cast<int64_t>(limits.realMs) * 1000 - spent;
@@ -161,10 +161,10 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
         result.stop = CpuStop::watchdog;
         break;
       }
-      timeout_us = static_cast<uint64_t>(left);
+      timeoutUs = static_cast<uint64_t>(left);
     }
     const uint32_t from = codeLinear();
-    const uc_err err = unicorn().emuStart(uc, from, kNoEndAddress, timeout_us, 0);
+    const uc_err err = unicorn().emuStart(uc, from, kNoEndAddress, timeoutUs, 0);
     flushPendingRead();
     const uint16_t at_cs = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_CS));
     const uint16_t at_ip = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_EIP));
