@@ -55,7 +55,10 @@ void runPmtest(benchmark::State& state, int calls) {
       state.SkipWithError("the boot floppy could not be used");
       break;
     }
-    pc.typeLine("PMTEST /CALLS:" + std::to_string(calls));
+    if (!pc.typeLine("PMTEST /CALLS:" + std::to_string(calls)).ok()) {
+      state.SkipWithError("the PMTEST line could not be typed");
+      break;
+    }
     if (!pc.run().reachedShell()) state.SkipWithError("PMTEST did not end at the prompt");
     last_transcript = pc.screen().transcript();
     if (last_transcript.find("calls: " + std::to_string(calls)) == std::string::npos)

@@ -95,7 +95,9 @@ Run runPc(const std::string& autoexec, const std::vector<std::string>& lines) {
   sim::Machine machine(config);
   boot::RealDos pc(machine.pc(), *d.description);
   if (!pc.prepare(g_floppy).empty()) return run;
-  for (const std::string& line : lines) pc.typeLine(line);
+  for (const std::string& line : lines) {
+    if (!pc.typeLine(line).ok()) return run;
+  }
   const uint64_t pc_start = machine.pc().clock().nowNs();
   const double start = processSeconds();
   run.ok = pc.run({600'000'000'000ull, 300'000}).reachedShell();

@@ -25,7 +25,7 @@ BootFloppyFiles readBootFloppy(const std::string& image_path) {
     files.error = image_path + ": " + why;
     return files;
   };
-  if (std::string what = sim::notARegularFile(image_path); !what.empty()) return fail(what);
+  if (const support::Result<void> regular = sim::checkRegularFile(image_path); !regular.ok()) return fail(regular.error());
   const int fd = ::open(image_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(std::strerror(errno));
   struct stat st {};

@@ -56,8 +56,8 @@ std::string binPath(const std::string& folder, const std::string& name, std::str
 }  // namespace
 
 DiscOpenResult CueImage::open(const std::string& cuePath) {
-  if (std::string what = notARegularFile(cuePath); !what.empty() && what != "no such file")
-    return DiscOpenResult{nullptr, cuePath + " is " + what};
+  if (const support::Result<void> regular = checkRegularFile(cuePath); !regular.ok() && regular.error() != "no such file")
+    return DiscOpenResult{nullptr, cuePath + " is " + regular.error()};
   std::ifstream in(cuePath, std::ios::binary);
   if (!in) return DiscOpenResult{nullptr, "cannot open " + cuePath};
   std::ostringstream text;

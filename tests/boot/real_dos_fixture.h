@@ -90,7 +90,7 @@ class RealDosTest : public ::testing::Test {
     const std::string prepared = pc->prepare(floppy_image);
     EXPECT_EQ(prepared, "");
     if (!prepared.empty()) return RealDosResult{};
-    for (const std::string& line : lines) EXPECT_EQ(pc->typeLine(line), "");
+    for (const std::string& line : lines) EXPECT_EQ(pc->typeLine(line).error(), "");
     if (before_run) before_run();
     RealDosResult result = pc->run(limits);
     screen = pc->screen().transcript();

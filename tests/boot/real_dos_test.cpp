@@ -134,7 +134,11 @@ TEST_F(RealDosTest, KeyScriptThatNeverEndsStopsAtTheTimeLimit) {
   machine = std::make_unique<sim::Machine>(sim::MachineConfig{});
   pc = std::make_unique<RealDos>(machine->pc(), *description);
   ASSERT_EQ(pc->prepare(floppy_image), "");
-  pc->keyboard().setStepSource([](sim::KeyStep& step) { return sim::Keyboard::lineStep("REM again", step).empty(); });
+  pc->keyboard().setStepSource([](sim::KeyStep& step) {
+    support::Result<sim::KeyStep> again = sim::Keyboard::lineStep("REM again");
+    if (again.ok()) step = std::move(again).value();
+    return again.ok();
+  });
   // Each line is a wait, so the PC's time never runs out: the real time does.
   RealDosResult r = pc->run(sim::BootRunLimits{5'000'000'000ull, 3'000});
   EXPECT_EQ(r.end, RealDosEnd::realTimeLimit) << r.detail;

@@ -198,7 +198,7 @@ class InstallExeRealDos : public ::testing::Test {
     const sim::Memory& memory = described.pc().pc().memory();
     boot::RealDos pc(described.pc().pc(), *d.description);
     EXPECT_EQ(pc.prepare(floppy_image_), "");
-    EXPECT_EQ(pc.typeLine("A:\\INSTALL"), "");
+    EXPECT_EQ(pc.typeLine("A:\\INSTALL").error(), "");
     size_t next = 0;
     int idle_waits = 0;
     pc.keyboard().setKeySource([&](uint16_t& key, bool wait) {

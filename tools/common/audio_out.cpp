@@ -9,14 +9,14 @@ namespace tools {
 AudioOut::Opened AudioOut::open(const std::string& where, const std::string& program) {
   if (where.empty()) return {nullptr, "--audio-out needs a WAV file to write, or \"default\" for the sound device", {}};
   if (where == kSoundDeviceName) {
-    sim::SoundDevice::Opened d = sim::SoundDevice::open(program);
-    if (!d.device)
-      return {nullptr, {}, "--audio-out default: no sound device to play on (" + d.error + "); going on without sound"};
-    return {std::unique_ptr<AudioOut>(new AudioOut(std::move(d.device), where)), {}, {}};
+    support::Result<std::unique_ptr<sim::SoundDevice>> d = sim::SoundDevice::open(program);
+    if (!d.ok())
+      return {nullptr, {}, "--audio-out default: no sound device to play on (" + d.error() + "); going on without sound"};
+    return {std::unique_ptr<AudioOut>(new AudioOut(std::move(d).value(), where)), {}, {}};
   }
-  sim::WavWriter::Created w = sim::WavWriter::create(where);
-  if (!w.writer) return {nullptr, "--audio-out: " + w.error, {}};
-  return {std::unique_ptr<AudioOut>(new AudioOut(std::move(w.writer), where)), {}, {}};
+  support::Result<std::unique_ptr<sim::WavWriter>> w = sim::WavWriter::create(where);
+  if (!w.ok()) return {nullptr, "--audio-out: " + w.error(), {}};
+  return {std::unique_ptr<AudioOut>(new AudioOut(std::move(w).value(), where)), {}, {}};
 }
 
 AudioOut::~AudioOut() { (void)finish(); }
@@ -34,8 +34,7 @@ std::string AudioOut::finish() {
     drive_->updateLineOutput();
     drive_->connectLineOutput(nullptr);
   }
-  const std::string why = sink_->finish();
-  if (!why.empty()) error_ = "--audio-out: " + why;
+  if (const support::Result<void> finished = sink_->finish(); !finished.ok()) error_ = "--audio-out: " + finished.error();
   return error_;
 }
 

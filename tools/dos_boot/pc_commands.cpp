@@ -43,9 +43,9 @@ ScriptStepResult needsNoArguments(const std::string& args, const std::string& te
 }
 
 ScriptStepResult makeKeys(PcMonitor&, const std::string& args, const std::string& text) {
-  sim::pckey::KeysResult keys = sim::pckey::keysForText(args);
-  if (!keys.ok()) return failure(keys.error);
-  return {sim::KeyStep{text, nullptr, 0, std::move(keys.keys)}, ""};
+  support::Result<std::vector<uint16_t>> keys = sim::pckey::keysForText(args);
+  if (!keys.ok()) return failure(keys.error());
+  return {sim::KeyStep{text, nullptr, 0, std::move(keys).value()}, ""};
 }
 
 ScriptStepResult makeWait(PcMonitor&, const std::string& args, const std::string& text) {
@@ -126,9 +126,9 @@ ScriptStepResult pcCommandStep(const std::string& command, PcMonitor& pc) {
 
 ScriptStepResult scriptStep(const std::string& line, PcMonitor& pc) {
   if (!line.empty() && line[0] == '!') return pcCommandStep(line.substr(1), pc);
-  ScriptStepResult r;
-  r.error = sim::Keyboard::lineStep(line, r.step);
-  return r;
+  support::Result<sim::KeyStep> step = sim::Keyboard::lineStep(line);
+  if (!step.ok()) return failure(step.error());
+  return {std::move(step).value(), ""};
 }
 
 void printPcCommandHelp(std::ostream& out) {
