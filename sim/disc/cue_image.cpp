@@ -69,12 +69,12 @@ DiscOpenResult CueImage::open(const std::string& cuePath) {
 
 DiscOpenResult CueImage::fromText(const std::string& text, const std::string& folder, const std::string& name) {
   DiscOpenResult result;
-  CueParseResult parsed = parseCueSheet(text);
+  const support::Result<CueSheet> parsed = parseCueSheet(text);
   if (!parsed.ok()) {
-    result.error = parsed.error;
+    result.error = parsed.error();
     return result;
   }
-  const CueSheet& sheet = *parsed.sheet;
+  const CueSheet& sheet = parsed.value();
   // Everything is built in this object and handed out only when complete.
   std::unique_ptr<CueImage> disc(new CueImage);
   disc->catalog_ = sheet.catalog;
