@@ -92,8 +92,8 @@ class QemuPc {
   }
 
   // Starts the PC from `boot_floppy` (copied: the original is never
-  // written) with `files` on B:, and waits until DOS shows `prompt`; "" or
-  // what went wrong.
+  // written) with `files` on B:, and waits until DOS shows `prompt`; refused
+  // with what went wrong.
   support::Result<void> boot(const std::string& boot_floppy, const std::vector<std::string>& files,
                              const std::string& prompt = "A:\\>", int seconds = 60, const std::string& cpu = "486") {
     const std::string a = folder_.file("a.img"), b = folder_.file("b.img");
