@@ -1,0 +1,81 @@
+// The real-DOS benchmarks' PC: the boot floppy DOS_BOOT_FLOPPY names, the
+// PC's A: and C: folders in a scratch folder of the run, and the kernel
+// started on a machine with the lines to type at its prompt. What each
+// benchmark times (the run, a part of it) stays its own.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boot/real_dos.h"
+#include "dos/pc_description.h"
+#include "support/result.h"
+#include "support/scratch_folder.h"
+
+namespace bench {
+
+// The boot floppy image DOS_BOOT_FLOPPY names; null, once "WHAT left out:
+// ..." is printed, when it names none.
+inline const char* bootFloppyOrLeftOut(const char* what) {
+  const char* floppy = std::getenv("DOS_BOOT_FLOPPY");
+  if (floppy && std::filesystem::is_regular_file(floppy)) return floppy;
+  std::printf("%s left out: DOS_BOOT_FLOPPY names no DOS boot floppy image\n", what);
+  return nullptr;
+}
+
+// A: and C: as empty folders in a scratch folder of the run, but for an
+// AUTOEXEC.BAT on C: that turns the echo off; `more` is added to the PC's
+// description (a [card], say). Removed when the program ends, however.
+class ScratchPc {
+ public:
+  explicit ScratchPc(const std::string& prefix, const std::string& more = "")
+      : scratch_(prefix, support::ScratchFolder::Removal::alsoAtExitAndSignal) {
+    if (!scratch_.made()) {
+      error_ = scratch_.error();
+      return;
+    }
+    std::filesystem::create_directories(floppy());
+    std::filesystem::create_directories(hdd());
+    std::ofstream(hdd() / "AUTOEXEC.BAT", std::ios::binary) << "@ECHO OFF\r\n";
+    support::Result<dos::PcDescription> d =
+        dos::parsePcDescription("[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n" + more, root().string());
+    if (!d.ok()) {
+      error_ = d.error();
+      return;
+    }
+    description_ = std::make_unique<dos::PcDescription>(std::move(d).value());
+  }
+
+  // Empty when the folders and the description are there.
+  const std::string& error() const { return error_; }
+  const std::filesystem::path& root() const { return scratch_.path(); }
+  std::filesystem::path floppy() const { return root() / "floppy"; }
+  std::filesystem::path hdd() const { return root() / "hdd"; }
+  // Pre: error() is empty.
+  const dos::PcDescription& description() const { return *description_; }
+
+ private:
+  support::ScratchFolder scratch_;
+  std::string error_;
+  std::unique_ptr<dos::PcDescription> description_;
+};
+
+// The kernel of `floppy` started on `pc` with `lines` typed at its prompt,
+// ready to run; or why not.
+inline support::Result<std::unique_ptr<boot::RealDos>> startDos(sim::Pc& pc, const dos::PcDescription& description,
+                                                               const std::string& floppy,
+                                                               const std::vector<std::string>& lines = {}) {
+  auto dos = std::make_unique<boot::RealDos>(pc, description);
+  if (const std::string prepared = dos->prepare(floppy); !prepared.empty()) return support::failure(prepared);
+  for (const std::string& line : lines) {
+    if (const support::Result<void> typed = dos->typeLine(line); !typed.ok()) return support::failure(typed.error());
+  }
+  return dos;
+}
+
+}  // namespace bench
