@@ -74,8 +74,8 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     }
     pc.keyboard().typeStep(std::move(step.step));  // typed once the PC runs
   }
-  if (std::string e = pc.prepare(options.bootFloppy); !e.empty()) {
-    errors << "dos-boot: " << e << "\n";
+  if (support::Result<void> prepared = pc.prepare(options.bootFloppy); !prepared.ok()) {
+    errors << "dos-boot: " << prepared.error() << "\n";
     return kRealDosBadInput;
   }
   for (const std::string& line : pc.leftOut()) errors << "dos-boot: " << tools::terminalSafe(line, 1000) << "\n";
