@@ -136,8 +136,8 @@ class FolderCopier {
       const std::string name = p.filename().string();
       const std::string dos = dosName(name);
       const std::string path = joined(image_path, dos);
-      if (std::string problem = dosNameProblem(name); !problem.empty()) {
-        leaveOut(path, p.string(), problem);
+      if (support::Result<void> held = checkDosName(name); !held.ok()) {
+        leaveOut(path, p.string(), held.error());
         continue;
       }
       const std::vector<std::string>& twins = by_dos_name[dos];
@@ -263,7 +263,7 @@ void readTree(const FatVolume& volume, uint32_t directory, const std::string& pa
     const std::string p = joined(path, entry.name);
     // A damaged entry's bytes could name anything ("../..", "A/B"): only
     // names DOS makes reach the folder.
-    if (!dosNameProblem(entry.name).empty()) {
+    if (!checkDosName(entry.name).ok()) {
       tree.problems.push_back((path.empty() ? "" : path + "/") + "an entry named \"" + printable(entry.name) +
                               "\", which DOS does not make, is passed over");
       continue;

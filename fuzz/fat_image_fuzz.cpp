@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(name == "drive" || name == "outside.txt");
   }
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
-    FUZZ_EXPECT(boot::dosNameProblem(e.path().filename().string()).empty());
+    FUZZ_EXPECT(boot::checkDosName(e.path().filename().string()).ok());
   std::error_code ec;
   FUZZ_EXPECT(fs::file_size(outside, ec) == 7);
   return 0;
