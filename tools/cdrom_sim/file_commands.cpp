@@ -130,8 +130,9 @@ CommandResult readCommand(Session& s, const Words& args, std::ostream& out) {
     return CommandResult::refused("read: nothing written to " + r.outPath + why, status);
   }
   OutputFile file(r.outPath);
-  std::string error;
-  if (!file.write(readBufferData(s), bytes, error) || !file.finish(error)) return CommandResult::notDone(error);
+  if (support::Result<void> written = file.write(readBufferData(s), bytes); !written.ok())
+    return CommandResult::notDone(written.error());
+  if (support::Result<void> finished = file.finish(); !finished.ok()) return CommandResult::notDone(finished.error());
   return CommandResult::success();
 }
 
@@ -153,20 +154,14 @@ CommandResult prefetchCommand(Session& s, const Words& args, std::ostream& out) 
 }
 
 Iso9660Walk walkerFor(Session& s) {
-  Iso9660Walk walk([&s](uint32_t first, uint32_t count, const uint8_t*& sectors, std::string& error) {
+  Iso9660Walk walk([&s](uint32_t first, uint32_t count) -> support::Result<const uint8_t*> {
     uint16_t status = s.client().readLong(first, static_cast<uint16_t>(count), kReadBuffer);
-    if (!s.client().failure().empty()) {
-      error = s.client().failure();
-      return false;
-    }
-    if (status != dosdev::kStatusDone) {
-      error = "READ LONG of " + sectorRange(first, count) + " failed" + pastTheEnd(s, first, count) + " (" + statusText(status) + ": " +
-              statusMeaning(status) + ")";
-      return false;
-    }
+    if (!s.client().failure().empty()) return support::failure(s.client().failure());
+    if (status != dosdev::kStatusDone)
+      return support::failure("READ LONG of " + sectorRange(first, count) + " failed" + pastTheEnd(s, first, count) + " (" +
+                              statusText(status) + ": " + statusMeaning(status) + ")");
     // The sectors are read where the driver put them, in PC memory.
-    sectors = readBufferData(s);
-    return true;
+    return readBufferData(s);
   });
   if (const std::optional<uint32_t> last = lastSector(s)) walk.setLastSector(*last);
   return walk;
@@ -183,13 +178,13 @@ CommandResult lsCommand(Session& s, const Words& args, std::ostream& out) {
   if (args.size() > 1) return CommandResult::failure("ls takes one PATH");
   Iso9660Walk walk = walkerFor(s);
   const std::string path = args.empty() ? "/" : args[0];
-  IsoListing listing = walk.list(path);
-  if (!listing.ok) return CommandResult::notDone("ls " + path + ": " + listing.error);
-  if (!listing.self.directory) {
-    printEntry(listing.self, out);
+  const support::Result<IsoListing> listing = walk.list(path);
+  if (!listing.ok()) return CommandResult::notDone("ls " + path + ": " + listing.error());
+  if (!listing->self.directory) {
+    printEntry(listing->self, out);
     return CommandResult::success();
   }
-  for (const IsoEntry& e : listing.entries) printEntry(e, out);
+  for (const IsoEntry& e : listing->entries) printEntry(e, out);
   return CommandResult::success();
 }
 
@@ -203,20 +198,18 @@ CommandResult catCommand(Session& s, const Words& args, std::ostream& out) {
   // The data goes out as it arrives, never held whole.
   Iso9660Walk walk = walkerFor(s);
   if (outPath.empty()) {
-    IsoFileData file = walk.stream(args[0], [&out](const uint8_t* bytes, size_t count, std::string&) {
+    const support::Result<IsoEntry> file = walk.stream(args[0], [&out](const uint8_t* bytes, size_t count) -> support::Result<void> {
       out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
-      return true;
+      return {};
     });
-    if (!file.ok) return CommandResult::notDone("cat " + args[0] + ": " + file.error);
+    if (!file.ok()) return CommandResult::notDone("cat " + args[0] + ": " + file.error());
     return CommandResult::success();
   }
   OutputFile target(outPath);
-  IsoFileData file = walk.stream(args[0], [&target](const uint8_t* bytes, size_t count, std::string& error) {
-    return target.write(bytes, count, error);
-  });
-  if (!file.ok) return CommandResult::notDone("cat " + args[0] + ": " + file.error);
-  std::string error;
-  if (!target.finish(error)) return CommandResult::notDone(error);
+  const support::Result<IsoEntry> file =
+      walk.stream(args[0], [&target](const uint8_t* bytes, size_t count) { return target.write(bytes, count); });
+  if (!file.ok()) return CommandResult::notDone("cat " + args[0] + ": " + file.error());
+  if (support::Result<void> finished = target.finish(); !finished.ok()) return CommandResult::notDone(finished.error());
   return CommandResult::success();
 }
 
