@@ -58,9 +58,9 @@ support::Result<void> discOption(ProgramOptions& o, const char* v) {
 
 support::Result<void> binaryOption(ProgramOptions& o, const char* v) {
   if (!v) return support::failure("--binary needs a driver file");
-  hostplatform::DriverFile file = hostplatform::readDriverFile(v);
-  if (!file.ok()) return support::failure(file.error);
-  o.session.driverFile = std::move(file.bytes);
+  support::Result<std::vector<uint8_t>> file = hostplatform::readDriverFile(v);
+  if (!file.ok()) return file.failure();
+  o.session.driverFile = std::move(file).value();
   return {};
 }
 

@@ -39,12 +39,12 @@ constexpr std::chrono::milliseconds kCtrlCNoticeAfter{500};
 }  // namespace
 
 int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& errors) {
-  dos::DescriptionResult d = dos::loadPcDescription(options.pcFile);
+  support::Result<dos::PcDescription> d = dos::loadPcDescription(options.pcFile);
   if (!d.ok()) {
-    errors << "dos-boot: " << d.error << "\n";
+    errors << "dos-boot: " << d.error() << "\n";
     return kRealDosBadInput;
   }
-  if (support::Result<void> startable = checkStartDrive(*d.description, options.pcFile); !startable.ok()) {
+  if (support::Result<void> startable = checkStartDrive(*d, options.pcFile); !startable.ok()) {
     errors << "dos-boot: " << startable.error() << "\n";
     return kRealDosBadInput;
   }
@@ -59,8 +59,8 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     disc = std::move(opened.disc);
   }
   // The PC as the description builds it; its DOS is the real one started below.
-  dos::DescribedPc described(*d.description);
-  const dos::PcDescription& description = *d.description;
+  dos::DescribedPc described(*d);
+  const dos::PcDescription& description = *d;
   if (disc && described.pc().cardCount() > 0) described.pc().drive().insertDisc(std::move(disc));
 
   boot::RealDos pc(described.pc().pc(), description);

@@ -61,9 +61,9 @@ support::Result<void> checkStartDrive(const dos::PcDescription& description, con
 }
 
 support::Result<void> StartUp::loadDescription(const StartOptions& options, std::ostream& errors) {
-  dos::DescriptionResult d = dos::loadPcDescription(options.pcFile);
-  if (!d.ok()) return support::failure(d.error);
-  if (support::Result<void> startable = checkStartDrive(*d.description, options.pcFile); !startable.ok()) return startable;
+  support::Result<dos::PcDescription> d = dos::loadPcDescription(options.pcFile);
+  if (!d.ok()) return d.failure();
+  if (support::Result<void> startable = checkStartDrive(*d, options.pcFile); !startable.ok()) return startable;
   std::shared_ptr<sim::Disc> disc;
   if (!options.discPath.empty()) {
     sim::DiscOpenResult opened = sim::openDiscImage(options.discPath);
@@ -71,13 +71,13 @@ support::Result<void> StartUp::loadDescription(const StartOptions& options, std:
     if (!opened.notice.empty()) errors << "dos-boot: " << opened.notice << "\n";
     disc = std::move(opened.disc);
   }
-  for (uint8_t i = 0; i < 26; ++i) letters_.inUse[i] = d.description->drive(i).in_use;
+  for (uint8_t i = 0; i < 26; ++i) letters_.inUse[i] = d->drive(i).in_use;
   // DOS gives A: and B: to the floppy drives whatever the PC has (one
   // drive answers to both letters), so hard disks and others start at C:.
   letters_.inUse[0] = letters_.inUse[1] = true;
   // DOS starts with its current directory at the root of the boot drive.
-  d.description->current_drive = kDriveC;
-  pc_ = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+  d->current_drive = kDriveC;
+  pc_ = std::make_unique<dos::DescribedPc>(std::move(*d));
   dos::boot(&pc_->dos());
   if (options.audioOut && pc_->pc().cardCount() > 0) options.audioOut->connect(pc_->pc().drive());
   // The disc goes into the drive behind the first card the description names.
