@@ -71,7 +71,7 @@ inline support::Result<std::unique_ptr<boot::RealDos>> startDos(sim::Pc& pc, con
                                                                const std::string& floppy,
                                                                const std::vector<std::string>& lines = {}) {
   auto dos = std::make_unique<boot::RealDos>(pc, description);
-  if (const std::string prepared = dos->prepare(floppy); !prepared.empty()) return support::failure(prepared);
+  if (const support::Result<void> prepared = dos->prepare(floppy); !prepared.ok()) return prepared.failure();
   for (const std::string& line : lines) {
     if (const support::Result<void> typed = dos->typeLine(line); !typed.ok()) return support::failure(typed.error());
   }

@@ -133,7 +133,8 @@ TEST_F(RealDosTest, KeyScriptThatNeverEndsStopsAtTheTimeLimit) {
   description = std::make_unique<dos::PcDescription>(*d);
   machine = std::make_unique<sim::Machine>(sim::MachineConfig{});
   pc = std::make_unique<RealDos>(machine->pc(), *description);
-  ASSERT_EQ(pc->prepare(floppy_image), "");
+  const support::Result<void> prepared = pc->prepare(floppy_image);
+  ASSERT_TRUE(prepared.ok()) << prepared.error();
   pc->keyboard().setStepSource([](sim::KeyStep& step) {
     support::Result<sim::KeyStep> again = sim::Keyboard::lineStep("REM again");
     if (again.ok()) step = std::move(again).value();
@@ -151,7 +152,7 @@ TEST_F(RealDosTest, FloppyWithoutAKernelIsRefused) {
   support::Result<dos::PcDescription> d = dos::parsePcDescription("[drives.C]\nfolder = \"hdd\"\n", root.string());
   ASSERT_TRUE(d.ok());
   RealDos dos_pc(m.pc(), *d);
-  const std::string error = dos_pc.prepare(empty.string());
+  const std::string error = dos_pc.prepare(empty.string()).error();
   EXPECT_TRUE(contains(error, "no KERNEL.SYS")) << error;
 }
 
@@ -163,7 +164,7 @@ TEST_F(RealDosTest, DamagedFloppyIsRefused) {
   support::Result<dos::PcDescription> d = dos::parsePcDescription("[drives.C]\nfolder = \"hdd\"\n", root.string());
   ASSERT_TRUE(d.ok());
   RealDos dos_pc(m.pc(), *d);
-  const std::string error = dos_pc.prepare(damaged.string());
+  const std::string error = dos_pc.prepare(damaged.string()).error();
   EXPECT_TRUE(contains(error, "damaged")) << error;
 }
 

@@ -48,8 +48,8 @@ class PmodePc {
     config.cardPresent = false;
     machine_ = std::make_unique<sim::Machine>(config);
     dos_ = std::make_unique<boot::RealDos>(machine_->pc(), *description_);
-    const std::string prepared = dos_->prepare(bootFloppy());
-    if (!prepared.empty()) return prepared;
+    const support::Result<void> prepared = dos_->prepare(bootFloppy());
+    if (!prepared.ok()) return prepared.error();
     for (const std::string& line : lines) {
       if (const support::Result<void> typed = dos_->typeLine(line); !typed.ok()) return typed.error();
     }
