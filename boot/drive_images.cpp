@@ -287,6 +287,15 @@ std::string parentOf(const std::string& path) {
 
 std::string lastName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// A DOS path on a drive ("\\DOS\\COMMAND.COM") as a path on its image
+// ("DOS/COMMAND.COM").
+std::string imagePath(const std::string& dos_path) {
+  std::string path;
+  for (char c : dos_path) path += c == '\\' ? '/' : c;
+  while (!path.empty() && path[0] == '/') path.erase(0, 1);
+  return dosName(path);
+}
+
 }  // namespace
 
 uint64_t fileSystemOffset(DriveKind kind) { return kind == DriveKind::floppy ? 0 : kPartitionStart * 512ull; }
@@ -337,10 +346,7 @@ ImageResult makeDriveImage(DriveKind kind, const std::string& folder, const std:
 }
 
 std::string addSystemFile(DriveImage& drive, const std::string& dos_path, const std::string& bytes) {
-  std::string path;  // "DOS/COMMAND.COM"
-  for (char c : dos_path) path += c == '\\' ? '/' : c;
-  while (!path.empty() && path[0] == '/') path.erase(0, 1);
-  path = dosName(path);
+  const std::string path = imagePath(dos_path);
   FatLayout layout;
   if (std::string e = openVolume(drive.disk, drive.kind, layout); !e.empty()) return e;
   const size_t offset = static_cast<size_t>(fileSystemOffset(drive.kind));
@@ -366,6 +372,28 @@ std::string addSystemFile(DriveImage& drive, const std::string& dos_path, const 
   drive.not_copied_back.insert(path);
   // The folder's own file of that name is hidden under it, and kept as it is.
   drive.at_start.erase(path);
+  return "";
+}
+
+std::string limitFreeSpace(DriveImage& drive, uint64_t free_bytes) {
+  FatLayout layout;
+  if (std::string e = openVolume(drive.disk, drive.kind, layout); !e.empty()) return e;
+  const size_t offset = static_cast<size_t>(fileSystemOffset(drive.kind));
+  FatVolume(drive.disk.bytes.data() + offset, drive.disk.bytes.size() - offset, layout).limitFreeBytes(free_bytes);
+  return "";
+}
+
+std::string fileSectors(const sim::DiskImage& disk, DriveKind kind, const std::string& dos_path, std::vector<uint64_t>& lbas) {
+  lbas.clear();
+  FatLayout layout;
+  if (std::string e = openVolume(disk, kind, layout); !e.empty()) return e;
+  const size_t offset = static_cast<size_t>(fileSystemOffset(kind));
+  const FatVolume volume(disk.bytes.data() + offset, disk.bytes.size() - offset, layout);
+  const std::optional<FatEntry> file = volume.find(imagePath(dos_path));
+  if (!file || file->isDirectory()) return dos_path + ": no such file on the image";
+  std::vector<uint32_t> sectors;
+  if (std::string e = volume.sectorsOf(*file, sectors); !e.empty()) return e;
+  for (uint32_t s : sectors) lbas.push_back(offset / sim::kDiskSectorBytes + s);
   return "";
 }
 
