@@ -28,11 +28,15 @@ int onCriticalError(uint16_t di, uint16_t ax, uint16_t bp, uint16_t si) {
   return report.outcome == CriticalOutcome::retry ? kCriticalRetry : kCriticalFail;
 }
 
-// Runs int 21h; the DOS error when it set the carry flag.
+// Runs int 21h; the DOS error when it set the carry flag, or when the
+// handler failed a critical error of the call: some DOS kernels (FreeDOS's,
+// on a sector it cannot read into its buffers) then return what was done so
+// far, 0 bytes read, without the carry, as if at the end of the file.
 DosError int21(pmode::RealRegisters& r) {
   const unsigned before = critical_errors;
   pmode::realInterrupt(0x21, r);
-  if ((r.flags & pmode::kCarryFlag) == 0) return DosError::none;
+  const bool failed_critical = critical_errors != before && lastCriticalError().outcome == CriticalOutcome::fail;
+  if ((r.flags & pmode::kCarryFlag) == 0 && !failed_critical) return DosError::none;
   if (critical_errors != before) {
     const CriticalErrorReport& report = lastCriticalError();
     // 0 would read as success; the error's own code stands in for it.
