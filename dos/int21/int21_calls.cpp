@@ -1,8 +1,9 @@
 // DosCalls answered by the DOS the program runs under, through real-mode
 // int 21h (pmode::realInterrupt). Paths go down as ASCIIZ strings in the
 // transfer buffer; reads and writes longer than it go in pieces of its
-// size. A call that meets a critical error fails with the number the
-// installed handler gave hardretn, as on Linux (dos/critical_error.h).
+// size. A call that meets a critical error the handler fails has failed,
+// whatever DOS answers, with the number the handler gave hardretn, as on
+// Linux (dos/critical_error.h).
 #include <string.h>
 
 #include "dos/critical_error.h"
