@@ -50,7 +50,10 @@ TEST_F(RealDosTest, DescribedFreeSpaceIsWhatDosCounts) {
 TEST_F(RealDosTest, DamagedSectorsReachDosAsADataError) {
   config("SHELL=C:\\COMMAND.COM /P\r\n");
   writeText(root / "hdd" / "NOTE.TXT", "a note\r\n");
-  before_run = [this] { EXPECT_EQ(pc->damageFile("C:\\NOTE.TXT", sim::int13::kBadCrc), ""); };
+  before_run = [this] {
+    const support::Result<void> damaged = pc->damageFile("C:\\NOTE.TXT", sim::int13::kBadCrc);
+    EXPECT_TRUE(damaged.ok()) << damaged.error();
+  };
   RealDosResult r = start({"TYPE C:\\NOTE.TXT", "F", "TYPE C:\\AUTOEXEC.BAT"}, 0, false);
   ASSERT_TRUE(r.reachedShell()) << r.detail << "\n" << screen;
   EXPECT_TRUE(contains(screen, "Error reading from drive C: DOS area: data error (bad CRC)")) << screen;

@@ -61,7 +61,10 @@ void closeFloppyDoorOnLinux() { dos::machine().faults(0).not_ready = false; }
 // DOS tries again, then gives its critical error, a data error (code 4).
 // On Linux the same error strikes the read after AUTOEXEC.BAT's two (its
 // bytes, and the end of the file).
-void damageConfigSys(boot::RealDos& pc) { EXPECT_EQ(pc.damageFile("C:\\CONFIG.SYS", sim::int13::kBadCrc), ""); }
+void damageConfigSys(boot::RealDos& pc) {
+  const support::Result<void> damaged = pc.damageFile("C:\\CONFIG.SYS", sim::int13::kBadCrc);
+  EXPECT_TRUE(damaged.ok()) << damaged.error();
+}
 void configSysUnreadableOnLinux() {
   dos::DriveFaults& c = dos::machine().faults(2);
   c.reads_before_failure = 2;
@@ -242,7 +245,8 @@ class InstallExeRealDos : public ::testing::Test {
     dos::DescribedPc described(*d);
     const sim::Memory& memory = described.pc().pc().memory();
     boot::RealDos pc(described.pc().pc(), *d);
-    EXPECT_EQ(pc.prepare(floppy_image_), "");
+    const support::Result<void> prepared = pc.prepare(floppy_image_);
+    EXPECT_TRUE(prepared.ok()) << prepared.error();
     if (before_start != nullptr) pc.keyboard().typeStep(sim::KeyStep{"", [&pc, before_start] { before_start(pc); }, 0, {}});
     EXPECT_EQ(pc.typeLine("A:\\INSTALL"), "");
     size_t next = 0;
