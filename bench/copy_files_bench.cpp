@@ -67,10 +67,10 @@ std::unique_ptr<Pc> makePc(const fs::path& root) {
   }
   dat += "[End]\r\n";
   std::ofstream(made.floppy / "INSTALL.DAT", std::ios::binary) << dat;
-  dos::DescriptionResult d = dos::parsePcDescription(
+  support::Result<dos::PcDescription> d = dos::parsePcDescription(
       "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n", made.root.string());
-  if (!d.ok()) std::fprintf(stderr, "copy bench: %s\n", d.error.c_str());
-  made.machine = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+  if (!d.ok()) std::fprintf(stderr, "copy bench: %s\n", d.error().c_str());
+  made.machine = std::make_unique<dos::DescribedPc>(std::move(*d));
   dos::boot(&made.machine->dos());
   std::strcpy(src_drive, "A:");
   std::strcpy(src_dir, "\\");

@@ -78,11 +78,11 @@ FirstScreen runToFirstScreen(const char* floppy, const fs::path& root) {
   fs::remove_all(root);
   fs::copy(kDemoPc, root, fs::copy_options::recursive);
   fs::copy(kDistributionDisk, root / "floppy", fs::copy_options::recursive);
-  dos::DescriptionResult d = dos::loadPcDescription((root / "pc.toml").string());
+  support::Result<dos::PcDescription> d = dos::loadPcDescription((root / "pc.toml").string());
   if (!d.ok()) return result;
-  dos::DescribedPc described(*d.description);
+  dos::DescribedPc described(*d);
   sim::Pc& pc = described.pc().pc();
-  boot::RealDos dos_pc(pc, *d.description);
+  boot::RealDos dos_pc(pc, *d);
   if (!dos_pc.prepare(floppy).empty()) return result;
   if (!dos_pc.typeLine("A:\\INSTALL").empty()) return result;
   bool started = false;

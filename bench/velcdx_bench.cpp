@@ -86,14 +86,14 @@ Run runPc(const std::string& autoexec, const std::vector<std::string>& lines) {
   Run run;
   fs::remove(g_scratch / "hdd/BIG.BIN");
   writeText(g_scratch / "hdd/AUTOEXEC.BAT", "@ECHO OFF\r\n" + autoexec);
-  dos::DescriptionResult d = dos::loadPcDescription((g_scratch / "pc.toml").string());
+  support::Result<dos::PcDescription> d = dos::loadPcDescription((g_scratch / "pc.toml").string());
   if (!d.ok()) return run;
   sim::MachineConfig config;
   sim::DiscOpenResult disc = sim::openDiscImage(image().string());
   if (!disc.ok()) return run;
   config.disc = std::move(disc.disc);
   sim::Machine machine(config);
-  boot::RealDos pc(machine.pc(), *d.description);
+  boot::RealDos pc(machine.pc(), *d);
   if (!pc.prepare(g_floppy).empty()) return run;
   for (const std::string& line : lines) pc.typeLine(line);
   const uint64_t pc_start = machine.pc().clock().nowNs();

@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "dos/dos_calls.h"
+#include "support/result.h"
 
 namespace sim {
 struct CardConfig;
@@ -102,15 +103,10 @@ struct PcDescription {
   DriveDescription& drive(uint8_t index) { return drives[index % 26]; }
 };
 
-struct [[nodiscard]] DescriptionResult {
-  std::optional<PcDescription> description;
-  std::string error;  // why the file was refused, naming the key at fault
-  bool ok() const { return description.has_value(); }
-};
-
 // Reads a description file; folders are taken relative to its directory.
-DescriptionResult loadPcDescription(const std::string& host_path);
+// Refused with why, naming the key at fault.
+support::Result<PcDescription> loadPcDescription(const std::string& host_path);
 // Reads a description from text; relative folders are taken against `base_dir`.
-DescriptionResult parsePcDescription(std::string_view toml_text, const std::string& base_dir);
+support::Result<PcDescription> parsePcDescription(std::string_view toml_text, const std::string& base_dir);
 
 }  // namespace dos

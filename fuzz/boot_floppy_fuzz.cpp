@@ -65,9 +65,9 @@ void runKernel(fuzz::FuzzInput& in) {
 
   static const dos::PcDescription description = [] {
     std::filesystem::create_directories(fuzz::scratchFolder() + "/a");
-    dos::DescriptionResult d = dos::parsePcDescription("[drives.A]\nfolder = \"a\"\n", fuzz::scratchFolder());
-    if (!d.ok()) fuzz::propertyBroken(d.error.c_str());
-    return *d.description;
+    support::Result<dos::PcDescription> d = dos::parsePcDescription("[drives.A]\nfolder = \"a\"\n", fuzz::scratchFolder());
+    if (!d.ok()) fuzz::propertyBroken(d.error().c_str());
+    return *d;
   }();
   sim::Machine machine;
   boot::RealDos pc(machine.pc(), description);

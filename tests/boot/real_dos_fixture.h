@@ -71,9 +71,9 @@ class RealDosTest : public ::testing::Test {
                       sim::BootRunLimits limits = {20'000'000'000ull, 20'000}, int dma = 3) {
     std::string toml = "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n";
     if (card_port) toml += "[card]\nport = " + std::to_string(card_port) + "\ndma = " + std::to_string(dma) + "\n";
-    dos::DescriptionResult d = dos::parsePcDescription(toml, root.string());
-    EXPECT_TRUE(d.ok()) << d.error;
-    description = std::make_unique<dos::PcDescription>(*d.description);
+    support::Result<dos::PcDescription> d = dos::parsePcDescription(toml, root.string());
+    EXPECT_TRUE(d.ok()) << d.error();
+    description = std::make_unique<dos::PcDescription>(*d);
     sim::MachineConfig machine_config;
     machine_config.cardPresent = card_port != 0;
     machine_config.basePort = static_cast<sim::Port>(card_port ? card_port : 0x300);

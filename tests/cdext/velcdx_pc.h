@@ -89,9 +89,9 @@ class VelcdxPc {
   // Makes the disc, starts the PC with the lines typed; the transcript.
   std::string boot(const std::vector<std::string>& lines, const std::string& volume = "VELCDX_TEST") {
     const std::string disc_path = writePc(volume);
-    dos::DescriptionResult d = dos::loadPcDescription(path("pc.toml").string());
-    EXPECT_TRUE(d.ok()) << d.error;
-    description_ = std::make_unique<dos::PcDescription>(*d.description);
+    support::Result<dos::PcDescription> d = dos::loadPcDescription(path("pc.toml").string());
+    EXPECT_TRUE(d.ok()) << d.error();
+    description_ = std::make_unique<dos::PcDescription>(*d);
     sim::MachineConfig config;
     config.dmaChannel = dma;
     if (!disc_path.empty()) {

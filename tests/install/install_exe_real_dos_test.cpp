@@ -191,12 +191,12 @@ class InstallExeRealDos : public ::testing::Test {
   // The PC at `at` under the real kernel: A:\INSTALL typed at the prompt,
   // then `keys`. The screen at each key goes into `dos_screens`.
   boot::RealDosResult runOnDos(const fs::path& at, const std::vector<ScreenKey>& keys) {
-    dos::DescriptionResult d = dos::loadPcDescription((at / "pc.toml").string());
-    EXPECT_TRUE(d.ok()) << d.error;
+    support::Result<dos::PcDescription> d = dos::loadPcDescription((at / "pc.toml").string());
+    EXPECT_TRUE(d.ok()) << d.error();
     if (!d.ok()) return {};
-    dos::DescribedPc described(*d.description);
+    dos::DescribedPc described(*d);
     const sim::Memory& memory = described.pc().pc().memory();
-    boot::RealDos pc(described.pc().pc(), *d.description);
+    boot::RealDos pc(described.pc().pc(), *d);
     EXPECT_EQ(pc.prepare(floppy_image_), "");
     EXPECT_EQ(pc.typeLine("A:\\INSTALL"), "");
     size_t next = 0;
@@ -231,8 +231,8 @@ class InstallExeRealDos : public ::testing::Test {
   void runOnLinux(const fs::path& at, const std::vector<ScreenKey>& keys) {
     std::string pc_file = (at / "pc.toml").string();
     char* argv[] = {const_cast<char*>("install"), const_cast<char*>("--pc"), pc_file.data(), nullptr};
-    dos::ProgramStart start = dos::startProgram(3, argv);
-    ASSERT_TRUE(start.ok()) << start.error;
+    support::Result<dos::ProgramStart> start = dos::startProgram(3, argv);
+    ASSERT_TRUE(start.ok()) << start.error();
     // A run starts as the program starts: nothing kept from a run before
     // it in this process (an upgrade already offered, settings entered).
     resetSystemFileTables();
@@ -260,7 +260,7 @@ class InstallExeRealDos : public ::testing::Test {
     }
     StartupIO io;
     io.out = std::tmpfile();
-    installerMain(start.argc(), start.argv.data(), io);
+    installerMain(start->argc(), start->argv.data(), io);
     std::fclose(io.out);
     TScreen::shutDown();
     dos::harderr(nullptr);

@@ -41,9 +41,9 @@ class PmodePc {
   // nothing left to type; "" or what went wrong.
   std::string run(const std::vector<std::string>& lines) {
     const std::string toml = "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n";
-    dos::DescriptionResult d = dos::parsePcDescription(toml, folder_.str());
-    if (!d.ok()) return d.error;
-    description_ = std::make_unique<dos::PcDescription>(*d.description);
+    support::Result<dos::PcDescription> d = dos::parsePcDescription(toml, folder_.str());
+    if (!d.ok()) return d.error();
+    description_ = std::make_unique<dos::PcDescription>(*d);
     sim::MachineConfig config;
     config.cardPresent = false;
     machine_ = std::make_unique<sim::Machine>(config);

@@ -61,10 +61,9 @@ class SessionSound : public test_support::DriverTest {
   // Ends the session's sound and reads the WAV file back.
   Sound heard() {
     EXPECT_EQ(audio_->finish(), "");
-    std::string why;
-    std::optional<Sound> sound = test_support::readWavFile(wavPath(), why);
-    EXPECT_TRUE(sound) << why;
-    return sound.value_or(Sound{});
+    support::Result<Sound> sound = test_support::readWavFile(wavPath());
+    EXPECT_TRUE(sound.ok()) << sound.error();
+    return sound.ok() ? std::move(sound).value() : Sound{};
   }
   std::string wavPath() const { return folder_.file("session.wav"); }
 

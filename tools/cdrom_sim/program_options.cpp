@@ -58,9 +58,9 @@ std::string discOption(ProgramOptions& o, const char* v) {
 
 std::string binaryOption(ProgramOptions& o, const char* v) {
   if (!v) return "--binary needs a driver file";
-  hostplatform::DriverFile file = hostplatform::readDriverFile(v);
-  if (!file.ok()) return file.error;
-  o.session.driverFile = std::move(file.bytes);
+  support::Result<std::vector<uint8_t>> file = hostplatform::readDriverFile(v);
+  if (!file.ok()) return file.error();
+  o.session.driverFile = std::move(file).value();
   return "";
 }
 

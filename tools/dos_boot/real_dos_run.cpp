@@ -39,12 +39,12 @@ constexpr std::chrono::milliseconds kCtrlCNoticeAfter{500};
 }  // namespace
 
 int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& errors) {
-  dos::DescriptionResult d = dos::loadPcDescription(options.pcFile);
+  support::Result<dos::PcDescription> d = dos::loadPcDescription(options.pcFile);
   if (!d.ok()) {
-    errors << "dos-boot: " << d.error << "\n";
+    errors << "dos-boot: " << d.error() << "\n";
     return kRealDosBadInput;
   }
-  if (std::string e = noStartDrive(*d.description, options.pcFile); !e.empty()) {
+  if (std::string e = noStartDrive(*d, options.pcFile); !e.empty()) {
     errors << "dos-boot: " << e << "\n";
     return kRealDosBadInput;
   }
@@ -59,8 +59,8 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     disc = std::move(opened.disc);
   }
   // The PC as the description builds it; its DOS is the real one started below.
-  dos::DescribedPc described(*d.description);
-  const dos::PcDescription& description = *d.description;
+  dos::DescribedPc described(*d);
+  const dos::PcDescription& description = *d;
   if (disc && described.pc().cardCount() > 0) described.pc().drive().insertDisc(std::move(disc));
 
   boot::RealDos pc(described.pc().pc(), description);

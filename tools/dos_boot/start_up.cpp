@@ -60,12 +60,12 @@ std::string noStartDrive(const dos::PcDescription& description, const std::strin
 }
 
 bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors) {
-  dos::DescriptionResult d = dos::loadPcDescription(options.pcFile);
+  support::Result<dos::PcDescription> d = dos::loadPcDescription(options.pcFile);
   if (!d.ok()) {
-    errors << "dos-boot: " << d.error << "\n";
+    errors << "dos-boot: " << d.error() << "\n";
     return false;
   }
-  if (std::string e = noStartDrive(*d.description, options.pcFile); !e.empty()) {
+  if (std::string e = noStartDrive(*d, options.pcFile); !e.empty()) {
     errors << "dos-boot: " << e << "\n";
     return false;
   }
@@ -79,13 +79,13 @@ bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors)
     if (!opened.notice.empty()) errors << "dos-boot: " << opened.notice << "\n";
     disc = std::move(opened.disc);
   }
-  for (uint8_t i = 0; i < 26; ++i) letters_.inUse[i] = d.description->drive(i).in_use;
+  for (uint8_t i = 0; i < 26; ++i) letters_.inUse[i] = d->drive(i).in_use;
   // DOS gives A: and B: to the floppy drives whatever the PC has (one
   // drive answers to both letters), so hard disks and others start at C:.
   letters_.inUse[0] = letters_.inUse[1] = true;
   // DOS starts with its current directory at the root of the boot drive.
-  d.description->current_drive = kDriveC;
-  pc_ = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+  d->current_drive = kDriveC;
+  pc_ = std::make_unique<dos::DescribedPc>(std::move(*d));
   dos::boot(&pc_->dos());
   if (options.audioOut && pc_->pc().cardCount() > 0) options.audioOut->connect(pc_->pc().drive());
   // The disc goes into the drive behind the first card the description names.
