@@ -97,9 +97,9 @@ bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors)
 // The distribution is where the installer was started from: INSTALL.DAT
 // there names the extension program second.
 void StartUp::readExtensionProgramName() {
-  char drive[3], dir[66];
-  if (!splitProgramPath(pc_->dos().description().program_path.c_str(), drive, dir)) return;
-  const InstallDatParse dat = readInstallDat(std::string(drive) + dir);
+  const support::Result<ProgramPlace> place = splitProgramPath(pc_->dos().description().program_path.c_str());
+  if (!place.ok()) return;
+  const InstallDatParse dat = readInstallDat(place->drive + place->directory);
   if (dat.ok() && !dat.contents.files[1].empty()) {
     extension_program_ = dat.contents.files[1];
     extension_named_ = true;
