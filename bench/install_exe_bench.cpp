@@ -83,7 +83,7 @@ FirstScreen runToFirstScreen(const char* floppy, const fs::path& root) {
   dos::DescribedPc described(*d);
   sim::Pc& pc = described.pc().pc();
   boot::RealDos dos_pc(pc, *d);
-  if (!dos_pc.prepare(floppy).empty()) return result;
+  if (!dos_pc.prepare(floppy).ok()) return result;
   if (!dos_pc.typeLine("A:\\INSTALL").empty()) return result;
   bool started = false;
   uint64_t start_ns = 0;

@@ -51,7 +51,7 @@ void runPmtest(benchmark::State& state, int calls) {
   for (auto _ : state) {
     sim::Machine machine;
     boot::RealDos pc(machine.pc(), *scratch.description);
-    if (!pc.prepare(floppy).empty()) {
+    if (!pc.prepare(floppy).ok()) {
       state.SkipWithError("the boot floppy could not be used");
       break;
     }

@@ -102,7 +102,7 @@ void BM_RealDosStartToPrompt(benchmark::State& state) {
   for (auto _ : state) {
     sim::Machine machine;
     boot::RealDos pc(machine.pc(), *scratch.description);
-    if (!pc.prepare(floppy).empty()) {
+    if (!pc.prepare(floppy).ok()) {
       state.SkipWithError("the boot floppy could not be used");
       break;
     }

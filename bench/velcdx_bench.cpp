@@ -94,7 +94,7 @@ Run runPc(const std::string& autoexec, const std::vector<std::string>& lines) {
   config.disc = std::move(disc.disc);
   sim::Machine machine(config);
   boot::RealDos pc(machine.pc(), *d);
-  if (!pc.prepare(g_floppy).empty()) return run;
+  if (!pc.prepare(g_floppy).ok()) return run;
   for (const std::string& line : lines) pc.typeLine(line);
   const uint64_t pc_start = machine.pc().clock().nowNs();
   const double start = processSeconds();

@@ -26,6 +26,7 @@
 
 #include "dos/machine.h"
 #include "sim/bios/bios_disks.h"
+#include "support/result.h"
 
 namespace boot {
 
@@ -62,17 +63,12 @@ struct DriveImage {
   std::set<std::string> not_copied_back;
 };
 
-struct [[nodiscard]] ImageResult {
-  std::optional<DriveImage> drive;
-  std::string error;
-};
-
-// `folder` may be "" (an empty drive).
-ImageResult makeDriveImage(DriveKind kind, const std::string& folder, const std::string& label);
+// The drive, or why it cannot be made; `folder` may be "" (an empty drive).
+support::Result<DriveImage> makeDriveImage(DriveKind kind, const std::string& folder, const std::string& label);
 
 // Adds a file at a path on the image ("\\DOS\\COMMAND.COM"), making its
-// folders; "" or the reason. It is not copied back.
-std::string addSystemFile(DriveImage& drive, const std::string& dos_path, const std::string& bytes);
+// folders, or says why not. It is not copied back.
+support::Result<void> addSystemFile(DriveImage& drive, const std::string& dos_path, const std::string& bytes);
 
 // Carries what DOS changed on `disk` (the drive's image as the run left
 // it) into the drive's folder. Returns a line for each entry that could not

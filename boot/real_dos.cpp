@@ -97,40 +97,41 @@ RealDos::RealDos(sim::Pc& pc, const dos::PcDescription& description) : pc_(pc), 
 
 RealDos::~RealDos() = default;
 
-std::string RealDos::prepare(const std::string& boot_floppy_image) {
-  BootFloppyFiles system = readBootFloppy(boot_floppy_image);
-  if (!system.error.empty()) return system.error;
-  ImageResult a = makeDriveImage(DriveKind::floppy, folderOf(description_, kDriveA), "DRIVE_A");
-  if (!a.drive) return a.error;
-  floppy_ = std::move(a.drive);
+support::Result<void> RealDos::prepare(const std::string& boot_floppy_image) {
+  const support::Result<BootFloppyFiles> read = readBootFloppy(boot_floppy_image);
+  if (!read.ok()) return read.failure();
+  const BootFloppyFiles& system = read.value();
+  support::Result<DriveImage> a = makeDriveImage(DriveKind::floppy, folderOf(description_, kDriveA), "DRIVE_A");
+  if (!a.ok()) return a.failure();
+  floppy_ = std::move(a).value();
   if (usesDrive(description_, kDriveC)) {
-    ImageResult c = makeDriveImage(DriveKind::hardDisk, folderOf(description_, kDriveC), "DRIVE_C");
-    if (!c.drive) return c.error;
-    hard_disk_ = std::move(c.drive);
+    support::Result<DriveImage> c = makeDriveImage(DriveKind::hardDisk, folderOf(description_, kDriveC), "DRIVE_C");
+    if (!c.ok()) return c.failure();
+    hard_disk_ = std::move(c).value();
   }
   DriveImage& boot = hard_disk_ ? *hard_disk_ : *floppy_;
   boot_letter_ = hard_disk_ ? 'C' : 'A';
-  if (std::string e = addSystemFile(boot, kKernelFile, system.kernel); !e.empty()) return e;
-  if (std::string e = addSystemFile(boot, kShellFile, system.shell); !e.empty()) return e;
+  if (support::Result<void> r = addSystemFile(boot, kKernelFile, system.kernel); !r.ok()) return r;
+  if (support::Result<void> r = addSystemFile(boot, kShellFile, system.shell); !r.ok()) return r;
   // The shell where the PC's CONFIG.SYS looks for it, when it is not there.
   const std::string shell = shellPath(folderOf(description_, hard_disk_ ? kDriveC : kDriveA), boot_letter_);
   if (!shell.empty()) {
-    if (std::string e = addSystemFile(boot, shell, system.shell); !e.empty()) return e;
+    if (support::Result<void> r = addSystemFile(boot, shell, system.shell); !r.ok()) return r;
   }
   const std::vector<uint8_t> kernel(system.kernel.begin(), system.kernel.end());
   const size_t vbr = static_cast<size_t>(fileSystemOffset(boot.kind));
   std::vector<uint8_t> boot_sector(boot.disk.bytes.begin() + static_cast<long>(vbr), boot.disk.bytes.begin() + static_cast<long>(vbr + 512));
-  KernelEntry entry;
-  if (std::string e = placeKernel(pc_.memory(), kernel, boot_sector, hard_disk_ ? kHardDiskDrive : kFloppyDrive, entry); !e.empty())
-    return e;
-  cs_ = entry.cs;
-  ip_ = entry.ip;
-  registers_ = entry.registers;
+  const support::Result<KernelEntry> entry =
+      placeKernel(pc_.memory(), kernel, boot_sector, hard_disk_ ? kHardDiskDrive : kFloppyDrive);
+  if (!entry.ok()) return entry.failure();
+  cs_ = entry->cs;
+  ip_ = entry->ip;
+  registers_ = entry->registers;
   // One copy of each image: the BIOS disk's, read back in finish().
   bios_->disks().setFloppy(std::move(floppy_->disk));
   if (hard_disk_) bios_->disks().setHardDisk(std::move(hard_disk_->disk));
   started_ = true;
-  return "";
+  return {};
 }
 
 std::vector<std::string> RealDos::leftOut() const {

@@ -49,6 +49,7 @@ class [[nodiscard]] Result<void> {
   Result(Failure f) : failed_(true), error_(std::move(f.error)) {}  // NOLINT
   bool ok() const { return !failed_; }
   const std::string& error() const { return error_; }
+  Failure failure() const { return Failure{error_}; }
 
  private:
   bool failed_ = false;

@@ -87,9 +87,9 @@ class RealDosTest : public ::testing::Test {
     }
     machine = std::make_unique<sim::Machine>(machine_config);
     pc = std::make_unique<RealDos>(machine->pc(), *description);
-    const std::string prepared = pc->prepare(floppy_image);
-    EXPECT_EQ(prepared, "");
-    if (!prepared.empty()) return RealDosResult{};
+    const support::Result<void> prepared = pc->prepare(floppy_image);
+    EXPECT_TRUE(prepared.ok()) << prepared.error();
+    if (!prepared.ok()) return RealDosResult{};
     for (const std::string& line : lines) EXPECT_EQ(pc->typeLine(line), "");
     if (before_run) before_run();
     RealDosResult result = pc->run(limits);

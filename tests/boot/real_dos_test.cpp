@@ -133,7 +133,8 @@ TEST_F(RealDosTest, KeyScriptThatNeverEndsStopsAtTheTimeLimit) {
   description = std::make_unique<dos::PcDescription>(*d);
   machine = std::make_unique<sim::Machine>(sim::MachineConfig{});
   pc = std::make_unique<RealDos>(machine->pc(), *description);
-  ASSERT_EQ(pc->prepare(floppy_image), "");
+  const support::Result<void> prepared = pc->prepare(floppy_image);
+  ASSERT_TRUE(prepared.ok()) << prepared.error();
   pc->keyboard().setStepSource([](sim::KeyStep& step) { return sim::Keyboard::lineStep("REM again", step).empty(); });
   // Each line is a wait, so the PC's time never runs out: the real time does.
   RealDosResult r = pc->run(sim::BootRunLimits{5'000'000'000ull, 3'000});
@@ -147,7 +148,7 @@ TEST_F(RealDosTest, FloppyWithoutAKernelIsRefused) {
   support::Result<dos::PcDescription> d = dos::parsePcDescription("[drives.C]\nfolder = \"hdd\"\n", root.string());
   ASSERT_TRUE(d.ok());
   RealDos dos_pc(m.pc(), *d);
-  const std::string error = dos_pc.prepare(empty.string());
+  const std::string error = dos_pc.prepare(empty.string()).error();
   EXPECT_TRUE(contains(error, "no KERNEL.SYS")) << error;
 }
 
@@ -159,7 +160,7 @@ TEST_F(RealDosTest, DamagedFloppyIsRefused) {
   support::Result<dos::PcDescription> d = dos::parsePcDescription("[drives.C]\nfolder = \"hdd\"\n", root.string());
   ASSERT_TRUE(d.ok());
   RealDos dos_pc(m.pc(), *d);
-  const std::string error = dos_pc.prepare(damaged.string());
+  const std::string error = dos_pc.prepare(damaged.string()).error();
   EXPECT_TRUE(contains(error, "damaged")) << error;
 }
 

@@ -101,8 +101,8 @@ class VelcdxPc {
     }
     machine_ = std::make_unique<sim::Machine>(config);
     boot::RealDos pc(machine_->pc(), *description_);
-    const std::string prepared = pc.prepare(bootFloppy());
-    EXPECT_EQ(prepared, "");
+    const support::Result<void> prepared = pc.prepare(bootFloppy());
+    EXPECT_TRUE(prepared.ok()) << prepared.error();
     for (const std::string& line : lines) pc.typeLine(line);
     result = pc.run({600'000'000'000ull, 240'000});  // a loaded machine takes its time
     EXPECT_TRUE(result.reachedShell()) << result.detail << "\n" << pc.screen().transcript();

@@ -197,7 +197,8 @@ class InstallExeRealDos : public ::testing::Test {
     dos::DescribedPc described(*d);
     const sim::Memory& memory = described.pc().pc().memory();
     boot::RealDos pc(described.pc().pc(), *d);
-    EXPECT_EQ(pc.prepare(floppy_image_), "");
+    const support::Result<void> prepared = pc.prepare(floppy_image_);
+    EXPECT_TRUE(prepared.ok()) << prepared.error();
     EXPECT_EQ(pc.typeLine("A:\\INSTALL"), "");
     size_t next = 0;
     int idle_waits = 0;

@@ -48,8 +48,8 @@ class PmodePc {
     config.cardPresent = false;
     machine_ = std::make_unique<sim::Machine>(config);
     dos_ = std::make_unique<boot::RealDos>(machine_->pc(), *description_);
-    const std::string prepared = dos_->prepare(bootFloppy());
-    if (!prepared.empty()) return prepared;
+    const support::Result<void> prepared = dos_->prepare(bootFloppy());
+    if (!prepared.ok()) return prepared.error();
     for (const std::string& line : lines) dos_->typeLine(line);
     const boot::RealDosResult r = dos_->run(sim::BootRunLimits{20'000'000'000ull, 20'000});
     transcript_ = dos_->screen().transcript();

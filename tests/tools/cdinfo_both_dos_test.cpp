@@ -93,7 +93,8 @@ class CdinfoBothDos : public ::testing::TestWithParam<ProgramCase> {
     config.disc = std::move(image.disc);
     sim::Machine machine(config);
     boot::RealDos pc(machine.pc(), *d);
-    EXPECT_EQ(pc.prepare(floppy_), "");
+    const support::Result<void> prepared = pc.prepare(floppy_);
+    EXPECT_TRUE(prepared.ok()) << prepared.error();
     pc.typeLine("CDINFO" + tail);
     pc.typeLine("IF ERRORLEVEL 1 ECHO error level 1 or more");
     pc.typeLine("IF ERRORLEVEL 2 ECHO error level 2 or more");

@@ -123,9 +123,9 @@ int main(int argc, char** argv) {
   dosboot::StartUp startUp;
   std::unique_ptr<tools::AudioOut> audio;  // after startUp: it goes first, while the drive is there
   if (audioOutPath) {
-    std::string error;
-    audio = tools::openForRun(*audioOutPath, "dos-boot", std::cerr, error);
-    if (!error.empty()) return fail(error);
+    support::Result<std::unique_ptr<tools::AudioOut>> opened = tools::openForRun(*audioOutPath, "dos-boot", std::cerr);
+    if (!opened.ok()) return fail(opened.error());
+    audio = std::move(opened).value();
     options.audioOut = audio.get();
   }
   if (!realDos.bootFloppy.empty()) {

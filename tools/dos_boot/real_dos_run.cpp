@@ -44,8 +44,8 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     errors << "dos-boot: " << d.error() << "\n";
     return kRealDosBadInput;
   }
-  if (std::string e = noStartDrive(*d, options.pcFile); !e.empty()) {
-    errors << "dos-boot: " << e << "\n";
+  if (support::Result<void> startable = checkStartDrive(*d, options.pcFile); !startable.ok()) {
+    errors << "dos-boot: " << startable.error() << "\n";
     return kRealDosBadInput;
   }
   std::shared_ptr<sim::Disc> disc;
@@ -67,15 +67,15 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
   // Every line understood before the PC starts.
   PcMonitor monitor{described.pc(), pc.screen(), out, errors};
   for (const std::string& line : options.lines) {
-    ScriptStepResult step = scriptStep(line, monitor);
+    support::Result<sim::KeyStep> step = scriptStep(line, monitor);
     if (!step.ok()) {
-      errors << "dos-boot: " << tools::terminalSafe(line) << ": " << step.error << "\n";
+      errors << "dos-boot: " << tools::terminalSafe(line) << ": " << step.error() << "\n";
       return kRealDosBadInput;
     }
-    pc.keyboard().typeStep(std::move(step.step));  // typed once the PC runs
+    pc.keyboard().typeStep(std::move(step).value());  // typed once the PC runs
   }
-  if (std::string e = pc.prepare(options.bootFloppy); !e.empty()) {
-    errors << "dos-boot: " << e << "\n";
+  if (support::Result<void> prepared = pc.prepare(options.bootFloppy); !prepared.ok()) {
+    errors << "dos-boot: " << prepared.error() << "\n";
     return kRealDosBadInput;
   }
   for (const std::string& line : pc.leftOut()) errors << "dos-boot: " << tools::terminalSafe(line, 1000) << "\n";
@@ -130,11 +130,11 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
         // Ctrl-]: a command to the PC, done when DOS next waits for a key.
         std::string line;
         if (terminal->promptLine("PC> ", line, sim::TextScreen::kRows - 1)) {
-          ScriptStepResult step = pcCommandStep(line.substr(line.rfind('!', 0) == 0 ? 1 : 0), terminalMonitor);
+          support::Result<sim::KeyStep> step = pcCommandStep(line.substr(line.rfind('!', 0) == 0 ? 1 : 0), terminalMonitor);
           if (step.ok()) {
-            keyboard.typeStep(std::move(step.step));
+            keyboard.typeStep(std::move(step).value());
           } else {
-            terminal->tell("dos-boot: " + step.error, sim::TextScreen::kRows - 1);
+            terminal->tell("dos-boot: " + step.error(), sim::TextScreen::kRows - 1);
           }
         }
         shown->invalidate();
@@ -149,13 +149,13 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
       for (;;) {
         if (!std::getline(std::cin, line)) return false;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        ScriptStepResult made = scriptStep(line, monitor);
+        support::Result<sim::KeyStep> made = scriptStep(line, monitor);
         if (made.ok()) {
-          step = std::move(made.step);
+          step = std::move(made).value();
           return true;
         }
         // Nothing of a line it cannot use is typed; the run goes on.
-        errors << "dos-boot: " << tools::terminalSafe(line) << ": " << made.error << "\n";
+        errors << "dos-boot: " << tools::terminalSafe(line) << ": " << made.error() << "\n";
         ++monitor.failures;
       }
     });
