@@ -163,12 +163,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   g_floppy = floppy;
-  const support::ScratchFolder scratch("velcdx-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
-  if (!scratch.made()) {
+  const support::Result<support::ScratchFolder> scratch =
+      support::ScratchFolder::make("velcdx-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
+  if (!scratch.ok()) {
     std::fprintf(stderr, "%s\n", scratch.error().c_str());
     return 2;
   }
-  g_scratch = scratch.path();
+  g_scratch = scratch->path();
   if (!makePc()) {
     std::fprintf(stderr, "velcdx_bench: the disc or the PC's files could not be made\n");
     return 1;

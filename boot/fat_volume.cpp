@@ -200,43 +200,48 @@ size_t FatVolume::clusterOffset(uint32_t cluster) const {
   return (static_cast<size_t>(layout_.data_start) + static_cast<size_t>(cluster - 2) * layout_.sectors_per_cluster) * kSectorBytes;
 }
 
-std::vector<uint32_t> FatVolume::chain(uint32_t first, std::string* damage) const {
-  std::vector<uint32_t> clusters;
+FatVolume::ClusterChain FatVolume::chain(uint32_t first) const {
+  ClusterChain chain;
   if (!inData(first)) {
-    if (damage) *damage = "a chain starts at cluster " + std::to_string(first) + ", outside the disk";
-    return clusters;
+    chain.damage = "a chain starts at cluster " + std::to_string(first) + ", outside the disk";
+    return chain;
   }
   for (uint32_t c = first;;) {
-    clusters.push_back(c);
+    chain.clusters.push_back(c);
     const uint32_t n = next(c);
     if (isEnd(n)) break;
     if (!inData(n)) {
-      if (damage) *damage = "a chain leads to cluster " + std::to_string(n) + ", outside the disk";
+      chain.damage = "a chain leads to cluster " + std::to_string(n) + ", outside the disk";
       break;
     }
-    if (clusters.size() >= layout_.cluster_count) {
-      if (damage) *damage = "a chain of clusters loops";
+    if (chain.clusters.size() >= layout_.cluster_count) {
+      chain.damage = "a chain of clusters loops";
       break;
     }
     c = n;
   }
-  return clusters;
+  return chain;
 }
 
-std::vector<size_t> FatVolume::slots(uint32_t directory, std::string* damage) const {
-  std::vector<size_t> out;
+FatVolume::EntrySlots FatVolume::slots(uint32_t directory) const {
+  EntrySlots out;
   if (directory == 0) {
-    for (uint32_t i = 0; i < layout_.root_entries; ++i) out.push_back(layout_.root_start * size_t{kSectorBytes} + i * kEntryBytes);
+    for (uint32_t i = 0; i < layout_.root_entries; ++i)
+      out.offsets.push_back(layout_.root_start * size_t{kSectorBytes} + i * kEntryBytes);
     return out;
   }
-  for (uint32_t c : chain(directory, damage))
-    for (uint32_t i = 0; i < layout_.clusterBytes() / kEntryBytes; ++i) out.push_back(clusterOffset(c) + i * kEntryBytes);
+  ClusterChain clusters = chain(directory);
+  for (uint32_t c : clusters.clusters)
+    for (uint32_t i = 0; i < layout_.clusterBytes() / kEntryBytes; ++i) out.offsets.push_back(clusterOffset(c) + i * kEntryBytes);
+  out.damage = std::move(clusters.damage);
   return out;
 }
 
 FolderListing FatVolume::list(uint32_t directory) const {
   FolderListing listing;
-  for (size_t slot : slots(directory, &listing.damage)) {
+  EntrySlots found = slots(directory);
+  listing.damage = std::move(found.damage);
+  for (size_t slot : found.offsets) {
     const uint8_t* e = bytes_ + slot;
     if (e[0] == 0x00) break;
     if (e[0] == 0xE5) continue;
@@ -259,9 +264,9 @@ FolderListing FatVolume::list(uint32_t directory) const {
 support::Result<std::string> FatVolume::read(const FatEntry& file) const {
   std::string bytes;
   if (file.size_bytes == 0) return bytes;
-  std::string damage;
-  const std::vector<uint32_t> clusters = chain(file.first_cluster, &damage);
-  if (!damage.empty()) return support::failure(file.name + ": " + damage);
+  const ClusterChain run = chain(file.first_cluster);
+  if (!run.damage.empty()) return support::failure(file.name + ": " + run.damage);
+  const std::vector<uint32_t>& clusters = run.clusters;
   const uint64_t cluster_bytes = layout_.clusterBytes();
   if (clusters.size() * cluster_bytes < file.size_bytes) return support::failure(file.name + ": its clusters end before its size");
   bytes.resize(file.size_bytes);
@@ -307,20 +312,20 @@ support::Result<std::vector<uint32_t>> FatVolume::allocate(uint32_t count) {
 
 void FatVolume::freeChain(uint32_t first) {
   if (!inData(first)) return;
-  for (uint32_t c : chain(first, nullptr)) setNext(c, 0);
+  for (uint32_t c : chain(first).clusters) setNext(c, 0);
 }
 
 support::Result<size_t> FatVolume::freeSlot(uint32_t directory) {
-  std::string damage;
-  for (size_t s : slots(directory, &damage))
+  const EntrySlots found = slots(directory);
+  for (size_t s : found.offsets)
     if (bytes_[s] == 0x00 || bytes_[s] == 0xE5) return s;
-  if (!damage.empty()) return support::failure(damage);
+  if (!found.damage.empty()) return support::failure(found.damage);
   if (directory == 0) return support::failure("the root folder is full (" + std::to_string(layout_.root_entries) + " entries)");
   support::Result<std::vector<uint32_t>> added = allocate(1);
   if (!added.ok()) return added.failure();
   const uint32_t cluster = added.value()[0];
   std::memset(bytes_ + clusterOffset(cluster), 0, layout_.clusterBytes());
-  setNext(chain(directory, nullptr).back(), cluster);
+  setNext(chain(directory).clusters.back(), cluster);
   return clusterOffset(cluster);
 }
 

@@ -123,12 +123,20 @@ class FatVolume {
   uint32_t endMark() const { return layout_.fat12 ? 0xFFF : 0xFFFF; }
   bool inData(uint32_t cluster) const { return cluster >= 2 && cluster < layout_.cluster_count + 2; }
   size_t clusterOffset(uint32_t cluster) const;
-  // The clusters of a chain, at most the volume's count (a loop ends it);
-  // `damage` (optional) gets why it ended early. What it holds up to there
+  // The clusters of a chain, at most the volume's count (a loop ends it),
+  // and why it ended early ("" : at its end mark). What it holds up to there
   // is still a chain, that freeChain frees and a listing reads.
-  std::vector<uint32_t> chain(uint32_t first, std::string* damage) const;
-  // Where each 32-byte entry of a folder is.
-  std::vector<size_t> slots(uint32_t directory, std::string* damage) const;
+  struct ClusterChain {
+    std::vector<uint32_t> clusters;
+    std::string damage;
+  };
+  ClusterChain chain(uint32_t first) const;
+  // Where each 32-byte entry of a folder is, as far as its chain goes.
+  struct EntrySlots {
+    std::vector<size_t> offsets;
+    std::string damage;
+  };
+  EntrySlots slots(uint32_t directory) const;
   support::Result<std::vector<uint32_t>> allocate(uint32_t count);
   void freeChain(uint32_t first);
   support::Result<size_t> freeSlot(uint32_t directory);

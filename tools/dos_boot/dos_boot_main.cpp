@@ -177,9 +177,9 @@ int main(int argc, char** argv) {
   dosboot::TerminalSession terminal;
   dosboot::TerminalKeyReader keys([&terminal](int timeoutMs) { return terminal.readByte(timeoutMs); });
   dosboot::DosLineEditor editor(keys, std::cout);
-  std::string line;
+  std::optional<std::string> line;
   do {
     loop.prompt();
-  } while (editor.readLine(line) && loop.run(line));
+  } while ((line = editor.readLine()) && loop.run(*line));
   return finishAudio(audio.get(), allOk ? 0 : kFailed);
 }

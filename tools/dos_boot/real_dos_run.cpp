@@ -128,9 +128,8 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
           break;
         }
         // Ctrl-]: a command to the PC, done when DOS next waits for a key.
-        std::string line;
-        if (terminal->promptLine("PC> ", line, sim::TextScreen::kRows - 1)) {
-          support::Result<sim::KeyStep> step = pcCommandStep(line.substr(line.rfind('!', 0) == 0 ? 1 : 0), terminalMonitor);
+        if (const std::optional<std::string> line = terminal->promptLine("PC> ", sim::TextScreen::kRows - 1)) {
+          support::Result<sim::KeyStep> step = pcCommandStep(line->substr(line->rfind('!', 0) == 0 ? 1 : 0), terminalMonitor);
           if (step.ok()) {
             keyboard.typeStep(std::move(step).value());
           } else {
