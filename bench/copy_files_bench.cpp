@@ -147,12 +147,13 @@ BENCHMARK(BM_ByteByByteThroughStreams)->Unit(benchmark::kMillisecond)->UseRealTi
 }  // namespace
 
 int main(int argc, char** argv) {
-  const support::ScratchFolder scratch("copy-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
-  if (!scratch.made()) {
+  const support::Result<support::ScratchFolder> scratch =
+      support::ScratchFolder::make("copy-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
+  if (!scratch.ok()) {
     std::fprintf(stderr, "%s\n", scratch.error().c_str());
     return 2;
   }
-  std::unique_ptr<Pc> made = makePc(scratch.path());
+  std::unique_ptr<Pc> made = makePc(scratch->path());
   g_pc = made.get();
   bench::BaselineReporter reporter(
       "BM_Cp", "Speed against cp of the same 10 MiB (target for copyFiles: at least 0.5):",

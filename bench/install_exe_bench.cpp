@@ -118,8 +118,13 @@ FirstScreen last;
 
 void BM_InstallExeToFirstScreen(benchmark::State& state) {
   const char* floppy = std::getenv("DOS_BOOT_FLOPPY");
-  const support::ScratchFolder scratch("install-exe-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
-  const fs::path root = scratch.path() / "pc";
+  const support::Result<support::ScratchFolder> scratch =
+      support::ScratchFolder::make("install-exe-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
+  if (!scratch.ok()) {
+    state.SkipWithError(scratch.error().c_str());
+    return;
+  }
+  const fs::path root = scratch->path() / "pc";
   for (auto _ : state) {
     last = runToFirstScreen(floppy, root);
     if (!last.shown) {

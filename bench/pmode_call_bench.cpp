@@ -28,17 +28,17 @@ const char* g_floppy = nullptr;
 
 // PMTEST.EXE on C: of a freshly booted PC, with `calls` real-mode calls.
 void runPmtest(benchmark::State& state, int calls) {
-  const bench::ScratchPc scratch("pmode-call-bench");
+  const support::Result<bench::ScratchPc> scratch = bench::ScratchPc::make("pmode-call-bench");
   std::error_code e;
-  if (scratch.error().empty()) fs::copy_file(kPmtest, scratch.hdd() / "PMTEST.EXE", e);
-  if (!scratch.error().empty() || e) {
+  if (scratch.ok()) fs::copy_file(kPmtest, scratch->hdd() / "PMTEST.EXE", e);
+  if (!scratch.ok() || e) {
     state.SkipWithError("PMTEST.EXE could not be put on C:");
     return;
   }
   for (auto _ : state) {
     sim::Machine machine;
     support::Result<std::unique_ptr<boot::RealDos>> pc =
-        bench::startDos(machine.pc(), scratch.description(), g_floppy, {"PMTEST /CALLS:" + std::to_string(calls)});
+        bench::startDos(machine.pc(), scratch->description(), g_floppy, {"PMTEST /CALLS:" + std::to_string(calls)});
     if (!pc.ok()) {
       state.SkipWithError("the boot floppy could not be used");
       break;

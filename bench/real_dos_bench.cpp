@@ -76,14 +76,14 @@ BENCHMARK(BM_BlockLoopBootMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 const char* g_floppy = nullptr;
 
 void BM_RealDosStartToPrompt(benchmark::State& state) {
-  const bench::ScratchPc scratch("real-dos-bench");
-  if (!scratch.error().empty()) {
+  const support::Result<bench::ScratchPc> scratch = bench::ScratchPc::make("real-dos-bench");
+  if (!scratch.ok()) {
     state.SkipWithError(scratch.error().c_str());
     return;
   }
   for (auto _ : state) {
     sim::Machine machine;
-    support::Result<std::unique_ptr<boot::RealDos>> pc = bench::startDos(machine.pc(), scratch.description(), g_floppy);
+    support::Result<std::unique_ptr<boot::RealDos>> pc = bench::startDos(machine.pc(), scratch->description(), g_floppy);
     if (!pc.ok()) {
       state.SkipWithError("the boot floppy could not be used");
       break;

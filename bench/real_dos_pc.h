@@ -33,36 +33,30 @@ inline const char* bootFloppyOrLeftOut(const char* what) {
 // description (a [card], say). Removed when the program ends, however.
 class ScratchPc {
  public:
-  explicit ScratchPc(const std::string& prefix, const std::string& more = "")
-      : scratch_(prefix, support::ScratchFolder::Removal::alsoAtExitAndSignal) {
-    if (!scratch_.made()) {
-      error_ = scratch_.error();
-      return;
-    }
-    std::filesystem::create_directories(floppy());
-    std::filesystem::create_directories(hdd());
-    std::ofstream(hdd() / "AUTOEXEC.BAT", std::ios::binary) << "@ECHO OFF\r\n";
+  static support::Result<ScratchPc> make(const std::string& prefix, const std::string& more = "") {
+    support::Result<support::ScratchFolder> folder =
+        support::ScratchFolder::make(prefix, support::ScratchFolder::Removal::alsoAtExitAndSignal);
+    if (!folder.ok()) return folder.failure();
+    const std::filesystem::path root = folder->path();
+    std::filesystem::create_directories(root / "floppy");
+    std::filesystem::create_directories(root / "hdd");
+    std::ofstream(root / "hdd" / "AUTOEXEC.BAT", std::ios::binary) << "@ECHO OFF\r\n";
     support::Result<dos::PcDescription> d =
-        dos::parsePcDescription("[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n" + more, root().string());
-    if (!d.ok()) {
-      error_ = d.error();
-      return;
-    }
-    description_ = std::make_unique<dos::PcDescription>(std::move(d).value());
+        dos::parsePcDescription("[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n" + more, root.string());
+    if (!d.ok()) return d.failure();
+    return ScratchPc(std::move(folder).value(), std::move(d).value());
   }
 
-  // Empty when the folders and the description are there.
-  const std::string& error() const { return error_; }
   const std::filesystem::path& root() const { return scratch_.path(); }
   std::filesystem::path floppy() const { return root() / "floppy"; }
   std::filesystem::path hdd() const { return root() / "hdd"; }
-  // Pre: error() is empty.
-  const dos::PcDescription& description() const { return *description_; }
+  const dos::PcDescription& description() const { return description_; }
 
  private:
+  ScratchPc(support::ScratchFolder scratch, dos::PcDescription description)
+      : scratch_(std::move(scratch)), description_(std::move(description)) {}
   support::ScratchFolder scratch_;
-  std::string error_;
-  std::unique_ptr<dos::PcDescription> description_;
+  dos::PcDescription description_;
 };
 
 // The kernel of `floppy` started on `pc` with `lines` typed at its prompt,

@@ -149,12 +149,12 @@ int main(int argc, char** argv) {
   const char* floppy = bench::bootFloppyOrLeftOut("velcdx_bench");
   if (!floppy) return 0;
   g_floppy = floppy;
-  const bench::ScratchPc pc("velcdx-bench", "[card]\nport = 0x300\n");
-  if (!pc.error().empty()) {
+  const support::Result<bench::ScratchPc> pc = bench::ScratchPc::make("velcdx-bench", "[card]\nport = 0x300\n");
+  if (!pc.ok()) {
     std::fprintf(stderr, "%s\n", pc.error().c_str());
     return 2;
   }
-  g_pc = &pc;
+  g_pc = &pc.value();
   if (!makePc()) {
     std::fprintf(stderr, "velcdx_bench: the disc or the PC's files could not be made\n");
     return 1;
