@@ -20,8 +20,10 @@
 #include <cstdint>
 #include <iosfwd>
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace sim {
@@ -204,6 +206,7 @@ class RealModeCpu {
   uint64_t time_limit_ns_ = 0;  // absolute virtual time; 0 none
   uint64_t virtual_limit_ns_ = 0;  // the run's limit, for restartTimeLimit
   const volatile std::sig_atomic_t* stop_request_ = nullptr;
+  std::optional<std::chrono::steady_clock::time_point> real_deadline_;  // the run's wall-clock limit
   std::function<void()> periodic_hook_;
   bool server_stopped_ = false;
   void* uc_ = nullptr;  // uc_engine
