@@ -53,6 +53,7 @@ void RealModeCpu::installBiosStubs() {
 }
 
 void RealModeCpu::bootBlock(uint32_t address, uint32_t size) {
+  watchPollBlock(address);
   ++blocks_run_;
   pc_.clock().advance(block_ns_ + static_cast<uint64_t>(size) * block_ns_per_byte_);
   if (time_limit_ns_ != 0 && pc_.clock().nowNs() >= time_limit_ns_) {
@@ -72,12 +73,14 @@ void RealModeCpu::bootBlock(uint32_t address, uint32_t size) {
   }
   constexpr uint64_t kPeriodicBlocksMask = 0xFFFF;
   if (periodic_hook_ && (blocks_run_ & kPeriodicBlocksMask) == 0) periodic_hook_();
+  markCode(address, size);
   enterBlock(address, size);
 }
 
 void RealModeCpu::bootInterrupt(uint32_t number) {
   uc_engine* uc = engine(uc_);
   flushPendingRead();
+  ++interrupts_taken_;
   if (inProtectedMode()) {
     protectedModeInterrupt(number);
     return;
@@ -202,6 +205,7 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
       break;
     }
   }
+  poll_.anchored = false;
   registers = storeRegisters(&cs, &ip);
   if (result.stop == CpuStop::watchdog) result.detail = "after " + std::to_string(limits.realMs) + " ms at " + farAddress(cs, ip);
   time_limit_ns_ = 0;
