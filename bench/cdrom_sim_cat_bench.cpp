@@ -108,12 +108,13 @@ int main(int argc, char** argv) {
     args.push_back(argv[i]);
   }
   int n = static_cast<int>(args.size());
-  const support::ScratchFolder scratch("cdrom-sim-cat-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
-  if (!scratch.made()) {
+  const support::Result<support::ScratchFolder> scratch =
+      support::ScratchFolder::make("cdrom-sim-cat-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
+  if (!scratch.ok()) {
     std::fprintf(stderr, "%s\n", scratch.error().c_str());
     return 2;
   }
-  g_scratch = scratch.path();
+  g_scratch = scratch->path();
   if (!makeImage()) {
     std::fprintf(stderr, "cdrom_sim_cat_bench: genisoimage could not make the image\n");
     return 1;

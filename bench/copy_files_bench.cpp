@@ -67,10 +67,10 @@ std::unique_ptr<Pc> makePc(const fs::path& root) {
   }
   dat += "[End]\r\n";
   std::ofstream(made.floppy / "INSTALL.DAT", std::ios::binary) << dat;
-  dos::DescriptionResult d = dos::parsePcDescription(
+  support::Result<dos::PcDescription> d = dos::parsePcDescription(
       "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n", made.root.string());
-  if (!d.ok()) std::fprintf(stderr, "copy bench: %s\n", d.error.c_str());
-  made.machine = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+  if (!d.ok()) std::fprintf(stderr, "copy bench: %s\n", d.error().c_str());
+  made.machine = std::make_unique<dos::DescribedPc>(std::move(*d));
   dos::boot(&made.machine->dos());
   std::strcpy(src_drive, "A:");
   std::strcpy(src_dir, "\\");
@@ -147,12 +147,13 @@ BENCHMARK(BM_ByteByByteThroughStreams)->Unit(benchmark::kMillisecond)->UseRealTi
 }  // namespace
 
 int main(int argc, char** argv) {
-  const support::ScratchFolder scratch("copy-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
-  if (!scratch.made()) {
+  const support::Result<support::ScratchFolder> scratch =
+      support::ScratchFolder::make("copy-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
+  if (!scratch.ok()) {
     std::fprintf(stderr, "%s\n", scratch.error().c_str());
     return 2;
   }
-  std::unique_ptr<Pc> made = makePc(scratch.path());
+  std::unique_ptr<Pc> made = makePc(scratch->path());
   g_pc = made.get();
   bench::BaselineReporter reporter(
       "BM_Cp", "Speed against cp of the same 10 MiB (target for copyFiles: at least 0.5):",

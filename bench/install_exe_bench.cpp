@@ -78,12 +78,12 @@ FirstScreen runToFirstScreen(const char* floppy, const fs::path& root) {
   fs::remove_all(root);
   fs::copy(kDemoPc, root, fs::copy_options::recursive);
   fs::copy(kDistributionDisk, root / "floppy", fs::copy_options::recursive);
-  dos::DescriptionResult d = dos::loadPcDescription((root / "pc.toml").string());
+  support::Result<dos::PcDescription> d = dos::loadPcDescription((root / "pc.toml").string());
   if (!d.ok()) return result;
-  dos::DescribedPc described(*d.description);
+  dos::DescribedPc described(*d);
   sim::Pc& pc = described.pc().pc();
-  boot::RealDos dos_pc(pc, *d.description);
-  if (!dos_pc.prepare(floppy).empty()) return result;
+  boot::RealDos dos_pc(pc, *d);
+  if (!dos_pc.prepare(floppy).ok()) return result;
   if (!dos_pc.typeLine("A:\\INSTALL").empty()) return result;
   bool started = false;
   uint64_t start_ns = 0;
@@ -117,8 +117,13 @@ FirstScreen last;
 
 void BM_InstallExeToFirstScreen(benchmark::State& state) {
   const char* floppy = std::getenv("DOS_BOOT_FLOPPY");
-  const support::ScratchFolder scratch("install-exe-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
-  const fs::path root = scratch.path() / "pc";
+  const support::Result<support::ScratchFolder> scratch =
+      support::ScratchFolder::make("install-exe-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
+  if (!scratch.ok()) {
+    state.SkipWithError(scratch.error().c_str());
+    return;
+  }
+  const fs::path root = scratch->path() / "pc";
   for (auto _ : state) {
     last = runToFirstScreen(floppy, root);
     if (!last.shown) {

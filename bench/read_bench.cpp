@@ -104,12 +104,13 @@ BENCHMARK(BM_DriverReadLongDma16)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  const support::ScratchFolder scratch("read-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
-  if (!scratch.made()) {
+  const support::Result<support::ScratchFolder> scratch =
+      support::ScratchFolder::make("read-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
+  if (!scratch.ok()) {
     std::fprintf(stderr, "%s\n", scratch.error().c_str());
     return 2;
   }
-  g_image_path = (scratch.path() / "disc.iso").string();
+  g_image_path = (scratch->path() / "disc.iso").string();
   writeImage(g_image_path);
   bench::BaselineReporter reporter(
       "BM_PlainBufferedRead",

@@ -88,8 +88,8 @@ struct ScratchPc {
     fs::create_directories(root / "floppy");
     fs::create_directories(root / "hdd");
     std::ofstream(root / "hdd" / "AUTOEXEC.BAT", std::ios::binary) << "@ECHO OFF\r\n";
-    dos::DescriptionResult d = dos::parsePcDescription("[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n", root.string());
-    description = std::make_unique<dos::PcDescription>(*d.description);
+    support::Result<dos::PcDescription> d = dos::parsePcDescription("[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n", root.string());
+    description = std::make_unique<dos::PcDescription>(*d);
   }
   ~ScratchPc() { fs::remove_all(root); }
   fs::path root;
@@ -102,7 +102,7 @@ void BM_RealDosStartToPrompt(benchmark::State& state) {
   for (auto _ : state) {
     sim::Machine machine;
     boot::RealDos pc(machine.pc(), *scratch.description);
-    if (!pc.prepare(floppy).empty()) {
+    if (!pc.prepare(floppy).ok()) {
       state.SkipWithError("the boot floppy could not be used");
       break;
     }

@@ -52,8 +52,11 @@ const char* buildName(Build b) { return b == Build::host ? "host" : "file"; }
 constexpr Build kBuilds[] = {Build::host, Build::file};
 
 const std::vector<uint8_t>& driverFile() {
-  static const hostplatform::DriverFile file = hostplatform::readDriverFile(g_driver_path);
-  return file.bytes;
+  static const std::vector<uint8_t> bytes = [] {
+    support::Result<std::vector<uint8_t>> file = hostplatform::readDriverFile(g_driver_path);
+    return file.ok() ? std::move(file).value() : std::vector<uint8_t>{};
+  }();
+  return bytes;
 }
 
 // A PC with the card on `cardDma`, a disc, and one build of the driver.

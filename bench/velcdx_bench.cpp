@@ -86,15 +86,15 @@ Run runPc(const std::string& autoexec, const std::vector<std::string>& lines) {
   Run run;
   fs::remove(g_scratch / "hdd/BIG.BIN");
   writeText(g_scratch / "hdd/AUTOEXEC.BAT", "@ECHO OFF\r\n" + autoexec);
-  dos::DescriptionResult d = dos::loadPcDescription((g_scratch / "pc.toml").string());
+  support::Result<dos::PcDescription> d = dos::loadPcDescription((g_scratch / "pc.toml").string());
   if (!d.ok()) return run;
   sim::MachineConfig config;
   sim::DiscOpenResult disc = sim::openDiscImage(image().string());
   if (!disc.ok()) return run;
   config.disc = std::move(disc.disc);
   sim::Machine machine(config);
-  boot::RealDos pc(machine.pc(), *d.description);
-  if (!pc.prepare(g_floppy).empty()) return run;
+  boot::RealDos pc(machine.pc(), *d);
+  if (!pc.prepare(g_floppy).ok()) return run;
   for (const std::string& line : lines) pc.typeLine(line);
   const uint64_t pc_start = machine.pc().clock().nowNs();
   const double start = processSeconds();
@@ -163,12 +163,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   g_floppy = floppy;
-  const support::ScratchFolder scratch("velcdx-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
-  if (!scratch.made()) {
+  const support::Result<support::ScratchFolder> scratch =
+      support::ScratchFolder::make("velcdx-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
+  if (!scratch.ok()) {
     std::fprintf(stderr, "%s\n", scratch.error().c_str());
     return 2;
   }
-  g_scratch = scratch.path();
+  g_scratch = scratch->path();
   if (!makePc()) {
     std::fprintf(stderr, "velcdx_bench: the disc or the PC's files could not be made\n");
     return 1;

@@ -19,12 +19,9 @@ namespace {
 constexpr off_t kMaxFloppyBytes = 64ll * 1024 * 1024;
 }  // namespace
 
-BootFloppyFiles readBootFloppy(const std::string& image_path) {
+support::Result<BootFloppyFiles> readBootFloppy(const std::string& image_path) {
   BootFloppyFiles files;
-  auto fail = [&](const std::string& why) {
-    files.error = image_path + ": " + why;
-    return files;
-  };
+  auto fail = [&](const std::string& why) { return support::failure(image_path + ": " + why); };
   if (std::string what = sim::notARegularFile(image_path); !what.empty()) return fail(what);
   const int fd = ::open(image_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(std::strerror(errno));
@@ -52,15 +49,16 @@ BootFloppyFiles readBootFloppy(const std::string& image_path) {
   const int read_errno = errno;
   ::close(fd);
   if (done < bytes.size()) return fail(std::string("cannot be read: ") + std::strerror(read_errno));
-  FatLayout layout;
-  if (std::string e = FatVolume::check(bytes.data(), bytes.size(), layout); !e.empty())
-    return fail("not a DOS boot floppy, or a damaged one: " + e);
-  const FatVolume volume(bytes.data(), bytes.size(), layout);
+  const support::Result<FatLayout> layout = FatVolume::check(bytes.data(), bytes.size());
+  if (!layout.ok()) return fail("not a DOS boot floppy, or a damaged one: " + layout.error());
+  const FatVolume volume(bytes.data(), bytes.size(), layout.value());
   for (auto [name, to] : {std::pair{kKernelFile, &files.kernel}, std::pair{kShellFile, &files.shell}}) {
     std::optional<FatEntry> entry = volume.find(name);
     if (!entry || entry->isDirectory())
       return fail(std::string("no ") + name + " on it (not a DOS boot floppy, or a damaged one)");
-    if (std::string e = volume.read(*entry, *to); !e.empty()) return fail("not a DOS boot floppy, or a damaged one: " + e);
+    support::Result<std::string> read = volume.read(*entry);
+    if (!read.ok()) return fail("not a DOS boot floppy, or a damaged one: " + read.error());
+    *to = std::move(read).value();
   }
   return files;
 }

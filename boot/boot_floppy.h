@@ -6,14 +6,16 @@
 
 #include <string>
 
+#include "support/result.h"
+
 namespace boot {
 
-struct [[nodiscard]] BootFloppyFiles {
+struct BootFloppyFiles {
   std::string kernel;  // KERNEL.SYS's bytes
   std::string shell;   // COMMAND.COM's
-  std::string error;   // "" or why not, naming the image
 };
 
-BootFloppyFiles readBootFloppy(const std::string& image_path);
+// Both files, or why not, naming the image.
+support::Result<BootFloppyFiles> readBootFloppy(const std::string& image_path);
 
 }  // namespace boot

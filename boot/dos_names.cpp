@@ -11,21 +11,22 @@ std::string dosName(const std::string& host_name) {
   return out;
 }
 
-std::string dosNameProblem(const std::string& host_name) {
+support::Result<void> checkDosName(const std::string& host_name) {
+  using support::failure;
   for (unsigned char c : host_name) {
     // Host names are UTF-8, DOS's are in its code page: only ASCII is the
     // same on both sides. A blank would be read as the entry's padding.
     if (c >= 0x80 || c == ' ' || !dos::isDosNameChar(c))
-      return "characters DOS does not allow in a name (only ASCII letters, digits and !#$%&'()-@^_`{}~)";
+      return failure("characters DOS does not allow in a name (only ASCII letters, digits and !#$%&'()-@^_`{}~)");
   }
   const size_t dot = host_name.find('.');
   const std::string base = host_name.substr(0, dot);
   const std::string extension = dot == std::string::npos ? "" : host_name.substr(dot + 1);
   if (base.empty() || base.size() > 8 || extension.size() > 3 || extension.find('.') != std::string::npos ||
       (dot != std::string::npos && extension.empty()))
-    return "not an 8.3 name (up to eight characters, a dot and up to three more)";
-  if (dos::isDosDeviceName(dosName(host_name))) return "the name of DOS's device " + dosName(base);
-  return "";
+    return failure("not an 8.3 name (up to eight characters, a dot and up to three more)");
+  if (dos::isDosDeviceName(dosName(host_name))) return failure("the name of DOS's device " + dosName(base));
+  return {};
 }
 
 ShortName packShortName(const std::string& dos_name) {

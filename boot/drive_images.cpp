@@ -67,12 +67,12 @@ mode_t newFileMode() {
 
 uint64_t contentHash(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
 
-std::string readHostFile(const std::string& path, std::string& bytes) {
+support::Result<std::string> readHostFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::strerror(errno);
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return "cannot be read";
-  return "";
+  if (!in) return support::failure(std::strerror(errno));
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) return support::failure("cannot be read");
+  return bytes;
 }
 
 // A cylinder/head/sector triple of a partition entry.
@@ -136,8 +136,8 @@ class FolderCopier {
       const std::string name = p.filename().string();
       const std::string dos = dosName(name);
       const std::string path = joined(image_path, dos);
-      if (std::string problem = dosNameProblem(name); !problem.empty()) {
-        leaveOut(path, p.string(), problem);
+      if (support::Result<void> held = checkDosName(name); !held.ok()) {
+        leaveOut(path, p.string(), held.error());
         continue;
       }
       const std::vector<std::string>& twins = by_dos_name[dos];
@@ -157,13 +157,13 @@ class FolderCopier {
       }
       const dos::PackedFileTime stamp = dos::packFileTime(st.st_mtime);
       if (status.type() == fs::file_type::directory) {
-        FatEntry made;
-        if (std::string e = volume_.makeDirectory(directory, dos, 0, stamp, &made); !e.empty()) {
-          leaveOut(path, p.string(), "no room for it on the image: " + e);
+        const support::Result<FatEntry> made = volume_.makeDirectory(directory, dos, 0, stamp);
+        if (!made.ok()) {
+          leaveOut(path, p.string(), "no room for it on the image: " + made.error());
           continue;
         }
-        record(path, p.string(), made, 0);
-        copy(p, made.first_cluster, path);
+        record(path, p.string(), made.value(), 0);
+        copy(p, made->first_cluster, path);
         continue;
       }
       if (status.type() != fs::file_type::regular) {
@@ -179,17 +179,17 @@ class FolderCopier {
                                        std::to_string(volume_.freeBytes()) + " free");
         continue;
       }
-      std::string bytes;
-      if (std::string e = readHostFile(p.string(), bytes); !e.empty()) {
-        leaveOut(path, p.string(), "it cannot be read: " + e);
+      const support::Result<std::string> bytes = readHostFile(p.string());
+      if (!bytes.ok()) {
+        leaveOut(path, p.string(), "it cannot be read: " + bytes.error());
         continue;
       }
-      FatEntry made;
-      if (std::string e = volume_.writeFile(directory, dos, bytes, attributesOf(st.st_mode), stamp, &made); !e.empty()) {
-        leaveOut(path, p.string(), "no room for it on the image: " + e);
+      const support::Result<FatEntry> made = volume_.writeFile(directory, dos, bytes.value(), attributesOf(st.st_mode), stamp);
+      if (!made.ok()) {
+        leaveOut(path, p.string(), "no room for it on the image: " + made.error());
         continue;
       }
-      record(path, p.string(), made, contentHash(bytes));
+      record(path, p.string(), made.value(), contentHash(bytes.value()));
     }
   }
 
@@ -213,10 +213,10 @@ class FolderCopier {
 };
 
 // The file system of an image, checked.
-std::string openVolume(const sim::DiskImage& disk, DriveKind kind, FatLayout& layout) {
+support::Result<FatLayout> openVolume(const sim::DiskImage& disk, DriveKind kind) {
   const size_t offset = static_cast<size_t>(fileSystemOffset(kind));
-  if (disk.bytes.size() <= offset) return "the image has no file system";
-  return FatVolume::check(disk.bytes.data() + offset, disk.bytes.size() - offset, layout);
+  if (disk.bytes.size() <= offset) return support::failure("the image has no file system");
+  return FatVolume::check(disk.bytes.data() + offset, disk.bytes.size() - offset);
 }
 
 // A damaged entry's name in one line of a message: bytes outside ASCII's
@@ -252,17 +252,18 @@ void readTree(const FatVolume& volume, uint32_t directory, const std::string& pa
     return;
   }
   if (directory != 0) seen.insert(directory);
-  std::vector<FatEntry> entries;
-  if (std::string e = volume.list(directory, entries); !e.empty()) {
+  const FolderListing listing = volume.list(directory);
+  if (!listing.damage.empty()) {
     // What could be read is carried; nothing under it is taken as gone.
     tree.unreadable.insert(path);
-    tree.problems.push_back(name + " on the image cannot be read whole (" + e + "): nothing under it is removed from the folder");
+    tree.problems.push_back(name + " on the image cannot be read whole (" + listing.damage +
+                            "): nothing under it is removed from the folder");
   }
-  for (const FatEntry& entry : entries) {
+  for (const FatEntry& entry : listing.entries) {
     const std::string p = joined(path, entry.name);
     // A damaged entry's bytes could name anything ("../..", "A/B"): only
     // names DOS makes reach the folder.
-    if (!dosNameProblem(entry.name).empty()) {
+    if (!checkDosName(entry.name).ok()) {
       tree.problems.push_back((path.empty() ? "" : path + "/") + "an entry named \"" + printable(entry.name) +
                               "\", which DOS does not make, is passed over");
       continue;
@@ -287,12 +288,20 @@ std::string parentOf(const std::string& path) {
 
 std::string lastName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// A DOS path on a drive ("\\DOS\\COMMAND.COM") as a path on its image
+// ("DOS/COMMAND.COM").
+std::string imagePath(const std::string& dos_path) {
+  std::string path;
+  for (char c : dos_path) path += c == '\\' ? '/' : c;
+  while (!path.empty() && path[0] == '/') path.erase(0, 1);
+  return dosName(path);
+}
+
 }  // namespace
 
 uint64_t fileSystemOffset(DriveKind kind) { return kind == DriveKind::floppy ? 0 : kPartitionStart * 512ull; }
 
-ImageResult makeDriveImage(DriveKind kind, const std::string& folder, const std::string& label) {
-  ImageResult result;
+support::Result<DriveImage> makeDriveImage(DriveKind kind, const std::string& folder, const std::string& label) {
   DriveImage drive;
   drive.kind = kind;
   drive.letter = kind == DriveKind::floppy ? 'A' : 'C';
@@ -309,77 +318,86 @@ ImageResult makeDriveImage(DriveKind kind, const std::string& folder, const std:
   const size_t offset = static_cast<size_t>(fileSystemOffset(kind));
   uint8_t* fs_bytes = drive.disk.bytes.data() + offset;
   const size_t fs_size = drive.disk.bytes.size() - offset;
-  if (std::string e = FatVolume::format(fs_bytes, fs_size, format, label); !e.empty()) {
-    result.error = e;
-    return result;
-  }
+  if (support::Result<void> formatted = FatVolume::format(fs_bytes, fs_size, format, label); !formatted.ok())
+    return formatted.failure();
   if (!folder.empty()) {
     std::error_code ec;
     const fs::file_status status = fs::status(folder, ec);
-    if (!fs::exists(status)) {
-      result.error = "the folder " + folder + " of drive " + std::string(1, drive.letter) + ": does not exist";
-      return result;
-    }
-    if (!fs::is_directory(status)) {
-      result.error = folder + ", the folder of drive " + std::string(1, drive.letter) + ":, is not a folder";
-      return result;
-    }
-    FatLayout layout;
-    if (std::string e = FatVolume::check(fs_bytes, fs_size, layout); !e.empty()) {
-      result.error = e;
-      return result;
-    }
-    FatVolume volume(fs_bytes, fs_size, layout);
+    if (!fs::exists(status))
+      return support::failure("the folder " + folder + " of drive " + std::string(1, drive.letter) + ": does not exist");
+    if (!fs::is_directory(status))
+      return support::failure(folder + ", the folder of drive " + std::string(1, drive.letter) + ":, is not a folder");
+    const support::Result<FatLayout> layout = FatVolume::check(fs_bytes, fs_size);
+    if (!layout.ok()) return layout.failure();
+    FatVolume volume(fs_bytes, fs_size, layout.value());
     FolderCopier(volume, drive).copy(folder, 0, "");
   }
-  result.drive = std::move(drive);
-  return result;
+  return drive;
 }
 
-std::string addSystemFile(DriveImage& drive, const std::string& dos_path, const std::string& bytes) {
-  std::string path;  // "DOS/COMMAND.COM"
-  for (char c : dos_path) path += c == '\\' ? '/' : c;
-  while (!path.empty() && path[0] == '/') path.erase(0, 1);
-  path = dosName(path);
-  FatLayout layout;
-  if (std::string e = openVolume(drive.disk, drive.kind, layout); !e.empty()) return e;
+support::Result<void> addSystemFile(DriveImage& drive, const std::string& dos_path, const std::string& bytes) {
+  const std::string path = imagePath(dos_path);
+  const support::Result<FatLayout> layout = openVolume(drive.disk, drive.kind);
+  if (!layout.ok()) return layout.failure();
   const size_t offset = static_cast<size_t>(fileSystemOffset(drive.kind));
-  FatVolume volume(drive.disk.bytes.data() + offset, drive.disk.bytes.size() - offset, layout);
+  FatVolume volume(drive.disk.bytes.data() + offset, drive.disk.bytes.size() - offset, layout.value());
+  auto failed = [&](const std::string& why) { return support::failure("putting " + dos_path + " on its drive failed: " + why); };
   uint32_t directory = 0;
   for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
     const std::string folder = path.substr(0, slash);
     std::optional<FatEntry> there = volume.find(folder);
-    if (there && !there->isDirectory()) return "putting " + dos_path + " on its drive failed: " + folder + " is a file";
+    if (there && !there->isDirectory()) return failed(folder + " is a file");
     if (!there) {
-      FatEntry made;
-      if (std::string e = volume.makeDirectory(directory, lastName(folder), 0, dos::packFileTime(std::time(nullptr)), &made);
-          !e.empty())
-        return "putting " + dos_path + " on its drive failed: " + e;
+      const support::Result<FatEntry> made = volume.makeDirectory(directory, lastName(folder), 0, dos::packFileTime(std::time(nullptr)));
+      if (!made.ok()) return failed(made.error());
       drive.not_copied_back.insert(folder);
-      there = made;
+      there = made.value();
     }
     directory = there->first_cluster;
   }
-  if (std::string e = volume.writeFile(directory, lastName(path), bytes, fat_attribute::kArchive, dos::packFileTime(std::time(nullptr)));
-      !e.empty())
-    return "putting " + dos_path + " on its drive failed: " + e;
+  if (support::Result<FatEntry> written =
+          volume.writeFile(directory, lastName(path), bytes, fat_attribute::kArchive, dos::packFileTime(std::time(nullptr)));
+      !written.ok())
+    return failed(written.error());
   drive.not_copied_back.insert(path);
   // The folder's own file of that name is hidden under it, and kept as it is.
   drive.at_start.erase(path);
-  return "";
+  return {};
+}
+
+support::Result<void> limitFreeSpace(DriveImage& drive, uint64_t free_bytes) {
+  const support::Result<FatLayout> layout = openVolume(drive.disk, drive.kind);
+  if (!layout.ok()) return layout.failure();
+  const size_t offset = static_cast<size_t>(fileSystemOffset(drive.kind));
+  FatVolume(drive.disk.bytes.data() + offset, drive.disk.bytes.size() - offset, layout.value()).limitFreeBytes(free_bytes);
+  return {};
+}
+
+support::Result<std::vector<uint64_t>> fileSectors(const sim::DiskImage& disk, DriveKind kind, const std::string& dos_path) {
+  const support::Result<FatLayout> layout = openVolume(disk, kind);
+  if (!layout.ok()) return layout.failure();
+  const size_t offset = static_cast<size_t>(fileSystemOffset(kind));
+  const FatVolume volume(disk.bytes.data() + offset, disk.bytes.size() - offset, layout.value());
+  const std::optional<FatEntry> file = volume.find(imagePath(dos_path));
+  if (!file || file->isDirectory()) return support::failure(dos_path + ": no such file on the image");
+  const support::Result<std::vector<uint32_t>> sectors = volume.sectorsOf(*file);
+  if (!sectors.ok()) return sectors.failure();
+  std::vector<uint64_t> lbas;
+  for (uint32_t s : sectors.value()) lbas.push_back(offset / sim::kDiskSectorBytes + s);
+  return lbas;
 }
 
 std::vector<std::string> copyBack(const DriveImage& drive, const sim::DiskImage& disk, std::set<std::string>* changed) {
   std::vector<std::string> problems;
   if (drive.host_folder.empty() || !disk.written) return problems;
   const std::string letter = std::string(1, drive.letter) + ":";
-  FatLayout layout;
-  if (std::string e = openVolume(disk, drive.kind, layout); !e.empty()) {
-    problems.push_back("nothing of drive " + letter + " copied back: its file system is damaged: " + e);
+  const support::Result<FatLayout> layout = openVolume(disk, drive.kind);
+  if (!layout.ok()) {
+    problems.push_back("nothing of drive " + letter + " copied back: its file system is damaged: " + layout.error());
     return problems;
   }
   const size_t offset = static_cast<size_t>(fileSystemOffset(drive.kind));
-  const FatVolume volume(disk.bytes.data() + offset, disk.bytes.size() - offset, layout);
+  const FatVolume volume(disk.bytes.data() + offset, disk.bytes.size() - offset, layout.value());
   ImageTree tree;
   std::set<uint32_t> seen;
   readTree(volume, 0, "", 0, seen, tree);
@@ -453,11 +471,12 @@ std::vector<std::string> copyBack(const DriveImage& drive, const sim::DiskImage&
       host_of[path] = host;
       continue;
     }
-    std::string bytes;
-    if (std::string e = volume.read(entry, bytes); !e.empty()) {
-      problem(host, "its clusters on the image are damaged: " + e);
+    const support::Result<std::string> read = volume.read(entry);
+    if (!read.ok()) {
+      problem(host, "its clusters on the image are damaged: " + read.error());
       continue;
     }
+    const std::string& bytes = read.value();
     const uint64_t hash = contentHash(bytes);
     const std::optional<std::time_t> when = dos::unpackFileTime(entry.stamp);
     const std::time_t modified = when ? *when : std::time(nullptr);
@@ -479,8 +498,8 @@ std::vector<std::string> copyBack(const DriveImage& drive, const sim::DiskImage&
     }
     struct stat st {};
     const mode_t old_mode = ::stat(host.c_str(), &st) == 0 ? st.st_mode : newFileMode();
-    if (std::string e = replaceHostFile(host, bytes, modeFor(entry.attributes, old_mode), modified); !e.empty()) {
-      problem(host, e);
+    if (support::Result<void> replaced = replaceHostFile(host, bytes, modeFor(entry.attributes, old_mode), modified); !replaced.ok()) {
+      problem(host, replaced.error());
       continue;
     }
     note(host);

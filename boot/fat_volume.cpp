@@ -97,12 +97,13 @@ FatFormat hardDiskFormat(uint32_t partition_sectors, uint32_t partition_start, u
   return f;
 }
 
-std::string FatVolume::check(const uint8_t* b, size_t size, FatLayout& l) {
-  if (size < kSectorBytes) return "cut short: " + std::to_string(size) + " bytes, not even a boot sector";
+support::Result<FatLayout> FatVolume::check(const uint8_t* b, size_t size) {
+  using support::failure;
+  if (size < kSectorBytes) return failure("cut short: " + std::to_string(size) + " bytes, not even a boot sector");
   const uint32_t sector_bytes = le16(b + bpb::kBytesPerSector);
   if (sector_bytes != kSectorBytes)
-    return "not a FAT file system: its boot sector gives sectors of " + std::to_string(sector_bytes) + " bytes";
-  l = FatLayout{};
+    return failure("not a FAT file system: its boot sector gives sectors of " + std::to_string(sector_bytes) + " bytes");
+  FatLayout l;
   l.sectors_per_cluster = b[bpb::kSectorsPerCluster];
   l.reserved_sectors = le16(b + bpb::kReservedSectors);
   l.fat_count = b[bpb::kFatCount];
@@ -112,28 +113,28 @@ std::string FatVolume::check(const uint8_t* b, size_t size, FatLayout& l) {
   const uint32_t spc = l.sectors_per_cluster;
   if (spc == 0 || (spc & (spc - 1)) != 0 || l.reserved_sectors == 0 || l.fat_count == 0 || l.fat_count > 4 ||
       l.total_sectors == 0)
-    return "not a FAT file system: its boot sector holds no valid BIOS parameter block";
-  if (l.root_entries == 0 || l.sectors_per_fat == 0) return "not a FAT12 or FAT16 file system (FAT32 is not read)";
+    return failure("not a FAT file system: its boot sector holds no valid BIOS parameter block");
+  if (l.root_entries == 0 || l.sectors_per_fat == 0) return failure("not a FAT12 or FAT16 file system (FAT32 is not read)");
   l.root_start = l.reserved_sectors + l.fat_count * l.sectors_per_fat;
   l.data_start = l.root_start + (l.root_entries * kEntryBytes + kSectorBytes - 1) / kSectorBytes;
-  if (l.data_start >= l.total_sectors) return "not a FAT file system: its tables fill more than the disk";
+  if (l.data_start >= l.total_sectors) return failure("not a FAT file system: its tables fill more than the disk");
   l.cluster_count = (l.total_sectors - l.data_start) / spc;
-  if (l.cluster_count == 0) return "not a FAT file system: it has no room for files";
-  if (l.cluster_count > kMaxFat16Clusters) return "not a FAT12 or FAT16 file system (FAT32 is not read)";
+  if (l.cluster_count == 0) return failure("not a FAT file system: it has no room for files");
+  if (l.cluster_count > kMaxFat16Clusters) return failure("not a FAT12 or FAT16 file system (FAT32 is not read)");
   l.fat12 = l.cluster_count <= kMaxFat12Clusters;
   // Clusters the tables cannot map are no part of it.
   while (l.cluster_count > 0 && fatSectorsFor(l.cluster_count, l.fat12) > l.sectors_per_fat) --l.cluster_count;
-  if (l.cluster_count == 0) return "not a FAT file system: its tables map no clusters";
+  if (l.cluster_count == 0) return failure("not a FAT file system: its tables map no clusters");
   const uint64_t needed = static_cast<uint64_t>(l.total_sectors) * kSectorBytes;
-  if (size < needed) return "cut short: " + std::to_string(size) + " bytes, where its file system takes " + std::to_string(needed);
-  return "";
+  if (size < needed) return failure("cut short: " + std::to_string(size) + " bytes, where its file system takes " + std::to_string(needed));
+  return l;
 }
 
-std::string FatVolume::format(uint8_t* b, size_t size, const FatFormat& f, const std::string& label) {
+support::Result<void> FatVolume::format(uint8_t* b, size_t size, const FatFormat& f, const std::string& label) {
   const uint32_t root_sectors = (f.root_entries * kEntryBytes + kSectorBytes - 1) / kSectorBytes;
   const uint32_t system_sectors = f.reserved_sectors + 2 * f.sectors_per_fat + root_sectors;
   if (size < static_cast<uint64_t>(f.total_sectors) * kSectorBytes || f.total_sectors <= system_sectors)
-    return "the disk is too small for its file system";
+    return support::failure("the disk is too small for its file system");
   std::memset(b, 0, static_cast<size_t>(system_sectors) * kSectorBytes);
   const uint8_t jump[3] = {0xEB, 0x3C, 0x90};
   std::memcpy(b, jump, 3);
@@ -172,7 +173,7 @@ std::string FatVolume::format(uint8_t* b, size_t size, const FatFormat& f, const
   std::memset(root, ' ', 11);
   std::memcpy(root, name.data(), name.size());
   root[dirent::kAttributes] = fat_attribute::kVolumeLabel;
-  return "";
+  return {};
 }
 
 uint32_t FatVolume::next(uint32_t cluster) const {
@@ -199,44 +200,48 @@ size_t FatVolume::clusterOffset(uint32_t cluster) const {
   return (static_cast<size_t>(layout_.data_start) + static_cast<size_t>(cluster - 2) * layout_.sectors_per_cluster) * kSectorBytes;
 }
 
-std::vector<uint32_t> FatVolume::chain(uint32_t first, std::string* error) const {
-  std::vector<uint32_t> clusters;
+FatVolume::ClusterChain FatVolume::chain(uint32_t first) const {
+  ClusterChain chain;
   if (!inData(first)) {
-    if (error) *error = "a chain starts at cluster " + std::to_string(first) + ", outside the disk";
-    return clusters;
+    chain.damage = "a chain starts at cluster " + std::to_string(first) + ", outside the disk";
+    return chain;
   }
   for (uint32_t c = first;;) {
-    clusters.push_back(c);
+    chain.clusters.push_back(c);
     const uint32_t n = next(c);
     if (isEnd(n)) break;
     if (!inData(n)) {
-      if (error) *error = "a chain leads to cluster " + std::to_string(n) + ", outside the disk";
+      chain.damage = "a chain leads to cluster " + std::to_string(n) + ", outside the disk";
       break;
     }
-    if (clusters.size() >= layout_.cluster_count) {
-      if (error) *error = "a chain of clusters loops";
+    if (chain.clusters.size() >= layout_.cluster_count) {
+      chain.damage = "a chain of clusters loops";
       break;
     }
     c = n;
   }
-  return clusters;
+  return chain;
 }
 
-std::vector<size_t> FatVolume::slots(uint32_t directory, std::string* error) const {
-  std::vector<size_t> out;
+FatVolume::EntrySlots FatVolume::slots(uint32_t directory) const {
+  EntrySlots out;
   if (directory == 0) {
-    for (uint32_t i = 0; i < layout_.root_entries; ++i) out.push_back(layout_.root_start * size_t{kSectorBytes} + i * kEntryBytes);
+    for (uint32_t i = 0; i < layout_.root_entries; ++i)
+      out.offsets.push_back(layout_.root_start * size_t{kSectorBytes} + i * kEntryBytes);
     return out;
   }
-  for (uint32_t c : chain(directory, error))
-    for (uint32_t i = 0; i < layout_.clusterBytes() / kEntryBytes; ++i) out.push_back(clusterOffset(c) + i * kEntryBytes);
+  ClusterChain clusters = chain(directory);
+  for (uint32_t c : clusters.clusters)
+    for (uint32_t i = 0; i < layout_.clusterBytes() / kEntryBytes; ++i) out.offsets.push_back(clusterOffset(c) + i * kEntryBytes);
+  out.damage = std::move(clusters.damage);
   return out;
 }
 
-std::string FatVolume::list(uint32_t directory, std::vector<FatEntry>& entries) const {
-  entries.clear();
-  std::string error;
-  for (size_t slot : slots(directory, &error)) {
+FolderListing FatVolume::list(uint32_t directory) const {
+  FolderListing listing;
+  EntrySlots found = slots(directory);
+  listing.damage = std::move(found.damage);
+  for (size_t slot : found.offsets) {
     const uint8_t* e = bytes_ + slot;
     if (e[0] == 0x00) break;
     if (e[0] == 0xE5) continue;
@@ -251,26 +256,37 @@ std::string FatVolume::list(uint32_t directory, std::vector<FatEntry>& entries) 
     entry.first_cluster = le16(e + dirent::kFirstCluster);
     entry.size_bytes = entry.isDirectory() ? 0 : le32(e + dirent::kSize);
     entry.slot = slot;
-    entries.push_back(std::move(entry));
+    listing.entries.push_back(std::move(entry));
   }
-  return error;
+  return listing;
 }
 
-std::string FatVolume::read(const FatEntry& file, std::string& bytes) const {
-  bytes.clear();
-  if (file.size_bytes == 0) return "";
-  std::string error;
-  const std::vector<uint32_t> clusters = chain(file.first_cluster, &error);
-  if (!error.empty()) return file.name + ": " + error;
+support::Result<std::string> FatVolume::read(const FatEntry& file) const {
+  std::string bytes;
+  if (file.size_bytes == 0) return bytes;
+  const ClusterChain run = chain(file.first_cluster);
+  if (!run.damage.empty()) return support::failure(file.name + ": " + run.damage);
+  const std::vector<uint32_t>& clusters = run.clusters;
   const uint64_t cluster_bytes = layout_.clusterBytes();
-  if (clusters.size() * cluster_bytes < file.size_bytes) return file.name + ": its clusters end before its size";
+  if (clusters.size() * cluster_bytes < file.size_bytes) return support::failure(file.name + ": its clusters end before its size");
   bytes.resize(file.size_bytes);
   for (size_t i = 0, done = 0; done < bytes.size(); ++i) {
     const size_t n = std::min<size_t>(cluster_bytes, bytes.size() - done);
     std::memcpy(bytes.data() + done, bytes_ + clusterOffset(clusters[i]), n);
     done += n;
   }
-  return "";
+  return bytes;
+}
+
+support::Result<std::vector<uint32_t>> FatVolume::sectorsOf(const FatEntry& file) const {
+  std::vector<uint32_t> sectors;
+  if (file.first_cluster == 0) return sectors;
+  std::string damage;
+  for (uint32_t c : chain(file.first_cluster, &damage))
+    for (uint32_t i = 0; i < layout_.sectors_per_cluster; ++i)
+      sectors.push_back(static_cast<uint32_t>(clusterOffset(c) / kSectorBytes) + i);
+  if (!damage.empty()) return support::failure(file.name + ": " + damage);
+  return sectors;
 }
 
 std::optional<FatEntry> FatVolume::find(const std::string& path) const {
@@ -284,8 +300,7 @@ std::optional<FatEntry> FatVolume::find(const std::string& path) const {
     start = end + 1;
     if (name.empty()) continue;
     if (found && !found->isDirectory()) return std::nullopt;
-    std::vector<FatEntry> entries;
-    (void)list(directory, entries);
+    const std::vector<FatEntry> entries = list(directory).entries;  // a damaged folder as far as it goes
     auto it = std::find_if(entries.begin(), entries.end(), [&](const FatEntry& e) { return e.name == name; });
     if (it == entries.end()) return std::nullopt;
     found = *it;
@@ -294,46 +309,42 @@ std::optional<FatEntry> FatVolume::find(const std::string& path) const {
   return found;
 }
 
-std::string FatVolume::allocate(uint32_t count, std::vector<uint32_t>& clusters) {
-  clusters.clear();
+support::Result<std::vector<uint32_t>> FatVolume::allocate(uint32_t count) {
+  std::vector<uint32_t> clusters;
   for (uint32_t c = 2; c < layout_.cluster_count + 2 && clusters.size() < count; ++c)
     if (next(c) == 0) clusters.push_back(c);
   if (clusters.size() < count) {
     const uint64_t free_bytes = clusters.size() * uint64_t{layout_.clusterBytes()};
-    clusters.clear();
-    return "the disk is full (" + std::to_string(free_bytes) + " bytes free)";
+    return support::failure("the disk is full (" + std::to_string(free_bytes) + " bytes free)");
   }
   for (size_t i = 0; i < clusters.size(); ++i) setNext(clusters[i], i + 1 < clusters.size() ? clusters[i + 1] : endMark());
-  return "";
+  return clusters;
 }
 
 void FatVolume::freeChain(uint32_t first) {
   if (!inData(first)) return;
-  for (uint32_t c : chain(first, nullptr)) setNext(c, 0);
+  for (uint32_t c : chain(first).clusters) setNext(c, 0);
 }
 
-std::string FatVolume::freeSlot(uint32_t directory, size_t& slot) {
-  std::string error;
-  for (size_t s : slots(directory, &error)) {
-    if (bytes_[s] == 0x00 || bytes_[s] == 0xE5) {
-      slot = s;
-      return "";
-    }
-  }
-  if (!error.empty()) return error;
-  if (directory == 0) return "the root folder is full (" + std::to_string(layout_.root_entries) + " entries)";
-  std::vector<uint32_t> added;
-  if (std::string e = allocate(1, added); !e.empty()) return e;
-  std::memset(bytes_ + clusterOffset(added[0]), 0, layout_.clusterBytes());
-  setNext(chain(directory, nullptr).back(), added[0]);
-  slot = clusterOffset(added[0]);
-  return "";
+support::Result<size_t> FatVolume::freeSlot(uint32_t directory) {
+  const EntrySlots found = slots(directory);
+  for (size_t s : found.offsets)
+    if (bytes_[s] == 0x00 || bytes_[s] == 0xE5) return s;
+  if (!found.damage.empty()) return support::failure(found.damage);
+  if (directory == 0) return support::failure("the root folder is full (" + std::to_string(layout_.root_entries) + " entries)");
+  support::Result<std::vector<uint32_t>> added = allocate(1);
+  if (!added.ok()) return added.failure();
+  const uint32_t cluster = added.value()[0];
+  std::memset(bytes_ + clusterOffset(cluster), 0, layout_.clusterBytes());
+  setNext(chain(directory).clusters.back(), cluster);
+  return clusterOffset(cluster);
 }
 
-std::string FatVolume::newEntry(uint32_t directory, const std::string& name, uint8_t attributes, dos::PackedFileTime stamp,
-                                uint32_t first_cluster, uint32_t size_bytes, FatEntry* made) {
-  size_t slot = 0;
-  if (std::string e = freeSlot(directory, slot); !e.empty()) return e;
+support::Result<FatEntry> FatVolume::newEntry(uint32_t directory, const std::string& name, uint8_t attributes,
+                                              dos::PackedFileTime stamp, uint32_t first_cluster, uint32_t size_bytes) {
+  const support::Result<size_t> free_slot = freeSlot(directory);
+  if (!free_slot.ok()) return free_slot.failure();
+  const size_t slot = free_slot.value();
   uint8_t* e = bytes_ + slot;
   std::memset(e, 0, kEntryBytes);
   const ShortName packed = packShortName(upper(name));
@@ -343,31 +354,30 @@ std::string FatVolume::newEntry(uint32_t directory, const std::string& name, uin
   put16(e + dirent::kDate, stamp.date);
   put16(e + dirent::kFirstCluster, first_cluster);
   put32(e + dirent::kSize, size_bytes);
-  if (made) {
-    made->name = unpackShortName(e);
-    made->attributes = attributes;
-    made->stamp = stamp;
-    made->first_cluster = first_cluster;
-    made->size_bytes = size_bytes;
-    made->slot = slot;
-  }
-  return "";
+  FatEntry made;
+  made.name = unpackShortName(e);
+  made.attributes = attributes;
+  made.stamp = stamp;
+  made.first_cluster = first_cluster;
+  made.size_bytes = size_bytes;
+  made.slot = slot;
+  return made;
 }
 
-std::string FatVolume::writeFile(uint32_t directory, const std::string& name, std::string_view bytes, uint8_t attributes,
-                                 dos::PackedFileTime stamp, FatEntry* made) {
-  if (std::string e = writable(); !e.empty()) return e;
-  std::vector<FatEntry> entries;
-  if (std::string e = list(directory, entries); !e.empty()) return e;
-  for (const FatEntry& old : entries) {
+support::Result<FatEntry> FatVolume::writeFile(uint32_t directory, const std::string& name, std::string_view bytes,
+                                               uint8_t attributes, dos::PackedFileTime stamp) {
+  if (support::Result<void> w = writable(); !w.ok()) return w.failure();
+  const FolderListing listing = list(directory);
+  if (!listing.damage.empty()) return support::failure(listing.damage);
+  for (const FatEntry& old : listing.entries) {
     if (old.name != upper(name)) continue;
-    if (old.isDirectory()) return name + ": a folder of that name is there";
-    if (std::string e = remove(old); !e.empty()) return e;
+    if (old.isDirectory()) return support::failure(name + ": a folder of that name is there");
+    if (support::Result<void> r = remove(old); !r.ok()) return r.failure();
   }
-  std::vector<uint32_t> clusters;
   const uint64_t cluster_bytes = layout_.clusterBytes();
-  if (std::string e = allocate(static_cast<uint32_t>((bytes.size() + cluster_bytes - 1) / cluster_bytes), clusters); !e.empty())
-    return e;
+  support::Result<std::vector<uint32_t>> allocated = allocate(static_cast<uint32_t>((bytes.size() + cluster_bytes - 1) / cluster_bytes));
+  if (!allocated.ok()) return allocated.failure();
+  const std::vector<uint32_t>& clusters = allocated.value();
   for (size_t i = 0; i < clusters.size(); ++i) {
     const size_t from = i * cluster_bytes;
     const size_t n = std::min<size_t>(cluster_bytes, bytes.size() - from);
@@ -376,21 +386,22 @@ std::string FatVolume::writeFile(uint32_t directory, const std::string& name, st
     std::memset(at + n, 0, cluster_bytes - n);
   }
   const uint32_t first = clusters.empty() ? 0 : clusters[0];
-  std::string e = newEntry(directory, name, attributes & ~fat_attribute::kDirectory, stamp, first,
-                           static_cast<uint32_t>(bytes.size()), made);
-  if (!e.empty()) freeChain(first);
-  return e;
+  support::Result<FatEntry> made =
+      newEntry(directory, name, attributes & ~fat_attribute::kDirectory, stamp, first, static_cast<uint32_t>(bytes.size()));
+  if (!made.ok()) freeChain(first);
+  return made;
 }
 
-std::string FatVolume::makeDirectory(uint32_t directory, const std::string& name, uint8_t attributes, dos::PackedFileTime stamp,
-                                     FatEntry* made) {
-  if (std::string e = writable(); !e.empty()) return e;
-  std::vector<FatEntry> entries;
-  if (std::string e = list(directory, entries); !e.empty()) return e;
-  for (const FatEntry& old : entries)
-    if (old.name == upper(name)) return name + ": already there";
-  std::vector<uint32_t> cluster;
-  if (std::string e = allocate(1, cluster); !e.empty()) return e;
+support::Result<FatEntry> FatVolume::makeDirectory(uint32_t directory, const std::string& name, uint8_t attributes,
+                                                   dos::PackedFileTime stamp) {
+  if (support::Result<void> w = writable(); !w.ok()) return w.failure();
+  const FolderListing listing = list(directory);
+  if (!listing.damage.empty()) return support::failure(listing.damage);
+  for (const FatEntry& old : listing.entries)
+    if (old.name == upper(name)) return support::failure(name + ": already there");
+  support::Result<std::vector<uint32_t>> allocated = allocate(1);
+  if (!allocated.ok()) return allocated.failure();
+  const std::vector<uint32_t>& cluster = allocated.value();
   uint8_t* at = bytes_ + clusterOffset(cluster[0]);
   std::memset(at, 0, layout_.clusterBytes());
   for (int i = 0; i < 2; ++i) {
@@ -403,58 +414,68 @@ std::string FatVolume::makeDirectory(uint32_t directory, const std::string& name
     put16(dot + dirent::kDate, stamp.date);
     put16(dot + dirent::kFirstCluster, i == 0 ? cluster[0] : directory);
   }
-  std::string e = newEntry(directory, name, attributes | fat_attribute::kDirectory, stamp, cluster[0], 0, made);
-  if (!e.empty()) freeChain(cluster[0]);
-  return e;
+  support::Result<FatEntry> made = newEntry(directory, name, attributes | fat_attribute::kDirectory, stamp, cluster[0], 0);
+  if (!made.ok()) freeChain(cluster[0]);
+  return made;
 }
 
-std::string FatVolume::remove(const FatEntry& entry) {
-  if (std::string e = writable(); !e.empty()) return e;
+support::Result<void> FatVolume::remove(const FatEntry& entry) {
+  if (support::Result<void> w = writable(); !w.ok()) return w;
   if (entry.isDirectory()) {
-    std::vector<FatEntry> inside;
-    if (std::string e = list(entry.first_cluster, inside); !e.empty()) return e;
-    if (!inside.empty()) return entry.name + ": the folder is not empty";
+    const FolderListing inside = list(entry.first_cluster);
+    if (!inside.damage.empty()) return support::failure(inside.damage);
+    if (!inside.entries.empty()) return support::failure(entry.name + ": the folder is not empty");
   }
   freeChain(entry.first_cluster);
   bytes_[entry.slot] = 0xE5;
-  return "";
+  return {};
 }
 
-std::string FatVolume::rename(const FatEntry& entry, uint32_t directory, const std::string& name) {
-  if (std::string e = writable(); !e.empty()) return e;
-  std::vector<FatEntry> entries;
-  if (std::string e = list(directory, entries); !e.empty()) return e;
-  for (const FatEntry& other : entries)
-    if (other.name == upper(name)) return name + ": already there";
+support::Result<void> FatVolume::rename(const FatEntry& entry, uint32_t directory, const std::string& name) {
+  if (support::Result<void> w = writable(); !w.ok()) return w;
+  const FolderListing listing = list(directory);
+  if (!listing.damage.empty()) return support::failure(listing.damage);
+  for (const FatEntry& other : listing.entries)
+    if (other.name == upper(name)) return support::failure(name + ": already there");
   if (entry.isDirectory()) {
     // Never into itself: up from the new folder through each "..".
     for (uint32_t up = directory, depth = 0; up != 0 && depth < kMaxDepth; ++depth) {
-      if (up == entry.first_cluster) return entry.name + ": a folder cannot go inside itself";
+      if (up == entry.first_cluster) return support::failure(entry.name + ": a folder cannot go inside itself");
       if (!inData(up)) break;
       up = le16(bytes_ + clusterOffset(up) + kEntryBytes + dirent::kFirstCluster);
     }
   }
-  FatEntry moved;
-  if (std::string e = newEntry(directory, name, entry.attributes, entry.stamp, entry.first_cluster, entry.size_bytes, &moved);
-      !e.empty())
-    return e;
+  if (support::Result<FatEntry> moved = newEntry(directory, name, entry.attributes, entry.stamp, entry.first_cluster, entry.size_bytes);
+      !moved.ok())
+    return moved.failure();
   bytes_[entry.slot] = 0xE5;
   if (entry.isDirectory() && inData(entry.first_cluster))
     put16(bytes_ + clusterOffset(entry.first_cluster) + kEntryBytes + dirent::kFirstCluster, directory);
-  return "";
+  return {};
 }
 
-std::string FatVolume::setAttributes(const FatEntry& entry, uint8_t attributes) {
-  if (std::string e = writable(); !e.empty()) return e;
+support::Result<void> FatVolume::setAttributes(const FatEntry& entry, uint8_t attributes) {
+  if (support::Result<void> w = writable(); !w.ok()) return w;
   bytes_[entry.slot + dirent::kAttributes] =
       static_cast<uint8_t>((attributes & ~fat_attribute::kDirectory) | (entry.attributes & fat_attribute::kDirectory));
-  return "";
+  return {};
 }
 
 uint64_t FatVolume::freeBytes() const {
   uint64_t free_clusters = 0;
   for (uint32_t c = 2; c < layout_.cluster_count + 2; ++c) free_clusters += next(c) == 0;
   return free_clusters * layout_.clusterBytes();
+}
+
+void FatVolume::limitFreeBytes(uint64_t free_bytes) {
+  if (!writable_) return;
+  uint64_t free_clusters = freeBytes() / layout_.clusterBytes();
+  const uint64_t kept = free_bytes / layout_.clusterBytes();
+  for (uint32_t c = layout_.cluster_count + 1; c >= 2 && free_clusters > kept; --c) {
+    if (next(c) != 0) continue;
+    setNext(c, badMark());
+    --free_clusters;
+  }
 }
 
 }  // namespace boot

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dos/machine.h"
+#include "support/result.h"
 
 namespace boot {
 
@@ -72,13 +73,21 @@ struct FatEntry {
   bool isDirectory() const { return (attributes & fat_attribute::kDirectory) != 0; }
 };
 
+// A folder's entries, and why the rest of them could not be read when its
+// chain of clusters is damaged ("" : it was read whole). What could be
+// read is still listed, so that a damaged folder is carried as far as it goes.
+struct FolderListing {
+  std::vector<FatEntry> entries;
+  std::string damage;
+};
+
 class FatVolume {
  public:
-  // The file system in `bytes` (from its boot sector on), checked: "" or why
-  // it is not one ("not a FAT file system: ...", "cut short: ...").
-  static std::string check(const uint8_t* bytes, size_t size, FatLayout& layout);
+  // The file system in `bytes` (from its boot sector on), checked, or why it
+  // is not one ("not a FAT file system: ...", "cut short: ...").
+  static support::Result<FatLayout> check(const uint8_t* bytes, size_t size);
   // Lays an empty file system over the first sectors of `bytes`.
-  static std::string format(uint8_t* bytes, size_t size, const FatFormat& format, const std::string& label);
+  static support::Result<void> format(uint8_t* bytes, size_t size, const FatFormat& format, const std::string& label);
 
   // Over checked bytes; one made over const bytes only reads.
   FatVolume(uint8_t* bytes, size_t size, const FatLayout& layout) : bytes_(bytes), size_(size), layout_(layout), writable_(true) {}
@@ -87,43 +96,65 @@ class FatVolume {
   const FatLayout& layout() const { return layout_; }
 
   // A folder's files and folders ("." and ".." left out): `directory` is 0
-  // for the root, else the folder's first cluster. "" or why not.
-  std::string list(uint32_t directory, std::vector<FatEntry>& entries) const;
-  // A file's bytes, following its clusters; "" or why not.
-  std::string read(const FatEntry& file, std::string& bytes) const;
+  // for the root, else the folder's first cluster.
+  FolderListing list(uint32_t directory) const;
+  // A file's bytes, following its clusters, or why not.
+  support::Result<std::string> read(const FatEntry& file) const;
+  // The sectors (from the boot sector) that a file's clusters hold, in
+  // order, or why not.
+  support::Result<std::vector<uint32_t>> sectorsOf(const FatEntry& file) const;
   // The entry at "DOS/COMMAND.COM" (names in any case), if there is one.
   std::optional<FatEntry> find(const std::string& path) const;
 
-  // A new file or folder in `directory`; "" or why not (the folder or the
-  // disk is full). A file already there of that name is replaced.
-  std::string writeFile(uint32_t directory, const std::string& name, std::string_view bytes, uint8_t attributes,
-                        dos::PackedFileTime stamp, FatEntry* made = nullptr);
-  std::string makeDirectory(uint32_t directory, const std::string& name, uint8_t attributes, dos::PackedFileTime stamp,
-                            FatEntry* made = nullptr);
+  // A new file or folder in `directory`, its entry as made, or why not (the
+  // folder or the disk is full). A file already there of that name is replaced.
+  support::Result<FatEntry> writeFile(uint32_t directory, const std::string& name, std::string_view bytes, uint8_t attributes,
+                                      dos::PackedFileTime stamp);
+  support::Result<FatEntry> makeDirectory(uint32_t directory, const std::string& name, uint8_t attributes,
+                                          dos::PackedFileTime stamp);
   // A file, or an empty folder, gone as DEL and RD leave it.
-  std::string remove(const FatEntry& entry);
+  support::Result<void> remove(const FatEntry& entry);
   // Renamed, and moved to another folder (REN; MOVE for a folder).
-  std::string rename(const FatEntry& entry, uint32_t directory, const std::string& name);
-  std::string setAttributes(const FatEntry& entry, uint8_t attributes);
+  support::Result<void> rename(const FatEntry& entry, uint32_t directory, const std::string& name);
+  support::Result<void> setAttributes(const FatEntry& entry, uint8_t attributes);
   uint64_t freeBytes() const;
+  // Free clusters from the end on marked bad, as a disk with damaged
+  // sectors has them, until at most `free_bytes` (rounded down to
+  // clusters) stay free; nothing when no more are free. DOS then counts
+  // that little free space, and never allocates the marked ones.
+  void limitFreeBytes(uint64_t free_bytes);
 
  private:
   uint32_t next(uint32_t cluster) const;
   void setNext(uint32_t cluster, uint32_t value);
   bool isEnd(uint32_t value) const { return value >= (layout_.fat12 ? 0xFF8u : 0xFFF8u); }
   uint32_t endMark() const { return layout_.fat12 ? 0xFFF : 0xFFFF; }
+  uint32_t badMark() const { return layout_.fat12 ? 0xFF7 : 0xFFF7; }
   bool inData(uint32_t cluster) const { return cluster >= 2 && cluster < layout_.cluster_count + 2; }
   size_t clusterOffset(uint32_t cluster) const;
-  // The clusters of a chain, at most the volume's count (a loop ends it).
-  std::vector<uint32_t> chain(uint32_t first, std::string* error) const;
-  // Where each 32-byte entry of a folder is.
-  std::vector<size_t> slots(uint32_t directory, std::string* error) const;
-  std::string allocate(uint32_t count, std::vector<uint32_t>& clusters);
+  // The clusters of a chain, at most the volume's count (a loop ends it),
+  // and why it ended early ("" : at its end mark). What it holds up to there
+  // is still a chain, that freeChain frees and a listing reads.
+  struct ClusterChain {
+    std::vector<uint32_t> clusters;
+    std::string damage;
+  };
+  ClusterChain chain(uint32_t first) const;
+  // Where each 32-byte entry of a folder is, as far as its chain goes.
+  struct EntrySlots {
+    std::vector<size_t> offsets;
+    std::string damage;
+  };
+  EntrySlots slots(uint32_t directory) const;
+  support::Result<std::vector<uint32_t>> allocate(uint32_t count);
   void freeChain(uint32_t first);
-  std::string freeSlot(uint32_t directory, size_t& slot);
-  std::string newEntry(uint32_t directory, const std::string& name, uint8_t attributes, dos::PackedFileTime stamp,
-                       uint32_t first_cluster, uint32_t size_bytes, FatEntry* made);
-  std::string writable() const { return writable_ ? "" : "the file system is only read"; }
+  support::Result<size_t> freeSlot(uint32_t directory);
+  support::Result<FatEntry> newEntry(uint32_t directory, const std::string& name, uint8_t attributes, dos::PackedFileTime stamp,
+                                     uint32_t first_cluster, uint32_t size_bytes);
+  support::Result<void> writable() const {
+    if (writable_) return {};
+    return support::failure("the file system is only read");
+  }
 
   uint8_t* bytes_;
   size_t size_;

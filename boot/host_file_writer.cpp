@@ -20,7 +20,7 @@ HostWriteFault& fault() {
   return f;
 }
 
-std::string why(const char* step, int error) { return std::string(step) + ": " + std::strerror(error); }
+support::Failure why(const char* step, int error) { return support::failure(std::string(step) + ": " + std::strerror(error)); }
 
 // Writes all of `bytes`; 0 or the errno.
 int writeAll(int fd, std::string_view bytes) {
@@ -45,7 +45,7 @@ std::string temporaryName(const fs::path& path) {
 
 void setHostWriteFault(HostWriteFault f) { fault() = std::move(f); }
 
-std::string replaceHostFile(const std::string& path, std::string_view bytes, mode_t mode, std::time_t modified) {
+support::Result<void> replaceHostFile(const std::string& path, std::string_view bytes, mode_t mode, std::time_t modified) {
   const fs::path target(path);
   const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
   std::string temporary;  // its name, once it has one
@@ -89,7 +89,7 @@ std::string replaceHostFile(const std::string& path, std::string_view bytes, mod
     ::unlink(temporary.c_str());
     return why("cannot put it in place", e);
   }
-  return "";
+  return {};
 }
 
 }  // namespace boot

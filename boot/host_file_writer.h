@@ -12,10 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "support/result.h"
+
 namespace boot {
 
-// "" or why not, in the system's words ("No space left on device").
-std::string replaceHostFile(const std::string& path, std::string_view bytes, mode_t mode, std::time_t modified);
+// Done, or why not in the system's words ("No space left on device").
+support::Result<void> replaceHostFile(const std::string& path, std::string_view bytes, mode_t mode, std::time_t modified);
 
 // For tests: called before each file's bytes are written with the file's
 // path; an errno it answers fails that write after half of the bytes, as a

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/cpu/realmode_cpu.h"
+#include "support/result.h"
 
 namespace sim {
 class Memory;
@@ -28,8 +29,8 @@ struct KernelEntry {
 };
 
 // Places the kernel and the boot drive's first sector (its volume boot
-// record) in memory; "" when done, else why not (the kernel does not fit).
-std::string placeKernel(sim::Memory& memory, const std::vector<uint8_t>& kernel,
-                        const std::vector<uint8_t>& boot_sector, uint8_t bios_drive, KernelEntry& entry);
+// record) in memory: where to start it, or why not (the kernel does not fit).
+support::Result<KernelEntry> placeKernel(sim::Memory& memory, const std::vector<uint8_t>& kernel,
+                                         const std::vector<uint8_t>& boot_sector, uint8_t bios_drive);
 
 }  // namespace boot

@@ -97,40 +97,48 @@ RealDos::RealDos(sim::Pc& pc, const dos::PcDescription& description) : pc_(pc), 
 
 RealDos::~RealDos() = default;
 
-std::string RealDos::prepare(const std::string& boot_floppy_image) {
-  BootFloppyFiles system = readBootFloppy(boot_floppy_image);
-  if (!system.error.empty()) return system.error;
-  ImageResult a = makeDriveImage(DriveKind::floppy, folderOf(description_, kDriveA), "DRIVE_A");
-  if (!a.drive) return a.error;
-  floppy_ = std::move(a.drive);
+support::Result<void> RealDos::prepare(const std::string& boot_floppy_image) {
+  const support::Result<BootFloppyFiles> read = readBootFloppy(boot_floppy_image);
+  if (!read.ok()) return read.failure();
+  const BootFloppyFiles& system = read.value();
+  support::Result<DriveImage> a = makeDriveImage(DriveKind::floppy, folderOf(description_, kDriveA), "DRIVE_A");
+  if (!a.ok()) return a.failure();
+  floppy_ = std::move(a).value();
   if (usesDrive(description_, kDriveC)) {
-    ImageResult c = makeDriveImage(DriveKind::hardDisk, folderOf(description_, kDriveC), "DRIVE_C");
-    if (!c.drive) return c.error;
-    hard_disk_ = std::move(c.drive);
+    support::Result<DriveImage> c = makeDriveImage(DriveKind::hardDisk, folderOf(description_, kDriveC), "DRIVE_C");
+    if (!c.ok()) return c.failure();
+    hard_disk_ = std::move(c).value();
   }
   DriveImage& boot = hard_disk_ ? *hard_disk_ : *floppy_;
   boot_letter_ = hard_disk_ ? 'C' : 'A';
-  if (std::string e = addSystemFile(boot, kKernelFile, system.kernel); !e.empty()) return e;
-  if (std::string e = addSystemFile(boot, kShellFile, system.shell); !e.empty()) return e;
+  if (support::Result<void> r = addSystemFile(boot, kKernelFile, system.kernel); !r.ok()) return r;
+  if (support::Result<void> r = addSystemFile(boot, kShellFile, system.shell); !r.ok()) return r;
   // The shell where the PC's CONFIG.SYS looks for it, when it is not there.
   const std::string shell = shellPath(folderOf(description_, hard_disk_ ? kDriveC : kDriveA), boot_letter_);
   if (!shell.empty()) {
-    if (std::string e = addSystemFile(boot, shell, system.shell); !e.empty()) return e;
+    if (support::Result<void> r = addSystemFile(boot, shell, system.shell); !r.ok()) return r;
+  }
+  // A drive described with less free space than its image has: the
+  // clusters beyond it bad, once the system files have taken theirs.
+  for (auto [drive, index] : {std::pair{&floppy_, kDriveA}, std::pair{&hard_disk_, kDriveC}}) {
+    const std::optional<uint64_t>& free_bytes = description_.drive(static_cast<uint8_t>(index)).free_bytes;
+    if (!*drive || !free_bytes) continue;
+    if (support::Result<void> r = limitFreeSpace(**drive, *free_bytes); !r.ok()) return r;
   }
   const std::vector<uint8_t> kernel(system.kernel.begin(), system.kernel.end());
   const size_t vbr = static_cast<size_t>(fileSystemOffset(boot.kind));
   std::vector<uint8_t> boot_sector(boot.disk.bytes.begin() + static_cast<long>(vbr), boot.disk.bytes.begin() + static_cast<long>(vbr + 512));
-  KernelEntry entry;
-  if (std::string e = placeKernel(pc_.memory(), kernel, boot_sector, hard_disk_ ? kHardDiskDrive : kFloppyDrive, entry); !e.empty())
-    return e;
-  cs_ = entry.cs;
-  ip_ = entry.ip;
-  registers_ = entry.registers;
+  const support::Result<KernelEntry> entry =
+      placeKernel(pc_.memory(), kernel, boot_sector, hard_disk_ ? kHardDiskDrive : kFloppyDrive);
+  if (!entry.ok()) return entry.failure();
+  cs_ = entry->cs;
+  ip_ = entry->ip;
+  registers_ = entry->registers;
   // One copy of each image: the BIOS disk's, read back in finish().
   bios_->disks().setFloppy(std::move(floppy_->disk));
   if (hard_disk_) bios_->disks().setHardDisk(std::move(hard_disk_->disk));
   started_ = true;
-  return "";
+  return {};
 }
 
 std::vector<std::string> RealDos::leftOut() const {
@@ -138,6 +146,21 @@ std::vector<std::string> RealDos::leftOut() const {
   for (const std::optional<DriveImage>* d : {&floppy_, &hard_disk_})
     if (*d) lines.insert(lines.end(), (*d)->left_out_lines.begin(), (*d)->left_out_lines.end());
   return lines;
+}
+
+support::Result<void> RealDos::damageFile(const std::string& dos_path, uint8_t bios_status) {
+  const bool lettered = dos_path.size() >= 2 && dos_path[1] == ':';
+  const char letter = lettered ? static_cast<char>(std::toupper(static_cast<unsigned char>(dos_path[0]))) : boot_letter_;
+  const std::optional<sim::DiskImage>* disk = letter == 'A'   ? &bios_->disks().floppy()
+                                              : letter == 'C' ? &bios_->disks().hardDisk()
+                                                              : nullptr;
+  if (disk == nullptr || !*disk) return support::failure(dos_path + ": drive " + std::string(1, letter) + ": has no image");
+  const DriveKind kind = letter == 'A' ? DriveKind::floppy : DriveKind::hardDisk;
+  const support::Result<std::vector<uint64_t>> lbas = fileSectors(**disk, kind, lettered ? dos_path.substr(2) : dos_path);
+  if (!lbas.ok()) return lbas.failure();
+  if (lbas->empty()) return support::failure(dos_path + ": the file is empty, it has no sectors");
+  bios_->disks().setUnreadableSectors(letter == 'A' ? kFloppyDrive : kHardDiskDrive, {lbas->begin(), lbas->end()}, bios_status);
+  return {};
 }
 
 RealDosResult RealDos::run(const sim::BootRunLimits& limits) {

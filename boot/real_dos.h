@@ -18,6 +18,7 @@
 #include "boot/drive_images.h"
 #include "sim/bios/pc_bios.h"
 #include "sim/cpu/realmode_cpu.h"
+#include "support/result.h"
 
 namespace dos {
 struct PcDescription;
@@ -59,8 +60,8 @@ class RealDos {
   RealDos(const RealDos&) = delete;
   RealDos& operator=(const RealDos&) = delete;
 
-  // Makes the drives and puts the system on the boot drive; "" or why not.
-  std::string prepare(const std::string& boot_floppy_image);
+  // Makes the drives and puts the system on the boot drive, or says why not.
+  support::Result<void> prepare(const std::string& boot_floppy_image);
   // The folders' entries left out of the drive images, a line each with
   // its reason (after prepare).
   std::vector<std::string> leftOut() const;
@@ -79,6 +80,10 @@ class RealDos {
   std::string cursorLine() const;
   const sim::PcBios& bios() const { return *bios_; }
   sim::BiosDisks& disks() { return bios_->disks(); }
+  // The sectors of a file on drive A: or C: ("C:\\CONFIG.SYS") damaged from
+  // now on, as the image holds it (after prepare): its reads fail with
+  // that BIOS status, or why not.
+  support::Result<void> damageFile(const std::string& dos_path, uint8_t bios_status);
   sim::RealModeCpu& cpu() { return *cpu_; }
   char bootDrive() const { return boot_letter_; }
 

@@ -1,16 +1,13 @@
 #include "disk_info/program_path.h"
 
 #include <ctype.h>
-#include <string.h>
 
 #include <string>
 
 #include "dos/dos_calls.h"
 
-bool splitProgramPath(const char* path, char* drive, char* dir) {
-  drive[0] = '\0';
-  dir[0] = '\0';
-  if (path == nullptr) return false;
+support::Result<ProgramPlace> splitProgramPath(const char* path) {
+  if (path == nullptr) return support::failure("the program has no path");
   std::string p(path);
   for (char& c : p)
     if (c == '/') c = '\\';
@@ -31,8 +28,6 @@ bool splitProgramPath(const char* path, char* drive, char* dir) {
     if (current.ok() && !current.value.empty()) base += current.value + "\\";
     directory = base + directory;
   }
-  if (d.size() + 1 > 3 || directory.size() + 1 > 66) return false;
-  memcpy(drive, d.c_str(), d.size() + 1);
-  memcpy(dir, directory.c_str(), directory.size() + 1);
-  return true;
+  if (directory.size() + 1 > kProgramDirectoryBytes) return support::failure("the program's directory is too long");
+  return ProgramPlace{d, directory};
 }

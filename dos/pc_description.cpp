@@ -289,49 +289,37 @@ struct Reader {
 
 }  // namespace
 
-DescriptionResult parsePcDescription(std::string_view toml_text, const std::string& base_dir) {
-  DescriptionResult result;
+support::Result<PcDescription> parsePcDescription(std::string_view toml_text, const std::string& base_dir) {
   toml::table root;
   try {
     root = toml::parse(toml_text);
   } catch (const toml::parse_error& e) {
     std::ostringstream why;
     why << "line " << e.source().begin.line << ": " << e.description();
-    result.error = why.str();
-    return result;
+    return support::failure(why.str());
   }
   PcDescription pc;
   Reader reader;
-  if (!reader.description(root, base_dir, pc)) {
-    result.error = reader.error;
-    return result;
-  }
-  result.description = std::move(pc);
-  return result;
+  if (!reader.description(root, base_dir, pc)) return support::failure(reader.error);
+  return pc;
 }
 
-DescriptionResult loadPcDescription(const std::string& host_path) {
+support::Result<PcDescription> loadPcDescription(const std::string& host_path) {
   struct stat st;
   if (::stat(host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     // A folder opens as a file of no text, which would describe an empty PC.
-    DescriptionResult r;
-    r.error = host_path + " is a folder, not a description file";
-    return r;
+    return support::failure(host_path + " is a folder, not a description file");
   }
   std::ifstream in(host_path, std::ios::binary);
-  if (!in) {
-    DescriptionResult r;
-    r.error = "cannot read '" + host_path + "'";
-    return r;
-  }
+  if (!in) return support::failure("cannot read '" + host_path + "'");
   std::ostringstream text;
   text << in.rdbuf();
   std::string base = host_path;
   size_t slash = base.rfind('/');
   base = slash == std::string::npos ? std::string(".") : base.substr(0, slash == 0 ? 1 : slash);
-  DescriptionResult r = parsePcDescription(text.str(), base);
-  if (r.ok()) r.description->source_file = host_path;
-  else r.error = host_path + ": " + r.error;
+  support::Result<PcDescription> r = parsePcDescription(text.str(), base);
+  if (!r.ok()) return support::failure(host_path + ": " + r.error());
+  r->source_file = host_path;
   return r;
 }
 

@@ -32,6 +32,9 @@
 //
 // Free space is real: a write that would take more than `free_bytes` comes
 // out short, and the space goes down as files grow and up as they shrink.
+// Under a real DOS (boot/, dos-boot --dos) the drive's image holds it: a
+// `free_bytes` below the image's free space leaves that much free (rounded
+// down to clusters), the clusters beyond it marked bad.
 // A card in direct access is what the installer calls the product's own
 // card; one in indexed access is what it calls a Panasonic-type interface.
 // Letters in use without a folder (a network drive) answer the drive queries
@@ -46,6 +49,7 @@
 #include <vector>
 
 #include "dos/dos_calls.h"
+#include "support/result.h"
 
 namespace sim {
 struct CardConfig;
@@ -102,15 +106,10 @@ struct PcDescription {
   DriveDescription& drive(uint8_t index) { return drives[index % 26]; }
 };
 
-struct [[nodiscard]] DescriptionResult {
-  std::optional<PcDescription> description;
-  std::string error;  // why the file was refused, naming the key at fault
-  bool ok() const { return description.has_value(); }
-};
-
 // Reads a description file; folders are taken relative to its directory.
-DescriptionResult loadPcDescription(const std::string& host_path);
+// Refused with why, naming the key at fault.
+support::Result<PcDescription> loadPcDescription(const std::string& host_path);
 // Reads a description from text; relative folders are taken against `base_dir`.
-DescriptionResult parsePcDescription(std::string_view toml_text, const std::string& base_dir);
+support::Result<PcDescription> parsePcDescription(std::string_view toml_text, const std::string& base_dir);
 
 }  // namespace dos

@@ -14,18 +14,19 @@
 #include <vector>
 
 #include "dos/described_pc.h"
+#include "support/result.h"
 
 namespace dos {
 
-struct [[nodiscard]] ProgramStart {
-  std::unique_ptr<DescribedPc> pc;  // null when the PC could not be started
-  std::vector<std::string> args;     // args[0] is the program's DOS path
-  std::vector<char*> argv;           // args as a C argv, ending in null
-  std::string error;
-  bool ok() const { return pc != nullptr; }
+struct ProgramStart {
+  std::unique_ptr<DescribedPc> pc;
+  std::vector<std::string> args;  // args[0] is the program's DOS path
+  std::vector<char*> argv;        // args as a C argv, ending in null
   int argc() const { return static_cast<int>(args.size()); }
 };
 
-ProgramStart startProgram(int argc, char** argv);
+// Refused with why: a missing or bad description, or a program path on a
+// drive the PC does not have.
+support::Result<ProgramStart> startProgram(int argc, char** argv);
 
 }  // namespace dos

@@ -31,11 +31,15 @@ void checkImage(fuzz::FuzzInput& in) {
   if (padded) image.resize(kFloppyBytes, '\0');
   const std::string path = fuzz::scratchFolder() + "/floppy.img";
   fuzz::writeFile(path, image);
-  const boot::BootFloppyFiles files = boot::readBootFloppy(path);
+  const support::Result<boot::BootFloppyFiles> files = boot::readBootFloppy(path);
   // One line naming the image, or both files.
-  FUZZ_EXPECT(files.error.empty() ? !files.kernel.empty() || !files.shell.empty() || image.size() >= 512 : files.error.find(path) == 0);
-  FUZZ_EXPECT(files.error.find('\n') == std::string::npos);
-  FUZZ_EXPECT(files.kernel.size() <= image.size() && files.shell.size() <= image.size());
+  if (!files.ok()) {
+    FUZZ_EXPECT(files.error().find(path) == 0);
+    FUZZ_EXPECT(files.error().find('\n') == std::string::npos);
+    return;
+  }
+  FUZZ_EXPECT(!files->kernel.empty() || !files->shell.empty() || image.size() >= 512);
+  FUZZ_EXPECT(files->kernel.size() <= image.size() && files->shell.size() <= image.size());
 }
 
 // Unicorn 2.0.1 aborts the whole process ("tcg fatal error") translating a
@@ -54,24 +58,24 @@ std::string withoutUnicornAborts(std::string code) {
 void runKernel(fuzz::FuzzInput& in) {
   const std::string kernel = withoutUnicornAborts(in.rest());
   std::vector<uint8_t> image(kFloppyBytes, 0);
-  FUZZ_EXPECT(boot::FatVolume::format(image.data(), image.size(), boot::floppyFormat(), "FUZZ").empty());
-  boot::FatLayout layout;
-  FUZZ_EXPECT(boot::FatVolume::check(image.data(), image.size(), layout).empty());
-  boot::FatVolume volume(image.data(), image.size(), layout);
-  FUZZ_EXPECT(volume.writeFile(0, boot::kKernelFile, kernel, 0, {}).empty());
-  FUZZ_EXPECT(volume.writeFile(0, boot::kShellFile, "\xCD\x20", 0, {}).empty());  // int 20h
+  FUZZ_EXPECT(boot::FatVolume::format(image.data(), image.size(), boot::floppyFormat(), "FUZZ").ok());
+  const support::Result<boot::FatLayout> layout = boot::FatVolume::check(image.data(), image.size());
+  FUZZ_EXPECT(layout.ok());
+  boot::FatVolume volume(image.data(), image.size(), layout.value());
+  FUZZ_EXPECT(volume.writeFile(0, boot::kKernelFile, kernel, 0, {}).ok());
+  FUZZ_EXPECT(volume.writeFile(0, boot::kShellFile, "\xCD\x20", 0, {}).ok());  // int 20h
   const std::string path = fuzz::scratchFolder() + "/floppy.img";
   fuzz::writeFile(path, std::string(image.begin(), image.end()));
 
   static const dos::PcDescription description = [] {
     std::filesystem::create_directories(fuzz::scratchFolder() + "/a");
-    dos::DescriptionResult d = dos::parsePcDescription("[drives.A]\nfolder = \"a\"\n", fuzz::scratchFolder());
-    if (!d.ok()) fuzz::propertyBroken(d.error.c_str());
-    return *d.description;
+    support::Result<dos::PcDescription> d = dos::parsePcDescription("[drives.A]\nfolder = \"a\"\n", fuzz::scratchFolder());
+    if (!d.ok()) fuzz::propertyBroken(d.error().c_str());
+    return *d;
   }();
   sim::Machine machine;
   boot::RealDos pc(machine.pc(), description);
-  if (!pc.prepare(path).empty()) return;  // a kernel too large to place
+  if (!pc.prepare(path).ok()) return;  // a kernel too large to place
   const boot::RealDosResult r = pc.run(sim::BootRunLimits{2'000'000ull, 100});
   FUZZ_EXPECT(r.end == boot::RealDosEnd::atPrompt || r.end == boot::RealDosEnd::waitingKey ||
               r.end == boot::RealDosEnd::stopped || r.end == boot::RealDosEnd::pcTimeLimit ||

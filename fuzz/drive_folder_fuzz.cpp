@@ -66,9 +66,9 @@ std::string fingerprint(const fs::path& p) {
 
 // Every entry of the image by path, and its folders' clusters.
 void walk(const FatVolume& v, uint32_t dir, const std::string& path, std::map<std::string, FatEntry>& out, int depth = 0) {
-  std::vector<FatEntry> entries;
-  if (!v.list(dir, entries).empty() || depth > 16) return;
-  for (const FatEntry& e : entries) {
+  const boot::FolderListing listing = v.list(dir);
+  if (!listing.damage.empty() || depth > 16) return;
+  for (const FatEntry& e : listing.entries) {
     const std::string p = path.empty() ? e.name : path + "/" + e.name;
     out[p] = e;
     if (e.isDirectory()) walk(v, e.first_cluster, p, out, depth + 1);
@@ -142,18 +142,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput in(data, size);
   makeHostTree(in, folder);
 
-  boot::ImageResult made = boot::makeDriveImage(boot::DriveKind::floppy, folder.string(), "FUZZ");
-  FUZZ_EXPECT(made.drive);
-  boot::DriveImage& drive = *made.drive;
+  support::Result<boot::DriveImage> made = boot::makeDriveImage(boot::DriveKind::floppy, folder.string(), "FUZZ");
+  FUZZ_EXPECT(made.ok());
+  boot::DriveImage& drive = made.value();
   std::map<std::string, std::string> left_out;  // host path -> what it was
   for (const auto& [path, host] : drive.left_out) {
     (void)path;
     left_out[host] = fingerprint(host);
   }
   sim::DiskImage disk = drive.disk;
-  boot::FatLayout layout;
-  FUZZ_EXPECT(FatVolume::check(disk.bytes.data(), disk.bytes.size(), layout).empty());
-  FatVolume volume(disk.bytes.data(), disk.bytes.size(), layout);
+  const support::Result<boot::FatLayout> layout = FatVolume::check(disk.bytes.data(), disk.bytes.size());
+  FUZZ_EXPECT(layout.ok());
+  FatVolume volume(disk.bytes.data(), disk.bytes.size(), layout.value());
   dosChanges(in, volume);
   disk.written = true;
   const std::vector<std::string> problems = boot::copyBack(drive, disk);
@@ -205,9 +205,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (S_ISDIR(st.st_mode) && !e.isDirectory() && holdsLeftOut(h->second)) continue;
     FUZZ_EXPECT(S_ISDIR(st.st_mode) == e.isDirectory());
     if (e.isDirectory()) continue;
-    std::string bytes;
-    FUZZ_EXPECT(volume.read(e, bytes).empty());
-    FUZZ_EXPECT(fingerprint(h->second) == "file:" + std::to_string(st.st_mode) + ":" + bytes);
+    const support::Result<std::string> bytes = volume.read(e);
+    FUZZ_EXPECT(bytes.ok());
+    FUZZ_EXPECT(fingerprint(h->second) == "file:" + std::to_string(st.st_mode) + ":" + bytes.value());
     FUZZ_EXPECT(((st.st_mode & S_IWUSR) == 0) == ((e.attributes & boot::fat_attribute::kReadOnly) != 0));
     FUZZ_EXPECT(((st.st_mode & S_ISVTX) != 0) == ((e.attributes & boot::fat_attribute::kHidden) != 0));
     auto start = drive.at_start.find(path);

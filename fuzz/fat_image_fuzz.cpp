@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path outside = root / "outside.txt";
   makeFolder(folder);
   fuzz::writeFile(outside.string(), "outside");
-  boot::ImageResult made = boot::makeDriveImage(boot::DriveKind::floppy, folder.string(), "FUZZ");
-  FUZZ_EXPECT(made.drive && made.drive->left_out_lines.empty());
-  boot::DriveImage& drive = *made.drive;
+  support::Result<boot::DriveImage> made = boot::makeDriveImage(boot::DriveKind::floppy, folder.string(), "FUZZ");
+  FUZZ_EXPECT(made.ok() && made->left_out_lines.empty());
+  boot::DriveImage& drive = made.value();
   sim::DiskImage disk = drive.disk;
   fuzz::FuzzInput in(data, size);
   while (!in.empty()) {
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(name == "drive" || name == "outside.txt");
   }
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
-    FUZZ_EXPECT(boot::dosNameProblem(e.path().filename().string()).empty());
+    FUZZ_EXPECT(boot::checkDosName(e.path().filename().string()).ok());
   std::error_code ec;
   FUZZ_EXPECT(fs::file_size(outside, ec) == 7);
   return 0;

@@ -14,12 +14,12 @@ void propertyBroken(const char* what) {
 }
 
 const std::string& scratchFolder() {
-  static const support::ScratchFolder scratch("cdrom-fuzz");
-  static const std::string path = scratch.path().string();
-  if (!scratch.made()) {
+  static const support::Result<support::ScratchFolder> scratch = support::ScratchFolder::make("cdrom-fuzz");
+  if (!scratch.ok()) {
     std::fprintf(stderr, "%s\n", scratch.error().c_str());
     std::abort();
   }
+  static const std::string path = scratch->path().string();
   return path;
 }
 

@@ -27,10 +27,10 @@ std::string floppyFolder() {
     fuzz::writeFile(a + "/MSCDEX.EXE", std::string(200, 'm'));
     fuzz::writeFile(a + "/README.TXT", "read me\r\n");
     fuzz::writeFile(a + "/SUB/EXTRA.DAT", "x");
-    dos::DescriptionResult d =
+    support::Result<dos::PcDescription> d =
         dos::parsePcDescription("[drives.A]\nfolder = \"a\"\n[drives.C]\nfolder = \"c\"\n", root);
-    if (!d.ok()) fuzz::propertyBroken(d.error.c_str());
-    static std::unique_ptr<dos::DescribedPc> machine = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+    if (!d.ok()) fuzz::propertyBroken(d.error().c_str());
+    static std::unique_ptr<dos::DescribedPc> machine = std::make_unique<dos::DescribedPc>(std::move(*d));
     dos::boot(&machine->dos());
     return a;
   }();

@@ -18,21 +18,21 @@ constexpr size_t kMaxImageBytes = 48 * 2048;
 constexpr uint32_t kSystemAreaSectors = 16;
 
 void walk(tools::Iso9660Walk& iso, const std::string& path, int depth, int& budget) {
-  tools::IsoListing listing = iso.list(path);
-  FUZZ_EXPECT(listing.ok != !listing.error.empty());
-  if (!listing.ok) return;
-  for (const tools::IsoEntry& e : listing.entries) {
+  const support::Result<tools::IsoListing> listing = iso.list(path);
+  FUZZ_EXPECT(listing.ok() != !listing.error().empty());
+  if (!listing.ok()) return;
+  for (const tools::IsoEntry& e : listing->entries) {
     if (--budget < 0) return;
     const std::string child = path + (path == "/" ? "" : "/") + e.name;
     if (e.directory) {
       if (depth < 3) walk(iso, child, depth + 1, budget);
       continue;
     }
-    tools::IsoFileData file = iso.read(child);
+    const support::Result<tools::IsoFileData> file = iso.read(child);
     // A read gives exactly the bytes its entry claims. (Which entry a listed
     // name finds is another matter: a name may be listed twice, case
     // ignored, and a disc's names may hold a path's separators.)
-    if (file.ok) FUZZ_EXPECT(file.bytes.size() == file.entry.sizeBytes);
+    if (file.ok()) FUZZ_EXPECT(file->bytes.size() == file->entry.sizeBytes);
   }
 }
 
@@ -43,14 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t sectors =
       kSystemAreaSectors + static_cast<uint32_t>((size + tools::kIsoSectorBytes - 1) / tools::kIsoSectorBytes);
   std::vector<uint8_t> buffer;
-  tools::Iso9660Walk iso([&](uint32_t first, uint32_t count, const uint8_t*& lent, std::string& error) {
-    if (first >= sectors || count > sectors - first) {
-      error = "past the lead-out";
-      return false;
-    }
+  tools::Iso9660Walk iso([&](uint32_t first, uint32_t count) -> support::Result<const uint8_t*> {
+    if (first >= sectors || count > sectors - first) return support::failure("past the lead-out");
     buffer.resize(static_cast<size_t>(count) * tools::kIsoSectorBytes);
     uint8_t* dst = buffer.data();
-    lent = dst;
+    const uint8_t* lent = dst;
     for (uint32_t k = 0; k < count; ++k, dst += tools::kIsoSectorBytes) {
       std::memset(dst, 0, tools::kIsoSectorBytes);
       if (first + k < kSystemAreaSectors) continue;
@@ -58,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const size_t have = size - from < tools::kIsoSectorBytes ? size - from : tools::kIsoSectorBytes;
       std::memcpy(dst, data + from, have);
     }
-    return true;
+    return lent;
   });
   int budget = 64;
   walk(iso, "/", 0, budget);

@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return b;
   }();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  dos::DescriptionResult r = dos::parsePcDescription(text, base);
-  FUZZ_EXPECT(r.ok() != !r.error.empty());
+  support::Result<dos::PcDescription> r = dos::parsePcDescription(text, base);
+  FUZZ_EXPECT(r.ok() != !r.error().empty());
   if (!r.ok()) return 0;
-  const dos::PcDescription& pc = *r.description;
+  const dos::PcDescription& pc = *r;
   FUZZ_EXPECT(pc.lastdrive_count >= 1 && pc.lastdrive_count <= 26);
   FUZZ_EXPECT(pc.current_drive < 26);
   for (int d = 0; d < 26; ++d)

@@ -114,14 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FarPtr safe = transfer;
     if (command == cmdIoctlInput || command == cmdIoctlOutput) {
       // A control block at the client's place, or wherever the packet says.
-      if ((kind & 0x40) == 0 || !client.transferProblem(transfer, 0x40).empty()) safe = hostplatform::kControlBlockAddress;
+      if ((kind & 0x40) == 0 || !client.transferAllowed(transfer, 0x40).ok()) safe = hostplatform::kControlBlockAddress;
       std::vector<uint8_t> block = in.bytes(in.upTo(24));
       for (size_t i = 0; i < block.size(); ++i) memory.write8(linear(safe) + static_cast<uint32_t>(i), block[i]);
     } else if (command == cmdReadLong) {
       packet.sectorCount = static_cast<uint8_t>(packet.sectorCount);  // at most 255 sectors
       const uint32_t transferBytes = packet.sectorCount * cd::kRawSectorBytes;
-      if (!client.transferProblem(transfer, transferBytes).empty()) safe = hostplatform::kDefaultDataBuffer;
-      if (!client.transferProblem(safe, transferBytes).empty()) packet.sectorCount = 1;
+      if (!client.transferAllowed(transfer, transferBytes).ok()) safe = hostplatform::kDefaultDataBuffer;
+      if (!client.transferAllowed(safe, transferBytes).ok()) packet.sectorCount = 1;
     }
     packet.transferAddress = safe;
     const uint32_t at = linear(hostplatform::kPacketAddress);

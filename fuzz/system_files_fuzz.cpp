@@ -57,12 +57,12 @@ Pc& pc() {
                     "[Files]\r\nVEL002.SYS\r\nMSCDEX.EXE\r\n[End]\r\n");
     fuzz::writeFile(root + "/a/VEL002.SYS", std::string(500, 'v'));
     fuzz::writeFile(root + "/a/MSCDEX.EXE", std::string(100, 'm'));
-    dos::DescriptionResult d = dos::parsePcDescription(
+    support::Result<dos::PcDescription> d = dos::parsePcDescription(
         "[dos]\nlastdrive = \"E\"\nin_use = [\"A\", \"B\", \"C\"]\n[drives.A]\nfolder = \"a\"\n"
         "[drives.C]\nfolder = \"c\"\n[card]\nport = 0x300\n",
         root);
-    if (!d.ok()) fuzz::propertyBroken(d.error.c_str());
-    made.machine = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+    if (!d.ok()) fuzz::propertyBroken(d.error().c_str());
+    made.machine = std::make_unique<dos::DescribedPc>(std::move(*d));
     dos::boot(&made.machine->dos());
     dos::setDelaySleeps(false);
     std::strcpy(src_drive, "A:");

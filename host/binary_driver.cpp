@@ -33,38 +33,24 @@ bool hasDeviceHeader(const std::vector<uint8_t>& b) {
 }
 }  // namespace
 
-DriverFile readDriverFile(const std::string& path) {
-  DriverFile f;
+support::Result<std::vector<uint8_t>> readDriverFile(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    f.error = "cannot open " + path + ": " + std::strerror(errno);
-    return f;
-  }
+  if (::stat(path.c_str(), &st) != 0) return support::failure("cannot open " + path + ": " + std::strerror(errno));
   // Checked before reading: a folder cannot be read, a device may never end.
-  if (!S_ISREG(st.st_mode)) {
-    f.error = path + " is not a file";
-    return f;
-  }
+  if (!S_ISREG(st.st_mode)) return support::failure(path + " is not a file");
   if (static_cast<uint64_t>(st.st_size) > kSegmentBytes) {
-    f.error = path + " is too big for a device driver (" + std::to_string(st.st_size) +
-              " bytes; a driver file fits one 64 KB segment)";
-    return f;
+    return support::failure(path + " is too big for a device driver (" + std::to_string(st.st_size) +
+                            " bytes; a driver file fits one 64 KB segment)");
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    f.error = "cannot open " + path;
-    return f;
+  if (!in) return support::failure("cannot open " + path);
+  std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+  if (bytes.size() < sizeof(DeviceHeader)) return support::failure(path + " is too short for a device header");
+  if (bytes.size() > kSegmentBytes) {
+    return support::failure(path + " is too big for a device driver (a driver file fits one 64 KB segment)");
   }
-  f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (f.bytes.size() < sizeof(DeviceHeader)) {
-    f.error = path + " is too short for a device header";
-  } else if (f.bytes.size() > kSegmentBytes) {
-    f.error = path + " is too big for a device driver (a driver file fits one 64 KB segment)";
-  } else if (!hasDeviceHeader(f.bytes)) {
-    f.error = path + " has no device header (not a DOS device driver)";
-  }
-  if (!f.ok()) f.bytes.clear();
-  return f;
+  if (!hasDeviceHeader(bytes)) return support::failure(path + " has no device header (not a DOS device driver)");
+  return bytes;
 }
 
 std::string builtDriverFilePath(const std::string& binaryDir) { return binaryDir + "/driver/VEL001.SYS"; }

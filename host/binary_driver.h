@@ -12,18 +12,14 @@
 
 #include "host/host_driver.h"
 #include "sim/cpu/realmode_cpu.h"
+#include "support/result.h"
 
 namespace hostplatform {
 
-struct [[nodiscard]] DriverFile {
-  std::vector<uint8_t> bytes;
-  std::string error;  // empty when the file was read
-  bool ok() const { return error.empty(); }
-};
 // The whole file. Refused with a reason: not a regular file, larger than
 // the one 64 KB segment a device driver may take, or without a device
 // header (a character device's attributes, entries inside the file).
-DriverFile readDriverFile(const std::string& path);
+support::Result<std::vector<uint8_t>> readDriverFile(const std::string& path);
 
 // Where the build puts the file, for tests and tools of this tree.
 std::string builtDriverFilePath(const std::string& binaryDir);

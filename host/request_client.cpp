@@ -91,18 +91,21 @@ uint16_t RequestClient::request(uint8_t command, const std::vector<uint8_t>& fie
   return h.status;
 }
 
-std::string RequestClient::transferProblem(FarPtr buffer, uint32_t bytes) const {
+support::Result<void> RequestClient::transferAllowed(FarPtr buffer, uint32_t bytes) const {
   const uint64_t first = linear(buffer);
   const std::string what = std::to_string(bytes) + " bytes at " + farText(buffer);
   const uint32_t driverStart = sim::linearAddress(driver_.segment(), 0);
   const uint32_t returnPoint = sim::linearAddress(sim::RealModeCpu::kReturnSegment, sim::RealModeCpu::kReturnOffset);
-  if (overlaps(first, bytes, 0, kLowReservedBytes)) return what + " would overwrite the interrupt vectors and BIOS data";
+  if (overlaps(first, bytes, 0, kLowReservedBytes))
+    return support::failure(what + " would overwrite the interrupt vectors and BIOS data");
   if (overlaps(first, bytes, driverStart, driverStart + driver_.residentBytes()))
-    return what + " would overwrite the driver";
+    return support::failure(what + " would overwrite the driver");
   const uint32_t client = sim::linearAddress(kClientSegment, 0);
   if (overlaps(first, bytes, client, client + kClientAreaBytes))
-    return what + " would overwrite the request packet and the caller's stack at " + farText({0, kClientSegment});
-  if (overlaps(first, bytes, returnPoint, sim::kMemoryBytes)) return what + " would run past the end of memory";
+    return support::failure(what + " would overwrite the request packet and the caller's stack at " +
+                            farText({0, kClientSegment}));
+  if (overlaps(first, bytes, returnPoint, sim::kMemoryBytes))
+    return support::failure(what + " would run past the end of memory");
   return {};
 }
 
@@ -181,8 +184,8 @@ uint16_t RequestClient::readLongLayout(uint8_t command, uint32_t start, uint16_t
 
 uint16_t RequestClient::readLong(uint32_t start, uint16_t count, FarPtr buffer, Addressing addressing, ReadMode mode) {
   const uint32_t bytes = count * (mode == ReadMode::raw ? cd::kRawSectorBytes : cd::kCookedSectorBytes);
-  const std::string problem = transferProblem(buffer, bytes);
-  if (!problem.empty()) return refuse("READ LONG not sent: its buffer of " + problem);
+  const support::Result<void> allowed = transferAllowed(buffer, bytes);
+  if (!allowed.ok()) return refuse("READ LONG not sent: its buffer of " + allowed.error());
   return readLongLayout(cmdReadLong, start, count, buffer, addressing, mode);
 }
 

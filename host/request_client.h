@@ -11,6 +11,7 @@
 #include "host/host_driver.h"
 #include "protocol/far_pointer.h"
 #include "protocol/request_packets.h"
+#include "support/result.h"
 
 namespace hostplatform {
 
@@ -79,8 +80,8 @@ class RequestClient {
 
   LoadedDriver& driver() { return driver_; }
 
-  // Why a transfer of `bytes` at `buffer` cannot be made; empty when it can.
-  std::string transferProblem(FarPtr buffer, uint32_t bytes) const;
+  // Whether a transfer of `bytes` at `buffer` can be made; refused with why.
+  support::Result<void> transferAllowed(FarPtr buffer, uint32_t bytes) const;
 
  private:
   // Sends a packet whose command fields the caller has set: the client

@@ -27,6 +27,8 @@ class [[nodiscard]] Result {
   T& value() & { return *value_; }
   const T& value() const& { return *value_; }
   T&& value() && { return std::move(*value_); }
+  T& operator*() & { return *value_; }
+  const T& operator*() const& { return *value_; }
   T* operator->() { return &*value_; }
   const T* operator->() const { return &*value_; }
   // Empty when ok().
@@ -47,6 +49,7 @@ class [[nodiscard]] Result<void> {
   Result(Failure f) : failed_(true), error_(std::move(f.error)) {}  // NOLINT
   bool ok() const { return !failed_; }
   const std::string& error() const { return error_; }
+  Failure failure() const { return Failure{error_}; }
 
  private:
   bool failed_ = false;

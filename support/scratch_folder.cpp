@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <system_error>
+#include <utility>
 
 namespace support {
 
@@ -61,17 +62,21 @@ class Live {
 
 }  // namespace
 
-ScratchFolder::ScratchFolder(const std::string& prefix, Removal removal) : removal_(removal) {
+Result<ScratchFolder> ScratchFolder::make(const std::string& prefix, Removal removal) {
   std::error_code ec;
   const fs::path temporary = fs::temp_directory_path(ec);
   std::string pattern = ((ec ? fs::path("/tmp") : temporary) / (prefix + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    error_ = "cannot make a scratch folder " + pattern + ": " + std::strerror(errno);
-    return;
-  }
-  path_ = pattern;
+  if (::mkdtemp(pattern.data()) == nullptr)
+    return failure("cannot make a scratch folder " + pattern + ": " + std::strerror(errno));
+  return ScratchFolder(pattern, removal);
+}
+
+ScratchFolder::ScratchFolder(fs::path path, Removal removal) : path_(std::move(path)), removal_(removal) {
   if (removal_ == Removal::alsoAtExitAndSignal) Live::get().add(path_);
 }
+
+ScratchFolder::ScratchFolder(ScratchFolder&& other) noexcept
+    : path_(std::exchange(other.path_, fs::path())), removal_(other.removal_) {}
 
 ScratchFolder::~ScratchFolder() {
   if (path_.empty()) return;

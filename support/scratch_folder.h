@@ -7,26 +7,30 @@
 #include <filesystem>
 #include <string>
 
+#include "support/result.h"
+
 namespace support {
 
 class ScratchFolder {
  public:
   enum class Removal { atDestruction, alsoAtExitAndSignal };
 
-  // `TMPDIR/PREFIX-XXXXXX`. When it cannot be made, path() is empty and
-  // error() says why; each caller decides what that costs it.
-  explicit ScratchFolder(const std::string& prefix, Removal removal = Removal::atDestruction);
+  // `TMPDIR/PREFIX-XXXXXX`, or why it cannot be made; each caller decides
+  // what that costs it.
+  static Result<ScratchFolder> make(const std::string& prefix, Removal removal = Removal::atDestruction);
   ~ScratchFolder();
+  // The folder goes with the object moved to; the one moved from owns none.
+  ScratchFolder(ScratchFolder&& other) noexcept;
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(ScratchFolder&&) = delete;
 
-  bool made() const { return !path_.empty(); }
   const std::filesystem::path& path() const { return path_; }
-  const std::string& error() const { return error_; }
 
  private:
+  ScratchFolder(std::filesystem::path path, Removal removal);
+
   std::filesystem::path path_;
-  std::string error_;
   Removal removal_;
 };
 

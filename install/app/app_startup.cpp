@@ -1,5 +1,6 @@
 #include "install/app/app_startup.h"
 
+#include <cstdio>
 #include <string>
 
 #include "dos/critical_error.h"
@@ -16,11 +17,25 @@ const char* const missingInformationFileText =
     "*****\n* Error: Unable to load information file for installation\n"
     "*        to proceed. Hit any key to quit...\n*****";
 
+namespace {
+
+// The distribution is where the program was started from: src_drive and
+// src_dir; false, with both empty, when its path cannot say.
+bool locateDistribution(const char* program_path) {
+  static_assert(sizeof src_dir == kProgramDirectoryBytes, "a directory splitProgramPath gives fits");
+  const support::Result<ProgramPlace> place = splitProgramPath(program_path);
+  std::snprintf(src_drive, sizeof src_drive, "%s", place.ok() ? place->drive.c_str() : "");
+  std::snprintf(src_dir, sizeof src_dir, "%s", place.ok() ? place->directory.c_str() : "");
+  return place.ok();
+}
+
+}  // namespace
+
 int installerMain(int argc, char** argv, const StartupIO& io) {
   installFailed = 0;
   fputs("\nLoading...\n", io.out);
   fflush(io.out);
-  const bool located = argc > 0 && splitProgramPath(argv[0], src_drive, src_dir);
+  const bool located = argc > 0 && locateDistribution(argv[0]);
   dos::harderr(handlerDiskError);
   if (!located || readFileDat() != kSuccess) {
     fputs(missingInformationFileText, io.out);

@@ -30,18 +30,17 @@ constexpr int kFileMeterHigh = 300;
 constexpr uint32_t kBytesPerOverallUnit = 10000;
 
 // "System Check" stays up a moment while the target drive is asked for
-// its free space. False when the drive did not answer (not ready).
-bool checkSystem(uint32_t& freeBytes) {
+// its free space in bytes; refused when the drive did not answer (not ready).
+support::Result<uint32_t> checkSystem() {
   auto* d = new TDialog(kSystemCheckRect, "System Check");
   d->insert(new TStaticText(TRect(5, 2, 35, 11), systemCheckText));
   TProgram::deskTop->insert(d);
   dos::delay(1000);
-  dfree space{};
-  const bool answered = queryFreeSpace(destPath[0] - 64, &space);
-  freeBytes = answered ? uint32_t{space.df_avail} * space.df_sclus * space.df_bsec : 0;
+  const support::Result<dfree> space = queryFreeSpace(destPath[0] - 64);
   TObject::destroy(d);
   isProblem_disk = 0;
-  return answered;
+  if (!space.ok()) return space.failure();
+  return uint32_t{space->df_avail} * space->df_sclus * space->df_bsec;
 }
 
 void errorBox(int code) { messageBoxRect(kWriteErrorRect, errorBoxText(code).c_str(), kErrorBox); }
@@ -152,14 +151,14 @@ int transferFiles() {
 void runInstallFlow(TMyApp& app, InstallKind kind) {
   message(TProgram::deskTop, evBroadcast, cmCloseReadme, nullptr);
   DiskJournal& journal = installJournal();
-  uint32_t freeBytes = 0;
-  if (!checkSystem(freeBytes)) {
+  const support::Result<uint32_t> freeBytes = checkSystem();
+  if (!freeBytes.ok()) {
     WriteERRORFILE = std::string(1, destPath[0]) + ":";
     errorBox(kDriveNotReady);
     postKey(kbAltI);
     return;
   }
-  if (freeBytes <= tgtMinSize) {
+  if (*freeBytes <= tgtMinSize) {
     messageBox(insufficientSpaceText(destPath[0], tgtMinSize).c_str(), kErrorBox);
     postKey(kbAltI);
     return;

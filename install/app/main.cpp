@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
             file.c_str());
     return 2;
   }
-  dos::ProgramStart start = dos::startProgram(argc, argv);
+  support::Result<dos::ProgramStart> start = dos::startProgram(argc, argv);
   if (!start.ok()) {
-    fprintf(stderr, "install: %s\n%s", start.error.c_str(), kUsageHint);
+    fprintf(stderr, "install: %s\n%s", start.error().c_str(), kUsageHint);
     return 2;
   }
   // The keys come from the terminal; from anything else (a file, a pipe at
@@ -89,6 +89,6 @@ int main(int argc, char** argv) {
   }
   sim::Pc::requireOnlyOne("install");
   // A path on the command line is the one the program was started as.
-  if (start.argc() > 1) start.argv.erase(start.argv.begin());
-  return installerMain(static_cast<int>(start.argv.size()) - 1, start.argv.data());
+  if (start->argc() > 1) start->argv.erase(start->argv.begin());
+  return installerMain(static_cast<int>(start->argv.size()) - 1, start->argv.data());
 }

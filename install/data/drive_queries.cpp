@@ -81,21 +81,14 @@ char* _dos_availLastDrive(char* dosLastdrive, char* valLastdrive) {
   return text;
 }
 
-bool queryFreeSpace(int drive, dfree* out) {
-  if (drive < 0 || drive > 26) {
-    *out = dfree{0, 0, 0, 0xFFFF};
-    return false;
-  }
-  const dos::FreeSpace fs = dos::calls().freeSpace(static_cast<uint8_t>(drive));
-  *out = dfree{fs.available_clusters, fs.total_clusters, fs.bytes_per_sector, fs.sectors_per_cluster};
-  return fs.valid();
+support::Result<dfree> queryFreeSpace(int drive) {
+  const dos::FreeSpace fs =
+      drive < 0 || drive > 26 ? dos::FreeSpace{} : dos::calls().freeSpace(static_cast<uint8_t>(drive));
+  if (!fs.valid()) return support::failure("DOS knows no such drive");
+  return dfree{fs.available_clusters, fs.total_clusters, fs.bytes_per_sector, fs.sectors_per_cluster};
 }
 
 void _dos_freeDiskSpace(int drive, uint32_t* freediskspace) {
-  dfree space{};
-  if (!queryFreeSpace(drive, &space)) {
-    *freediskspace = 0;
-    return;
-  }
-  *freediskspace = uint32_t{space.df_avail} * space.df_sclus * space.df_bsec;
+  const support::Result<dfree> space = queryFreeSpace(drive);
+  *freediskspace = space.ok() ? uint32_t{space->df_avail} * space->df_sclus * space->df_bsec : 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "dos/far_address.h"
+#include "support/result.h"
 
 // One entry of DOS's current directory structure array as the installer
 // declares it: 81 bytes; DOS 4 and later space the entries 88 bytes apart.
@@ -49,8 +50,8 @@ char* _dos_availLastDrive(char* dosLastdrive, char* valLastdrive);
 // `drive` 0 is the current drive, 1 A. A drive DOS does not know has no
 // space to install to: 0.
 void _dos_freeDiskSpace(int drive, uint32_t* freediskspace);
-// Function 36h into the record; false for a drive DOS does not know.
-bool queryFreeSpace(int drive, dfree* out);
+// Function 36h into the record; refused for a drive DOS does not know.
+support::Result<dfree> queryFreeSpace(int drive);
 
 // Forgets what currdir learnt at its first call (a new PC was booted).
 void resetDriveQueries();

@@ -48,8 +48,8 @@ int writeFailureCode(const std::string& path, bool opened, int open_error) {
   }
   if (opened) {
     // DOS reports a full disk as a short write, nothing more.
-    dfree space{};
-    if (queryFreeSpace(path[0] - 64, &space) && space.df_avail == 0) return kDiskFull;
+    const support::Result<dfree> space = queryFreeSpace(path[0] - 64);
+    if (space.ok() && space->df_avail == 0) return kDiskFull;
     lastDiskError = "the drive failed the write";
     return kWriteFailed;
   }

@@ -62,9 +62,9 @@ class DriveFolder : public ::testing::Test {
   ~DriveFolder() override { setHostWriteFault(nullptr); }
 
   DriveImage make() {
-    ImageResult made = makeDriveImage(kind(), folder.string(), "TEST");
-    EXPECT_TRUE(made.drive) << made.error;
-    return made.drive ? std::move(*made.drive) : DriveImage{};
+    support::Result<DriveImage> made = makeDriveImage(kind(), folder.string(), "TEST");
+    EXPECT_TRUE(made.ok()) << made.error();
+    return made.ok() ? std::move(made).value() : DriveImage{};
   }
 
   // What DOS would do, done with mtools on a copy of the image: each
@@ -142,8 +142,10 @@ TEST_P(DriveImagesTest, UntouchedDriveChangesNothing) {
 
 TEST_P(DriveImagesTest, SystemFilesStayOnTheImageOnly) {
   DriveImage drive = make();
-  ASSERT_EQ(addSystemFile(drive, "\\KERNEL.SYS", "kernel"), "");
-  ASSERT_EQ(addSystemFile(drive, "\\DOS\\COMMAND.COM", "shell"), "");
+  for (auto [path, bytes] : {std::pair{"\\KERNEL.SYS", "kernel"}, std::pair{"\\DOS\\COMMAND.COM", "shell"}}) {
+    const support::Result<void> added = addSystemFile(drive, path, bytes);
+    ASSERT_TRUE(added.ok()) << added.error();
+  }
   sim::DiskImage disk = drive.disk;
   dosChanges(disk, {{"mcopy", "-o", "-i", "IMG", hostFile("n", "x\r\n"), "::/DOS/NEW.TXT"}});
   EXPECT_TRUE(copyBack(drive, disk).empty());

@@ -69,11 +69,11 @@ class RealDosTest : public ::testing::Test {
   // Starts the PC with the lines typed; the screen is in `screen`.
   RealDosResult start(const std::vector<std::string>& lines, int card_port = 0x300, bool with_disc = true,
                       sim::BootRunLimits limits = {20'000'000'000ull, 20'000}, int dma = 3) {
-    std::string toml = "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n";
+    std::string toml = "[drives.A]\nfolder = \"floppy\"\n" + drive_a_keys + "[drives.C]\nfolder = \"hdd\"\n" + drive_c_keys;
     if (card_port) toml += "[card]\nport = " + std::to_string(card_port) + "\ndma = " + std::to_string(dma) + "\n";
-    dos::DescriptionResult d = dos::parsePcDescription(toml, root.string());
-    EXPECT_TRUE(d.ok()) << d.error;
-    description = std::make_unique<dos::PcDescription>(*d.description);
+    support::Result<dos::PcDescription> d = dos::parsePcDescription(toml, root.string());
+    EXPECT_TRUE(d.ok()) << d.error();
+    description = std::make_unique<dos::PcDescription>(*d);
     sim::MachineConfig machine_config;
     machine_config.cardPresent = card_port != 0;
     machine_config.basePort = static_cast<sim::Port>(card_port ? card_port : 0x300);
@@ -87,9 +87,9 @@ class RealDosTest : public ::testing::Test {
     }
     machine = std::make_unique<sim::Machine>(machine_config);
     pc = std::make_unique<RealDos>(machine->pc(), *description);
-    const std::string prepared = pc->prepare(floppy_image);
-    EXPECT_EQ(prepared, "");
-    if (!prepared.empty()) return RealDosResult{};
+    const support::Result<void> prepared = pc->prepare(floppy_image);
+    EXPECT_TRUE(prepared.ok()) << prepared.error();
+    if (!prepared.ok()) return RealDosResult{};
     for (const std::string& line : lines) EXPECT_EQ(pc->typeLine(line), "");
     if (before_run) before_run();
     RealDosResult result = pc->run(limits);
@@ -107,6 +107,9 @@ class RealDosTest : public ::testing::Test {
   std::string screen;
   std::vector<std::string> finished;
   std::function<void()> before_run;  // called with `pc` prepared, the lines typed
+  // More keys of the drives' tables ("free_bytes = 100000\n").
+  std::string drive_a_keys;
+  std::string drive_c_keys;
 };
 
 }  // namespace boot

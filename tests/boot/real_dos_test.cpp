@@ -128,12 +128,13 @@ TEST_F(RealDosTest, KeyScriptThatNeverEndsStopsAtTheTimeLimit) {
   config("SHELL=C:\\COMMAND.COM /P\r\n");
   description.reset();
   std::string toml = "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n";
-  dos::DescriptionResult d = dos::parsePcDescription(toml, root.string());
+  support::Result<dos::PcDescription> d = dos::parsePcDescription(toml, root.string());
   ASSERT_TRUE(d.ok());
-  description = std::make_unique<dos::PcDescription>(*d.description);
+  description = std::make_unique<dos::PcDescription>(*d);
   machine = std::make_unique<sim::Machine>(sim::MachineConfig{});
   pc = std::make_unique<RealDos>(machine->pc(), *description);
-  ASSERT_EQ(pc->prepare(floppy_image), "");
+  const support::Result<void> prepared = pc->prepare(floppy_image);
+  ASSERT_TRUE(prepared.ok()) << prepared.error();
   pc->keyboard().setStepSource([](sim::KeyStep& step) { return sim::Keyboard::lineStep("REM again", step).empty(); });
   // Each line is a wait, so the PC's time never runs out: the real time does.
   RealDosResult r = pc->run(sim::BootRunLimits{5'000'000'000ull, 3'000});
@@ -144,10 +145,10 @@ TEST_F(RealDosTest, FloppyWithoutAKernelIsRefused) {
   const fs::path empty = root / "empty.img";
   ASSERT_TRUE(support::runProgram({"mkfs.fat", "-C", empty.string(), "1440"}).ok());
   sim::Machine m;
-  dos::DescriptionResult d = dos::parsePcDescription("[drives.C]\nfolder = \"hdd\"\n", root.string());
+  support::Result<dos::PcDescription> d = dos::parsePcDescription("[drives.C]\nfolder = \"hdd\"\n", root.string());
   ASSERT_TRUE(d.ok());
-  RealDos dos_pc(m.pc(), *d.description);
-  const std::string error = dos_pc.prepare(empty.string());
+  RealDos dos_pc(m.pc(), *d);
+  const std::string error = dos_pc.prepare(empty.string()).error();
   EXPECT_TRUE(contains(error, "no KERNEL.SYS")) << error;
 }
 
@@ -156,10 +157,10 @@ TEST_F(RealDosTest, DamagedFloppyIsRefused) {
   std::string bytes(1474560, '\x5A');
   writeText(damaged, bytes);
   sim::Machine m;
-  dos::DescriptionResult d = dos::parsePcDescription("[drives.C]\nfolder = \"hdd\"\n", root.string());
+  support::Result<dos::PcDescription> d = dos::parsePcDescription("[drives.C]\nfolder = \"hdd\"\n", root.string());
   ASSERT_TRUE(d.ok());
-  RealDos dos_pc(m.pc(), *d.description);
-  const std::string error = dos_pc.prepare(damaged.string());
+  RealDos dos_pc(m.pc(), *d);
+  const std::string error = dos_pc.prepare(damaged.string()).error();
   EXPECT_TRUE(contains(error, "damaged")) << error;
 }
 

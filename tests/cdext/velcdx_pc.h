@@ -53,6 +53,11 @@ class VelcdxPc {
   bool audioDisc = false;      // a disc of one audio track instead
 
   fs::path path(const std::string& p) const { return root_.path() / p; }
+  // One of the DOS programs of tests/boot/programs/, as the build assembled
+  // it, to C:\.
+  void addTestProgram(const std::string& name) const {
+    fs::copy_file(fs::path(CDROM_BINARY_DIR) / "tests/dos_programs" / name, path("hdd/" + name));
+  }
   // A file on the disc to be (its path under the disc's root).
   void discFile(const std::string& p, const std::string& bytes) { test_support::writeFile(path("tree/" + p), bytes); }
   std::string discImage() const { return path("disc.iso").string(); }
@@ -84,9 +89,9 @@ class VelcdxPc {
   // Makes the disc, starts the PC with the lines typed; the transcript.
   std::string boot(const std::vector<std::string>& lines, const std::string& volume = "VELCDX_TEST") {
     const std::string disc_path = writePc(volume);
-    dos::DescriptionResult d = dos::loadPcDescription(path("pc.toml").string());
-    EXPECT_TRUE(d.ok()) << d.error;
-    description_ = std::make_unique<dos::PcDescription>(*d.description);
+    support::Result<dos::PcDescription> d = dos::loadPcDescription(path("pc.toml").string());
+    EXPECT_TRUE(d.ok()) << d.error();
+    description_ = std::make_unique<dos::PcDescription>(*d);
     sim::MachineConfig config;
     config.dmaChannel = dma;
     if (!disc_path.empty()) {
@@ -96,8 +101,8 @@ class VelcdxPc {
     }
     machine_ = std::make_unique<sim::Machine>(config);
     boot::RealDos pc(machine_->pc(), *description_);
-    const std::string prepared = pc.prepare(bootFloppy());
-    EXPECT_EQ(prepared, "");
+    const support::Result<void> prepared = pc.prepare(bootFloppy());
+    EXPECT_TRUE(prepared.ok()) << prepared.error();
     for (const std::string& line : lines) pc.typeLine(line);
     result = pc.run({600'000'000'000ull, 240'000});  // a loaded machine takes its time
     EXPECT_TRUE(result.reachedShell()) << result.detail << "\n" << pc.screen().transcript();

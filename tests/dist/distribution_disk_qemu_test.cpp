@@ -37,8 +37,10 @@ TEST(DistributionDiskQemu, InstallDrawsItsDesktopFindsNoCardAndAltXEndsAtTheProm
 
   test_support::QemuPc pc;
   const std::string config = "FILES=20\r\n", autoexec = "@ECHO OFF\r\nPATH C:\\\r\n";
-  ASSERT_EQ(pc.addHardDisk({{"CONFIG.SYS", config}, {"AUTOEXEC.BAT", autoexec}}), "");
-  ASSERT_EQ(pc.boot(bootFloppy(), files), "");
+  const support::Result<void> disk = pc.addHardDisk({{"CONFIG.SYS", config}, {"AUTOEXEC.BAT", autoexec}});
+  ASSERT_TRUE(disk.ok()) << disk.error();
+  const support::Result<void> booted = pc.boot(bootFloppy(), files);
+  ASSERT_TRUE(booted.ok()) << booted.error();
   pc.typeLine("B:\\INSTALL");
   std::string s = pc.waitFor("This program will install the necessary", 90);
   ASSERT_TRUE(contains(s, "This program will install the necessary")) << s;

@@ -17,9 +17,9 @@ TEST(PcDescriptionNumbers, FloatsAreRefusedWhereAWholeNumberBelongs) {
       "[card]\nport = 768.0\n",
   };
   for (const char* toml : cases) {
-    dos::DescriptionResult d = dos::parsePcDescription(toml, pc.root().string());
+    support::Result<dos::PcDescription> d = dos::parsePcDescription(toml, pc.root().string());
     EXPECT_FALSE(d.ok()) << toml;
-    EXPECT_NE(d.error.find("expected a whole number"), std::string::npos) << d.error;
+    EXPECT_NE(d.error().find("expected a whole number"), std::string::npos) << d.error();
   }
 }
 

@@ -12,48 +12,48 @@ TEST(PcDescription, DefaultsFollowTheDrivesWithFolders) {
   TempPc pc;
   pc.folder("a");
   pc.folder("c");
-  dos::DescriptionResult d =
+  support::Result<dos::PcDescription> d =
       dos::parsePcDescription("[drives.A]\nfolder = \"a\"\n[drives.c]\nfolder = \"c\"\n", pc.root().string());
-  ASSERT_TRUE(d.ok()) << d.error;
-  EXPECT_EQ(d.description->version.major, 5);
-  EXPECT_EQ(d.description->lastdrive_count, 5);
-  EXPECT_EQ(d.description->current_drive, 2);
-  EXPECT_TRUE(d.description->drive(0).in_use);
-  EXPECT_FALSE(d.description->drive(1).in_use);
-  EXPECT_TRUE(d.description->drive(2).in_use);
-  EXPECT_EQ(d.description->drive(2).host_folder, std::filesystem::canonical(pc.root() / "c").string());
-  EXPECT_TRUE(d.description->cards.empty());
-  EXPECT_TRUE(d.description->real_time_waits);
+  ASSERT_TRUE(d.ok()) << d.error();
+  EXPECT_EQ(d->version.major, 5);
+  EXPECT_EQ(d->lastdrive_count, 5);
+  EXPECT_EQ(d->current_drive, 2);
+  EXPECT_TRUE(d->drive(0).in_use);
+  EXPECT_FALSE(d->drive(1).in_use);
+  EXPECT_TRUE(d->drive(2).in_use);
+  EXPECT_EQ(d->drive(2).host_folder, std::filesystem::canonical(pc.root() / "c").string());
+  EXPECT_TRUE(d->cards.empty());
+  EXPECT_TRUE(d->real_time_waits);
 }
 
 TEST(PcDescription, CardAndExtraDrives) {
   TempPc pc;
   pc.folder("c");
-  dos::DescriptionResult d = dos::parsePcDescription(
+  support::Result<dos::PcDescription> d = dos::parsePcDescription(
       "[dos]\nversion = \"3.30\"\nlastdrive = \"F\"\nin_use = [\"F\"]\ncurrent_drive = \"F\"\nreal_time_waits = false\n"
       "[drives.C]\nfolder = \"c\"\n[card]\nport = 0x340\nmode = \"P2\"\n",
       pc.root().string());
-  ASSERT_TRUE(d.ok()) << d.error;
-  EXPECT_TRUE(d.description->drive(5).in_use);
-  EXPECT_TRUE(d.description->drive(5).host_folder.empty());
-  EXPECT_EQ(d.description->current_drive, 5);
-  EXPECT_FALSE(d.description->real_time_waits);
-  ASSERT_EQ(d.description->cards.size(), 1u);
-  EXPECT_EQ(d.description->cards[0].port, 0x340);
-  EXPECT_EQ(d.description->cards[0].access, dos::CardAccess::indexedSecondLayout);
-  EXPECT_EQ(d.description->cards[0].address_bits, 10);
-  EXPECT_TRUE(d.description->cards[0].drive_answers);
+  ASSERT_TRUE(d.ok()) << d.error();
+  EXPECT_TRUE(d->drive(5).in_use);
+  EXPECT_TRUE(d->drive(5).host_folder.empty());
+  EXPECT_EQ(d->current_drive, 5);
+  EXPECT_FALSE(d->real_time_waits);
+  ASSERT_EQ(d->cards.size(), 1u);
+  EXPECT_EQ(d->cards[0].port, 0x340);
+  EXPECT_EQ(d->cards[0].access, dos::CardAccess::indexedSecondLayout);
+  EXPECT_EQ(d->cards[0].address_bits, 10);
+  EXPECT_TRUE(d->cards[0].drive_answers);
 }
 
 TEST(PcDescription, SeveralCardsEachWithPortModeAndDecoding) {
   TempPc pc;
-  dos::DescriptionResult d = dos::parsePcDescription(
+  support::Result<dos::PcDescription> d = dos::parsePcDescription(
       "[card]\nport = 0x340\n"
       "[[cards]]\nport = 0x2A0\nmode = \"P1\"\ndrive = false\n"
       "[[cards]]\nport = 0x700\nmode = \"P2\"\naddress_bits = 16\ndma = 7\n",
       pc.root().string());
-  ASSERT_TRUE(d.ok()) << d.error;
-  const std::vector<dos::CardDescription>& cards = d.description->cards;
+  ASSERT_TRUE(d.ok()) << d.error();
+  const std::vector<dos::CardDescription>& cards = d->cards;
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_EQ(cards[0].port, 0x340);
   EXPECT_EQ(cards[0].access, dos::CardAccess::direct);
@@ -98,9 +98,9 @@ TEST(PcDescription, MistakesAreNamed) {
       {"[dos\n", "line 1"},
   };
   for (const Case& c : cases) {
-    dos::DescriptionResult d = dos::parsePcDescription(c.toml, pc.root().string());
+    support::Result<dos::PcDescription> d = dos::parsePcDescription(c.toml, pc.root().string());
     EXPECT_FALSE(d.ok()) << c.toml;
-    EXPECT_NE(d.error.find(c.names), std::string::npos) << d.error;
+    EXPECT_NE(d.error().find(c.names), std::string::npos) << d.error();
   }
 }
 
@@ -108,18 +108,18 @@ TEST(PcDescription, LoadTakesFoldersRelativeToTheFile) {
   TempPc pc;
   pc.folder("demo/hdd");
   pc.writeHostFile(pc.root() / "demo" / "pc.toml", "[drives.C]\nfolder = \"hdd\"\n");
-  dos::DescriptionResult d = dos::loadPcDescription((pc.root() / "demo" / "pc.toml").string());
-  ASSERT_TRUE(d.ok()) << d.error;
-  EXPECT_EQ(d.description->drive(2).host_folder, std::filesystem::canonical(pc.root() / "demo" / "hdd").string());
+  support::Result<dos::PcDescription> d = dos::loadPcDescription((pc.root() / "demo" / "pc.toml").string());
+  ASSERT_TRUE(d.ok()) << d.error();
+  EXPECT_EQ(d->drive(2).host_folder, std::filesystem::canonical(pc.root() / "demo" / "hdd").string());
 }
 
 TEST(PcDescription, AFolderGivenForTheFileIsNamedAsOne) {
   TempPc pc;
   pc.folder("pc1");
   const std::string folder = (pc.root() / "pc1").string();
-  dos::DescriptionResult d = dos::loadPcDescription(folder);
+  support::Result<dos::PcDescription> d = dos::loadPcDescription(folder);
   EXPECT_FALSE(d.ok());
-  EXPECT_EQ(d.error, folder + " is a folder, not a description file");
+  EXPECT_EQ(d.error(), folder + " is a folder, not a description file");
 }
 
 }  // namespace

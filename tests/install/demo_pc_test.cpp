@@ -27,11 +27,11 @@ class DemoPc : public ::testing::Test {
 TEST_F(DemoPc, StartsAsTheInstallerOnTheFloppy) {
   std::string pc = demoDescription();
   char* argv[] = {const_cast<char*>("install"), const_cast<char*>("--pc"), pc.data(), nullptr};
-  dos::ProgramStart start = dos::startProgram(3, argv);
-  ASSERT_TRUE(start.ok()) << start.error;
-  ASSERT_EQ(start.argc(), 1);
-  EXPECT_STREQ(start.argv[0], "A:\\INSTALL.EXE");
-  EXPECT_EQ(start.argv[1], nullptr);
+  support::Result<dos::ProgramStart> start = dos::startProgram(3, argv);
+  ASSERT_TRUE(start.ok()) << start.error();
+  ASSERT_EQ(start->argc(), 1);
+  EXPECT_STREQ(start->argv[0], "A:\\INSTALL.EXE");
+  EXPECT_EQ(start->argv[1], nullptr);
   EXPECT_EQ(dos::machine().currentDrive(), 2);
   ASSERT_EQ(dos::machine().description().cards.size(), 1u);
   EXPECT_EQ(dos::machine().description().cards[0].port, 0x300);
@@ -65,11 +65,11 @@ TEST_F(DemoPc, TheInstallersDosAndTheCardsAreOnOnePc) {
   std::string pc = demoDescription();
   char* argv[] = {const_cast<char*>("install"), const_cast<char*>("--pc"), pc.data(), nullptr};
   const int pcsBefore = sim::Pc::liveCount();
-  dos::ProgramStart start = dos::startProgram(3, argv);
-  ASSERT_TRUE(start.ok()) << start.error;
+  support::Result<dos::ProgramStart> start = dos::startProgram(3, argv);
+  ASSERT_TRUE(start.ok()) << start.error();
   EXPECT_EQ(sim::Pc::liveCount(), pcsBefore + 1) << "the program's one PC";
-  EXPECT_EQ(&dos::machine(), &start.pc->dos());
-  sim::Machine& m = start.pc->pc();
+  EXPECT_EQ(&dos::machine(), &start->pc->dos());
+  sim::Machine& m = start->pc->pc();
   EXPECT_EQ(&dos::machine().memory(), &m.memory());
   EXPECT_EQ(&dos::machine().bus(), &m.bus());
   ASSERT_EQ(m.cardCount(), 1u);
@@ -81,9 +81,9 @@ TEST_F(DemoPc, WithoutADescriptionNothingStarts) {
   char* argv[] = {const_cast<char*>("install"), nullptr};
   const char* saved = std::getenv("CDROM_DOS_PC");
   ::unsetenv("CDROM_DOS_PC");
-  dos::ProgramStart start = dos::startProgram(1, argv);
+  support::Result<dos::ProgramStart> start = dos::startProgram(1, argv);
   EXPECT_FALSE(start.ok());
-  EXPECT_NE(start.error.find("--pc"), std::string::npos);
+  EXPECT_NE(start.error().find("--pc"), std::string::npos);
   if (saved != nullptr) ::setenv("CDROM_DOS_PC", saved, 1);
 }
 

@@ -95,11 +95,11 @@ TEST(ProgramPath, SplitsIntoDriveAndDirectory) {
       {"A:\\AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\INSTALL.EXE", false, "", ""},
   };
   for (const Case& c : cases) {
-    char drive[3] = "x";
-    char dir[66] = "x";
-    EXPECT_EQ(splitProgramPath(c.path, drive, dir), c.ok) << c.path;
-    EXPECT_STREQ(drive, c.drive) << c.path;
-    EXPECT_STREQ(dir, c.dir) << c.path;
+    const support::Result<ProgramPlace> place = splitProgramPath(c.path);
+    EXPECT_EQ(place.ok(), c.ok) << c.path << ": " << place.error();
+    if (!place.ok()) continue;
+    EXPECT_EQ(place->drive, c.drive) << c.path;
+    EXPECT_EQ(place->directory, c.dir) << c.path;
   }
   dos::boot(nullptr);
 }

@@ -41,15 +41,15 @@ class PmodePc {
   // nothing left to type; "" or what went wrong.
   std::string run(const std::vector<std::string>& lines) {
     const std::string toml = "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n";
-    dos::DescriptionResult d = dos::parsePcDescription(toml, folder_.str());
-    if (!d.ok()) return d.error;
-    description_ = std::make_unique<dos::PcDescription>(*d.description);
+    support::Result<dos::PcDescription> d = dos::parsePcDescription(toml, folder_.str());
+    if (!d.ok()) return d.error();
+    description_ = std::make_unique<dos::PcDescription>(*d);
     sim::MachineConfig config;
     config.cardPresent = false;
     machine_ = std::make_unique<sim::Machine>(config);
     dos_ = std::make_unique<boot::RealDos>(machine_->pc(), *description_);
-    const std::string prepared = dos_->prepare(bootFloppy());
-    if (!prepared.empty()) return prepared;
+    const support::Result<void> prepared = dos_->prepare(bootFloppy());
+    if (!prepared.ok()) return prepared.error();
     for (const std::string& line : lines) dos_->typeLine(line);
     const boot::RealDosResult r = dos_->run(sim::BootRunLimits{20'000'000'000ull, 20'000});
     transcript_ = dos_->screen().transcript();

@@ -22,7 +22,8 @@ class PmtestQemu : public ::testing::Test {
   void SetUp() override {
     if (bootFloppy().empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
     if (!test_support::QemuPc::missing().empty()) GTEST_SKIP() << test_support::QemuPc::missing();
-    ASSERT_EQ(pc_.boot(bootFloppy(), {kPmtestFile, kV86RunFile}), "");
+    const support::Result<void> booted = pc_.boot(bootFloppy(), {kPmtestFile, kV86RunFile});
+    ASSERT_TRUE(booted.ok()) << booted.error();
     pc_.typeLine("B:");
   }
   test_support::QemuPc pc_;

@@ -24,10 +24,9 @@ std::vector<int16_t> ramp(size_t pairs) {
 }
 
 Sound read(const std::string& path) {
-  std::string why;
-  auto sound = test_support::readWavFile(path, why);
-  EXPECT_TRUE(sound) << why;
-  return sound.value_or(Sound{});
+  support::Result<Sound> sound = test_support::readWavFile(path);
+  EXPECT_TRUE(sound.ok()) << sound.error();
+  return sound.ok() ? std::move(sound).value() : Sound{};
 }
 
 // What sox makes of the file: its samples as raw little-endian 16-bit bytes.

@@ -48,9 +48,12 @@ inline sim::MachineConfig withoutCard() {
 
 // VEL001.SYS as the build wrote it; empty when it was not built.
 inline const std::vector<uint8_t>& builtDriverFile() {
-  static const hostplatform::DriverFile file =
-      hostplatform::readDriverFile(hostplatform::builtDriverFilePath(CDROM_BINARY_DIR));
-  return file.bytes;
+  static const std::vector<uint8_t> bytes = [] {
+    support::Result<std::vector<uint8_t>> file =
+        hostplatform::readDriverFile(hostplatform::builtDriverFilePath(CDROM_BINARY_DIR));
+    return file.ok() ? std::move(file).value() : std::vector<uint8_t>{};
+  }();
+  return bytes;
 }
 
 class DriverMachine {

@@ -11,7 +11,8 @@
 //
 //   QemuPc pc;
 //   if (!pc.missing().empty()) GTEST_SKIP() << pc.missing();
-//   ASSERT_EQ(pc.boot(floppy, {"build/pmode/selftest/PMTEST.EXE"}), "");
+//   const support::Result<void> booted = pc.boot(floppy, {"build/pmode/selftest/PMTEST.EXE"});
+//   ASSERT_TRUE(booted.ok()) << booted.error();
 //   pc.typeLine("B:");
 //   pc.typeLine("PMTEST");
 //   std::string screen = pc.waitFor("B:\\>", 30);
@@ -32,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/result.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
 
@@ -53,13 +55,13 @@ class QemuPc {
 
   // A hard disk C: for the next boot: 16 MB, one FAT16 partition at sector
   // 63 (16 heads, 63 sectors a track, as a BIOS of the time sees such a
-  // disk), holding `files` (DOS name, contents) in its root; "" or what
-  // went wrong. DOS reaches it through int 13h only, so the controller
+  // disk), holding `files` (DOS name, contents) in its root; refused with
+  // what went wrong. DOS reaches it through int 13h only, so the controller
   // behind it is not DOS's concern: it is virtio, because on a loaded host
   // QEMU's BIOS now and then waits out its full 32 s timeout on an IDE
   // command while the kernel looks at the drives (one boot in five or so
   // under load), and twice that fails a boot.
-  std::string addHardDisk(const std::vector<std::pair<std::string, std::string>>& files) {
+  support::Result<void> addHardDisk(const std::vector<std::pair<std::string, std::string>>& files) {
     constexpr uint32_t kHeads = 16, kSectors = 63, kCylinders = 32;
     constexpr uint32_t kDiskSectors = kHeads * kSectors * kCylinders, kStart = kSectors;
     const std::string c = folder_.file("c.img");
@@ -76,33 +78,33 @@ class QemuPc {
     writeFile(c, disk);
     ProgramRun made = runProgram("mkfs.fat -F 16 -n HARDDISK -g 16/63 -h " + std::to_string(kStart) + " --offset " +
                                  std::to_string(kStart) + " " + quoted(c) + " " + std::to_string(length / 2));
-    if (!made.ok()) return "mkfs.fat: " + made.said();
+    if (!made.ok()) return support::failure("mkfs.fat: " + made.said());
     const std::string on_c = quoted(c + "@@" + std::to_string(kStart * 512));
     for (const auto& [name, contents] : files) {
       const std::string host = folder_.file("to-c");
       writeFile(host, contents);
       ProgramRun copied = runProgram("mcopy -i " + on_c + " " + quoted(host) + " ::/" + name);
-      if (!copied.ok()) return "mcopy " + name + ": " + copied.said();
+      if (!copied.ok()) return support::failure("mcopy " + name + ": " + copied.said());
     }
     std::filesystem::remove(folder_.file("to-c"));
     hard_disk_ = c;
-    return "";
+    return {};
   }
 
   // Starts the PC from `boot_floppy` (copied: the original is never
-  // written) with `files` on B:, and waits until DOS shows `prompt`; "" or
-  // what went wrong.
-  std::string boot(const std::string& boot_floppy, const std::vector<std::string>& files,
-                   const std::string& prompt = "A:\\>", int seconds = 60, const std::string& cpu = "486") {
+  // written) with `files` on B:, and waits until DOS shows `prompt`; refused
+  // with what went wrong.
+  support::Result<void> boot(const std::string& boot_floppy, const std::vector<std::string>& files,
+                             const std::string& prompt = "A:\\>", int seconds = 60, const std::string& cpu = "486") {
     const std::string a = folder_.file("a.img"), b = folder_.file("b.img");
     std::error_code e;
     std::filesystem::copy_file(boot_floppy, a, e);
-    if (e) return "cannot copy " + boot_floppy + ": " + e.message();
+    if (e) return support::failure("cannot copy " + boot_floppy + ": " + e.message());
     ProgramRun made = runProgram("mformat -C -f 1440 -v OURS -i " + quoted(b) + " ::");
-    if (!made.ok()) return "mformat: " + made.said();
+    if (!made.ok()) return support::failure("mformat: " + made.said());
     for (const std::string& f : files) {
       ProgramRun copied = runProgram("mcopy -i " + quoted(b) + " " + quoted(f) + " ::/");
-      if (!copied.ok()) return "mcopy " + f + ": " + copied.said();
+      if (!copied.ok()) return support::failure("mcopy " + f + ": " + copied.said());
     }
     const std::vector<std::string> args = {
         "qemu-system-i386", "-cpu", cpu, "-m", "4", "-machine", "acpi=off", "-nodefaults", "-vga", "std", "-display", "none",
@@ -111,11 +113,12 @@ class QemuPc {
     std::vector<std::string> with_disk = args;
     if (!hard_disk_.empty())
       with_disk.insert(with_disk.end(), {"-drive", "file=" + hard_disk_ + ",if=virtio,format=raw"});
-    if (!launch(with_disk)) return "qemu-system-i386 did not start";
+    if (!launch(with_disk)) return support::failure("qemu-system-i386 did not start");
     const std::string banner = readUntilPrompt();
-    if (pid_ <= 0) return "qemu-system-i386 ended: " + banner + pending_;
-    if (waitFor(prompt, seconds).find(prompt) != std::string::npos) return "";
-    return "DOS did not show " + prompt + " within " + std::to_string(seconds) + " s:\n" + screen();
+    if (pid_ <= 0) return support::failure("qemu-system-i386 ended: " + banner + pending_);
+    if (waitFor(prompt, seconds).find(prompt) != std::string::npos) return {};
+    return support::failure("DOS did not show " + prompt + " within " + std::to_string(seconds) + " s:\n" +
+                            screen());
   }
 
   // A QEMU monitor command ("eject -f floppy0": A:'s disk out) and what it

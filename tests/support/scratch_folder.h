@@ -29,9 +29,7 @@ inline std::string readFile(const std::filesystem::path& path) {
 
 class ScratchFolder {
  public:
-  explicit ScratchFolder(const std::string& prefix = "cdrom-test") : folder_(prefix) {
-    if (!folder_.made()) throw std::runtime_error(folder_.error());
-  }
+  explicit ScratchFolder(const std::string& prefix = "cdrom-test") : folder_(made(prefix)) {}
 
   const std::filesystem::path& path() const { return folder_.path(); }
   // The folder's path as text, and a path inside it.
@@ -48,6 +46,11 @@ class ScratchFolder {
   }
 
  private:
+  static support::ScratchFolder made(const std::string& prefix) {
+    support::Result<support::ScratchFolder> folder = support::ScratchFolder::make(prefix);
+    if (!folder.ok()) throw std::runtime_error(folder.error());
+    return std::move(folder).value();
+  }
   support::ScratchFolder folder_;
 };
 

@@ -12,12 +12,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "sim/audio/audio_sink.h"
+#include "support/result.h"
 
 namespace test_support {
 
@@ -111,39 +111,35 @@ class RecordedSound final : public sim::AudioSink {
 
 // A WAV file as the line output's writer makes it: RIFF WAVE, a PCM fmt
 // chunk of two 16-bit channels at 44.1 kHz, a data chunk, and sizes that
-// add up to the file's length. Empty with `why` set when anything differs.
-inline std::optional<Sound> readWavFile(const std::string& path, std::string& why) {
+// add up to the file's length. Refused with what differs.
+inline support::Result<Sound> readWavFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto u16 = [&](size_t at) { return static_cast<uint32_t>(b[at] | b[at + 1] << 8); };
   auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
   auto tag = [&](size_t at, const char* t) { return std::memcmp(b.data() + at, t, 4) == 0; };
   if (b.size() < 12 || !tag(0, "RIFF") || !tag(8, "WAVE")) {
-    why = path + " is not a RIFF WAVE file (" + std::to_string(b.size()) + " bytes)";
-    return std::nullopt;
+    return support::failure(path + " is not a RIFF WAVE file (" + std::to_string(b.size()) + " bytes)");
   }
   if (u32(4) + 8 != b.size()) {
-    why = "the RIFF size says " + std::to_string(u32(4) + 8) + " bytes, the file has " + std::to_string(b.size());
-    return std::nullopt;
+    return support::failure("the RIFF size says " + std::to_string(u32(4) + 8) + " bytes, the file has " +
+                            std::to_string(b.size()));
   }
   bool haveFormat = false;
   for (size_t at = 12; at + 8 <= b.size();) {
     const uint32_t size = u32(at + 4);
     if (at + 8 + size > b.size()) {
-      why = "a chunk runs past the end of the file";
-      return std::nullopt;
+      return support::failure("a chunk runs past the end of the file");
     }
     if (tag(at, "fmt ")) {
       if (size < 16 || u16(at + 8) != 1 || u16(at + 10) != 2 || u32(at + 12) != 44100 || u32(at + 16) != 44100 * 4 ||
           u16(at + 20) != 4 || u16(at + 22) != 16) {
-        why = "the format is not PCM, 2 channels, 44100 Hz, 16 bits";
-        return std::nullopt;
+        return support::failure("the format is not PCM, 2 channels, 44100 Hz, 16 bits");
       }
       haveFormat = true;
     } else if (tag(at, "data")) {
       if (!haveFormat) {
-        why = "the data chunk comes before the format";
-        return std::nullopt;
+        return support::failure("the data chunk comes before the format");
       }
       Sound sound;
       sound.samples.resize(size / 2);
@@ -153,8 +149,7 @@ inline std::optional<Sound> readWavFile(const std::string& path, std::string& wh
     }
     at += 8 + size + (size & 1);
   }
-  why = "no data chunk";
-  return std::nullopt;
+  return support::failure("no data chunk");
 }
 
 }  // namespace test_support

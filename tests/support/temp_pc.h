@@ -33,11 +33,11 @@ class TempPc {
 
   // Boots the PC described by `toml`; folders are relative to root().
   dos::Machine& boot(const std::string& toml) {
-    dos::DescriptionResult d = dos::parsePcDescription(toml, root_.str());
-    EXPECT_TRUE(d.ok()) << d.error << "\n" << toml;
+    support::Result<dos::PcDescription> d = dos::parsePcDescription(toml, root_.str());
+    EXPECT_TRUE(d.ok()) << d.error() << "\n" << toml;
     if (!d.ok()) d = dos::parsePcDescription("", root_.str());
     dos::boot(nullptr);
-    pc_ = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+    pc_ = std::make_unique<dos::DescribedPc>(std::move(*d));
     dos::boot(&pc_->dos());
     return pc_->dos();
   }

@@ -38,10 +38,9 @@ std::string toneDisc(const ScratchFolder& folder) {
 }
 
 Sound readBack(const std::string& path) {
-  std::string why;
-  std::optional<Sound> sound = test_support::readWavFile(path, why);
-  EXPECT_TRUE(sound) << why;
-  return sound.value_or(Sound{});
+  support::Result<Sound> sound = test_support::readWavFile(path);
+  EXPECT_TRUE(sound.ok()) << sound.error();
+  return sound.ok() ? std::move(sound).value() : Sound{};
 }
 
 // sox's own reading of the file: its length in samples.

@@ -44,9 +44,9 @@ class SessionSound : public test_support::DriverTest {
     options.machine.disc = std::move(disc);
     if (build_ == DriverBuild::file) options.driverFile = test_support::builtDriverFile();
     session_ = std::make_unique<tools::Session>(options);
-    tools::AudioOut::Opened opened = tools::AudioOut::open(wavPath(), "tools-test");
-    ASSERT_TRUE(opened.out) << opened.error << opened.notice;
-    audio_ = std::move(opened.out);
+    support::Result<tools::AudioOut::Opened> opened = tools::AudioOut::open(wavPath(), "tools-test");
+    ASSERT_TRUE(opened.ok() && opened->out) << opened.error() << (opened.ok() ? opened->notice : "");
+    audio_ = std::move(opened->out);
     audio_->connect(session_->machine().drive());
     (void)session_->start();
     ASSERT_TRUE(session_->driverStayed());
@@ -60,11 +60,11 @@ class SessionSound : public test_support::DriverTest {
   }
   // Ends the session's sound and reads the WAV file back.
   Sound heard() {
-    EXPECT_EQ(audio_->finish(), "");
-    std::string why;
-    std::optional<Sound> sound = test_support::readWavFile(wavPath(), why);
-    EXPECT_TRUE(sound) << why;
-    return sound.value_or(Sound{});
+    const support::Result<void> finished = audio_->finish();
+    EXPECT_TRUE(finished.ok()) << finished.error();
+    support::Result<Sound> sound = test_support::readWavFile(wavPath());
+    EXPECT_TRUE(sound.ok()) << sound.error();
+    return sound.ok() ? std::move(sound).value() : Sound{};
   }
   std::string wavPath() const { return folder_.file("session.wav"); }
 

@@ -85,15 +85,16 @@ class CdinfoBothDos : public ::testing::TestWithParam<ProgramCase> {
   // What the program printed under the real kernel: the lines between its
   // command line and the next prompt.
   std::vector<std::string> underRealDos(const std::string& tail, std::string& screen) {
-    dos::DescriptionResult d = dos::loadPcDescription(pcFile());
-    EXPECT_TRUE(d.ok()) << d.error;
+    support::Result<dos::PcDescription> d = dos::loadPcDescription(pcFile());
+    EXPECT_TRUE(d.ok()) << d.error();
     sim::MachineConfig config;
     config.dmaChannel = GetParam().card_dma;
     sim::DiscOpenResult image = sim::openDiscImage(disc());
     config.disc = std::move(image.disc);
     sim::Machine machine(config);
-    boot::RealDos pc(machine.pc(), *d.description);
-    EXPECT_EQ(pc.prepare(floppy_), "");
+    boot::RealDos pc(machine.pc(), *d);
+    const support::Result<void> prepared = pc.prepare(floppy_);
+    EXPECT_TRUE(prepared.ok()) << prepared.error();
     pc.typeLine("CDINFO" + tail);
     pc.typeLine("IF ERRORLEVEL 1 ECHO error level 1 or more");
     pc.typeLine("IF ERRORLEVEL 2 ECHO error level 2 or more");

@@ -44,9 +44,9 @@ class ConfigForms : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(ConfigForms, RunWhatDosRuns) {
   const FormCase& c = GetParam();
-  ConfigPlan plan = planConfig(c.text, c.chosen);
-  ASSERT_TRUE(plan.ok()) << plan.error;
-  EXPECT_EQ(summary(plan), c.expected) << c.text;
+  const support::Result<ConfigPlan> plan = planConfig(c.text, c.chosen);
+  ASSERT_TRUE(plan.ok()) << plan.error();
+  EXPECT_EQ(summary(plan.value()), c.expected) << c.text;
 }
 
 const char kMenu[] =
@@ -108,9 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
 
 TEST(ConfigSys, ADeviceLineNamesItsFileAndKeepsDeviceHighSwitchesApart) {
-  ConfigPlan plan = planConfig("DEVICEHIGH /L:1,12048 /S=C:\\CDROM\\VEL001.SYS/D:KORVEX /V\r\n", "");
-  ASSERT_EQ(plan.lines.size(), 1u);
-  const ConfigLine& l = plan.lines[0];
+  const support::Result<ConfigPlan> plan = planConfig("DEVICEHIGH /L:1,12048 /S=C:\\CDROM\\VEL001.SYS/D:KORVEX /V\r\n", "");
+  ASSERT_TRUE(plan.ok()) << plan.error();
+  ASSERT_EQ(plan->lines.size(), 1u);
+  const ConfigLine& l = plan->lines[0];
   EXPECT_EQ(l.command, "DEVICEHIGH");
   EXPECT_EQ(l.path, "C:\\CDROM\\VEL001.SYS");
   EXPECT_EQ(l.deviceText, "C:\\CDROM\\VEL001.SYS/D:KORVEX /V");
@@ -118,31 +119,35 @@ TEST(ConfigSys, ADeviceLineNamesItsFileAndKeepsDeviceHighSwitchesApart) {
 }
 
 TEST(ConfigSys, TheMenuShowsItsItemsAndTheChoice) {
-  ConfigPlan plan = planConfig(kMenu, "");
-  ASSERT_TRUE(plan.menu.has_value());
-  ASSERT_EQ(plan.menu->items.size(), 2u);
-  EXPECT_EQ(plan.menu->items[0].text, "Start with the CD-ROM drive");
-  EXPECT_EQ(plan.menu->items[1].block, "PLAIN");
-  EXPECT_EQ(plan.menu->timeoutSeconds, 10);
-  EXPECT_EQ(plan.choice, 1);
-  EXPECT_EQ(dosboot::configVariable(plan), "CDROM");
-  ConfigPlan second = planConfig(kMenu, "Plain");
-  EXPECT_EQ(second.choice, 2);
-  EXPECT_EQ(dosboot::configVariable(second), "PLAIN");
+  const support::Result<ConfigPlan> plan = planConfig(kMenu, "");
+  ASSERT_TRUE(plan.ok() && plan->menu.has_value()) << plan.error();
+  ASSERT_EQ(plan->menu->items.size(), 2u);
+  EXPECT_EQ(plan->menu->items[0].text, "Start with the CD-ROM drive");
+  EXPECT_EQ(plan->menu->items[1].block, "PLAIN");
+  EXPECT_EQ(plan->menu->timeoutSeconds, 10);
+  EXPECT_EQ(plan->choice, 1);
+  EXPECT_EQ(dosboot::configVariable(plan.value()), "CDROM");
+  const support::Result<ConfigPlan> second = planConfig(kMenu, "Plain");
+  ASSERT_TRUE(second.ok()) << second.error();
+  EXPECT_EQ(second->choice, 2);
+  EXPECT_EQ(dosboot::configVariable(second.value()), "PLAIN");
 }
 
 TEST(ConfigSys, AChoiceThatIsNotOnTheMenuIsRefused) {
-  ConfigPlan plan = planConfig(kMenu, "NETWORK");
+  const support::Result<ConfigPlan> plan = planConfig(kMenu, "NETWORK");
   EXPECT_FALSE(plan.ok());
-  EXPECT_NE(plan.error.find("no item NETWORK; it offers CDROM PLAIN"), std::string::npos) << plan.error;
-  ConfigPlan noMenu = planConfig("FILES=30\r\n", "CDROM");
+  EXPECT_NE(plan.error().find("no item NETWORK; it offers CDROM PLAIN"), std::string::npos) << plan.error();
+  const support::Result<ConfigPlan> noMenu = planConfig("FILES=30\r\n", "CDROM");
   EXPECT_FALSE(noMenu.ok());
-  EXPECT_NE(noMenu.error.find("no startup menu"), std::string::npos) << noMenu.error;
+  EXPECT_NE(noMenu.error().find("no startup menu"), std::string::npos) << noMenu.error();
 }
 
 TEST(ConfigSys, AnEmptyOrMissingFileRunsNothing) {
-  EXPECT_TRUE(planConfig("", "").lines.empty());
-  EXPECT_TRUE(planConfig("\x1A\r\nDEVICE=C:\\A.SYS\r\n", "").lines.empty());
+  for (const char* text : {"", "\x1A\r\nDEVICE=C:\\A.SYS\r\n"}) {
+    const support::Result<ConfigPlan> plan = planConfig(text, "");
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    EXPECT_TRUE(plan->lines.empty());
+  }
 }
 
 }  // namespace

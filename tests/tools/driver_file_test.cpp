@@ -17,22 +17,22 @@ using dosboot::DriverImageFile;
 
 TEST(DriverFile, AFlatFileIsLoadedAsItIs) {
   std::vector<uint8_t> file = tinydriver::flatDriver("TINY");
-  DriverImageFile d = driverImage(file, 0x0A00);
-  ASSERT_TRUE(d.ok()) << d.problem;
-  EXPECT_FALSE(d.exe);
-  EXPECT_EQ(d.bytes, file);
+  const support::Result<DriverImageFile> d = driverImage(file, 0x0A00);
+  ASSERT_TRUE(d.ok()) << d.error();
+  EXPECT_FALSE(d->exe);
+  EXPECT_EQ(d->bytes, file);
 }
 
 TEST(DriverFile, AnExeFileLoadsItsModuleWithTheSegmentFixedUp) {
   size_t fixup = 0;
   std::vector<uint8_t> image = tinydriver::flatDriver("TINY", 0x8000, {}, true, &fixup);
-  DriverImageFile d = driverImage(tinydriver::exeDriver("TINY"), 0x0B2C);
-  ASSERT_TRUE(d.ok()) << d.problem;
-  EXPECT_TRUE(d.exe);
-  ASSERT_EQ(d.bytes.size(), image.size());
-  EXPECT_EQ(d.bytes[fixup] | d.bytes[fixup + 1] << 8, 0x0B2C);
-  d.bytes[fixup] = d.bytes[fixup + 1] = 0;
-  EXPECT_EQ(d.bytes, image) << "nothing else changes";
+  support::Result<DriverImageFile> d = driverImage(tinydriver::exeDriver("TINY"), 0x0B2C);
+  ASSERT_TRUE(d.ok()) << d.error();
+  EXPECT_TRUE(d->exe);
+  ASSERT_EQ(d->bytes.size(), image.size());
+  EXPECT_EQ(d->bytes[fixup] | d->bytes[fixup + 1] << 8, 0x0B2C);
+  d->bytes[fixup] = d->bytes[fixup + 1] = 0;
+  EXPECT_EQ(d->bytes, image) << "nothing else changes";
 }
 
 struct BadCase {
@@ -45,9 +45,9 @@ void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 class NotADriver : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(NotADriver, IsRefusedWithTheReason) {
-  DriverImageFile d = driverImage(GetParam().bytes, 0x0A00);
+  const support::Result<DriverImageFile> d = driverImage(GetParam().bytes, 0x0A00);
   EXPECT_FALSE(d.ok());
-  EXPECT_NE(d.problem.find(GetParam().problem), std::string::npos) << d.problem;
+  EXPECT_NE(d.error().find(GetParam().problem), std::string::npos) << d.error();
 }
 
 std::vector<uint8_t> withEntries(uint16_t strategy, uint16_t interrupt) {

@@ -27,17 +27,13 @@ struct FakeDisc {
     return s;
   }
   tools::SectorSource source() {
-    return [this](uint32_t first, uint32_t count, const uint8_t*& lent, std::string& error) {
+    return [this](uint32_t first, uint32_t count) -> support::Result<const uint8_t*> {
       reads.push_back({first, count});
-      if (first + count > sectors) {
-        error = "READ LONG: status=0x8102";
-        return false;
-      }
+      if (first + count > sectors) return support::failure("READ LONG: status=0x8102");
       // Each read lands in the one buffer, as the driver's reads do: what
       // the walk kept from an earlier read must not point into it.
       buffer.assign(static_cast<size_t>(count) * 2048, 0xEE);
       uint8_t* dst = buffer.data();
-      lent = dst;
       for (uint32_t k = 0; k < count; ++k) {
         auto it = content.find(first + k);
         if (it == content.end()) {
@@ -46,7 +42,7 @@ struct FakeDisc {
           std::memcpy(dst + k * 2048, it->second.data(), 2048);
         }
       }
-      return true;
+      return dst;
     };
   }
 };
@@ -104,19 +100,19 @@ TEST(IsoWalk, ListsNamesSizesAndDatesAndReadsAFileAcrossSectors) {
   for (uint32_t i = 0; i < 3000; ++i) d.sector(30 + i / 2048)[i % 2048] = static_cast<uint8_t>(i);
 
   Iso9660Walk walk(d.source());
-  tools::IsoListing listing = walk.list("/");
-  ASSERT_TRUE(listing.ok) << listing.error;
-  ASSERT_EQ(listing.entries.size(), 2u);
-  EXPECT_EQ(listing.entries[0].name, "HELLO.TXT");
-  EXPECT_EQ(listing.entries[0].sizeBytes, 3000u);
-  EXPECT_EQ(tools::formatIsoDate(listing.entries[0].recorded), "1993-04-01 12:30:00");
-  EXPECT_EQ(listing.entries[1].name, "NOEXT");
+  const support::Result<tools::IsoListing> listing = walk.list("/");
+  ASSERT_TRUE(listing.ok()) << listing.error();
+  ASSERT_EQ(listing->entries.size(), 2u);
+  EXPECT_EQ(listing->entries[0].name, "HELLO.TXT");
+  EXPECT_EQ(listing->entries[0].sizeBytes, 3000u);
+  EXPECT_EQ(tools::formatIsoDate(listing->entries[0].recorded), "1993-04-01 12:30:00");
+  EXPECT_EQ(listing->entries[1].name, "NOEXT");
   EXPECT_EQ(walk.volumeId(), "FAKEDISC");
 
-  tools::IsoFileData file = walk.read("hello.txt;1");
-  ASSERT_TRUE(file.ok) << file.error;
-  ASSERT_EQ(file.bytes.size(), 3000u);
-  for (uint32_t i = 0; i < 3000; ++i) ASSERT_EQ(file.bytes[i], static_cast<uint8_t>(i));
+  const support::Result<tools::IsoFileData> file = walk.read("hello.txt;1");
+  ASSERT_TRUE(file.ok()) << file.error();
+  ASSERT_EQ(file->bytes.size(), 3000u);
+  for (uint32_t i = 0; i < 3000; ++i) ASSERT_EQ(file->bytes[i], static_cast<uint8_t>(i));
 }
 
 TEST(IsoWalk, RecordsDoNotCrossSectorsAndZeroLengthPadsToTheNext) {
@@ -128,10 +124,10 @@ TEST(IsoWalk, RecordsDoNotCrossSectorsAndZeroLengthPadsToTheNext) {
   at += record(&first[at], std::string(1, '\1'), 20, 4096, true);
   record(&d.sector(21)[0], "SECOND.DAT;1", 40, 5, false);
   Iso9660Walk walk(d.source());
-  tools::IsoListing listing = walk.list("/");
-  ASSERT_TRUE(listing.ok) << listing.error;
-  ASSERT_EQ(listing.entries.size(), 1u);
-  EXPECT_EQ(listing.entries[0].name, "SECOND.DAT");
+  const support::Result<tools::IsoListing> listing = walk.list("/");
+  ASSERT_TRUE(listing.ok()) << listing.error();
+  ASSERT_EQ(listing->entries.size(), 1u);
+  EXPECT_EQ(listing->entries[0].name, "SECOND.DAT");
 }
 
 TEST(IsoWalk, LargeFilesAreReadInRunsOf32Sectors) {
@@ -142,7 +138,7 @@ TEST(IsoWalk, LargeFilesAreReadInRunsOf32Sectors) {
   record(&root[0], "BIG.BIN;1", 30, 70 * 2048, false);
   Iso9660Walk walk(d.source());
   d.reads.clear();
-  ASSERT_TRUE(walk.read("/BIG.BIN").ok);
+  ASSERT_TRUE(walk.read("/BIG.BIN").ok());
   std::vector<std::pair<uint32_t, uint32_t>> fileReads(d.reads.end() - 3, d.reads.end());
   EXPECT_EQ(fileReads, (std::vector<std::pair<uint32_t, uint32_t>>{{30, 32}, {62, 32}, {94, 6}}));
 }
@@ -214,13 +210,13 @@ TEST(IsoWalk, DamagedOrUnusualDiscsAreRefusedWithTheReason) {
     std::string path = c.path;
     std::string error;
     if (path == "/") {
-      tools::IsoListing l = walk.list(path);
-      EXPECT_FALSE(l.ok) << c.what;
-      error = l.error;
+      const support::Result<tools::IsoListing> l = walk.list(path);
+      EXPECT_FALSE(l.ok()) << c.what;
+      error = l.error();
     } else {
-      tools::IsoFileData f = walk.read(path);
-      EXPECT_FALSE(f.ok) << c.what;
-      error = f.error;
+      const support::Result<tools::IsoFileData> f = walk.read(path);
+      EXPECT_FALSE(f.ok()) << c.what;
+      error = f.error();
     }
     EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
   }

@@ -42,9 +42,9 @@ class InstalledPc : public ::testing::Test {
   // A:\INSTALL.EXE on the demo PC: Express Install, confirmed, and the final
   // box answered, as a person does it.
   void expressInstall() {
-    dos::DescriptionResult d = dos::loadPcDescription(pcFile());
-    ASSERT_TRUE(d.ok()) << d.error;
-    auto machine = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+    support::Result<dos::PcDescription> d = dos::loadPcDescription(pcFile());
+    ASSERT_TRUE(d.ok()) << d.error();
+    auto machine = std::make_unique<dos::DescribedPc>(std::move(*d));
     dos::boot(&machine->dos());
     THeadlessBackEnd screen;
     TScreen::setBackEnd(&screen);

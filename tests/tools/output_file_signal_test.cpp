@@ -20,8 +20,7 @@ namespace fs = std::filesystem;
 void writeHalfThenRaise(const std::string& path, int signal) {
   tools::OutputFile out(path);
   const std::vector<uint8_t> piece(64 * 1024, 0x5A);
-  std::string error;
-  if (!out.write(piece.data(), piece.size(), error)) _exit(3);
+  if (!out.write(piece.data(), piece.size()).ok()) _exit(3);
   ::raise(signal);
   _exit(4);  // not reached: the signal ends the program
 }

@@ -91,22 +91,22 @@ int finishAudio(tools::AudioOut* audio, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tools::ProgramOptions options;
-  std::string error = tools::parseProgramOptions(argc, argv, options);
-  if (!error.empty()) return fail(error);
+  support::Result<tools::ProgramOptions> parsed = tools::parseProgramOptions(argc, argv);
+  if (!parsed.ok()) return fail(parsed.error());
+  tools::ProgramOptions& options = parsed.value();
   if (options.help) {
     tools::printProgramUsage(std::cout);
     return 0;
   }
-  error = tools::prepareMachine(options, std::cerr);
-  if (!error.empty()) return fail(error);
+  if (support::Result<void> prepared = tools::prepareMachine(options, std::cerr); !prepared.ok()) return fail(prepared.error());
 
   tools::Session session(options.session);
   sim::Pc::requireOnlyOne("cdrom-sim");
   std::unique_ptr<tools::AudioOut> audio;  // after the session: it goes first, while the drive is there
   if (options.audioOut) {
-    audio = tools::openForRun(*options.audioOut, "cdrom-sim", std::cerr, error);
-    if (!error.empty()) return fail(error);
+    support::Result<std::unique_ptr<tools::AudioOut>> opened = tools::openForRun(*options.audioOut, "cdrom-sim", std::cerr);
+    if (!opened.ok()) return fail(opened.error());
+    audio = std::move(opened).value();
     if (audio) audio->connect(session.machine().drive());
   }
   if (!startDriver(session)) return finishAudio(audio.get(), kFailed);

@@ -34,23 +34,25 @@ struct ReadArgs {
 };
 
 // "MM:SS:FF" as a Red Book address; each part below 256.
-bool parseRedBook(const std::string& text, uint32_t& value) {
+std::optional<uint32_t> parseRedBook(const std::string& text) {
   size_t a = text.find(':');
   size_t b = a == std::string::npos ? a : text.find(':', a + 1);
-  if (b == std::string::npos) return false;
+  if (b == std::string::npos) return std::nullopt;
   auto m = parseDecimal(text.substr(0, a), 255);
   auto s = parseDecimal(text.substr(a + 1, b - a - 1), 255);
   auto f = parseDecimal(text.substr(b + 1), 255);
-  if (!m || !s || !f) return false;
-  value = *m << 16 | *s << 8 | *f;
-  return true;
+  if (!m || !s || !f) return std::nullopt;
+  return *m << 16 | *s << 8 | *f;
 }
 
 // START [COUNT] [hsg|redbook] [cooked|raw] [--out FILE], in any order after
 // the numbers.
-CommandResult parseReadArgs(const Words& args, bool withCount, bool withMode, bool withOut, ReadArgs& r) {
+// A failure is a usage error.
+support::Result<ReadArgs> parseReadArgs(const Words& args, bool withCount, bool withMode, bool withOut) {
+  using support::failure;
+  ReadArgs r;
   size_t numbers = withCount ? 2 : 1;
-  if (args.size() < numbers) return CommandResult::failure(withCount ? "missing START and COUNT" : "missing START");
+  if (args.size() < numbers) return failure(withCount ? "missing START and COUNT" : "missing START");
   for (size_t i = numbers; i < args.size(); ++i) {
     const std::string& w = args[i];
     if (w == "hsg") {
@@ -64,23 +66,24 @@ CommandResult parseReadArgs(const Words& args, bool withCount, bool withMode, bo
     } else if (withOut && w == "--out" && i + 1 < args.size()) {
       r.outPath = args[++i];
     } else {
-      return CommandResult::failure("'" + w + "' is not understood here");
+      return failure("'" + w + "' is not understood here");
     }
   }
   if (r.addressing == Addressing::redBook) {
-    if (!parseRedBook(args[0], r.start))
-      return CommandResult::failure("a Red Book START is MM:SS:FF, e.g. 00:02:16");
+    auto v = parseRedBook(args[0]);
+    if (!v) return failure("a Red Book START is MM:SS:FF, e.g. 00:02:16");
+    r.start = *v;
   } else {
     auto v = parseDecimal(args[0], 0xFFFFFFFF);
-    if (!v) return CommandResult::failure("an HSG START is a decimal sector number");
+    if (!v) return failure("an HSG START is a decimal sector number");
     r.start = *v;
   }
   if (withCount) {
     auto c = parseDecimal(args[1], 0xFFFF);
-    if (!c) return CommandResult::failure("COUNT is a decimal number of sectors, at most 65535");
+    if (!c) return failure("COUNT is a decimal number of sectors, at most 65535");
     r.count = *c;
   }
-  return CommandResult::success();
+  return r;
 }
 
 uint32_t sectorBytes(ReadMode mode) { return mode == ReadMode::raw ? cd::kRawSectorBytes : cd::kCookedSectorBytes; }
@@ -112,9 +115,9 @@ const uint8_t* readBufferData(Session& s) {
 }
 
 CommandResult readCommand(Session& s, const Words& args, std::ostream& out) {
-  ReadArgs r;
-  CommandResult parsed = parseReadArgs(args, true, true, true, r);
-  if (!parsed.ok) return parsed;
+  const support::Result<ReadArgs> parsed = parseReadArgs(args, true, true, true);
+  if (!parsed.ok()) return CommandResult::failure(parsed.error());
+  const ReadArgs& r = parsed.value();
   if (r.outPath.empty()) return CommandResult::failure("read needs --out FILE for the data");
   const uint32_t bytes = r.count * sectorBytes(r.mode);
   if (bytes > kReadBufferBytes)
@@ -130,43 +133,38 @@ CommandResult readCommand(Session& s, const Words& args, std::ostream& out) {
     return CommandResult::refused("read: nothing written to " + r.outPath + why, status);
   }
   OutputFile file(r.outPath);
-  std::string error;
-  if (!file.write(readBufferData(s), bytes, error) || !file.finish(error)) return CommandResult::notDone(error);
+  if (support::Result<void> written = file.write(readBufferData(s), bytes); !written.ok())
+    return CommandResult::notDone(written.error());
+  if (support::Result<void> finished = file.finish(); !finished.ok()) return CommandResult::notDone(finished.error());
   return CommandResult::success();
 }
 
 CommandResult seekCommand(Session& s, const Words& args, std::ostream& out) {
-  ReadArgs r;
-  CommandResult parsed = parseReadArgs(args, false, false, false, r);
-  if (!parsed.ok) return parsed;
+  const support::Result<ReadArgs> parsed = parseReadArgs(args, false, false, false);
+  if (!parsed.ok()) return CommandResult::failure(parsed.error());
+  const ReadArgs& r = parsed.value();
   out << statusText(s.client().seek(r.start, r.addressing)) << "\n";
   return CommandResult::success();
 }
 
 CommandResult prefetchCommand(Session& s, const Words& args, std::ostream& out) {
-  ReadArgs r;
-  CommandResult parsed = parseReadArgs(args, true, true, false, r);
-  if (!parsed.ok) return parsed;
+  const support::Result<ReadArgs> parsed = parseReadArgs(args, true, true, false);
+  if (!parsed.ok()) return CommandResult::failure(parsed.error());
+  const ReadArgs& r = parsed.value();
   out << statusText(s.client().readLongPrefetch(r.start, static_cast<uint16_t>(r.count), r.addressing, r.mode))
       << "\n";
   return CommandResult::success();
 }
 
 Iso9660Walk walkerFor(Session& s) {
-  Iso9660Walk walk([&s](uint32_t first, uint32_t count, const uint8_t*& sectors, std::string& error) {
+  Iso9660Walk walk([&s](uint32_t first, uint32_t count) -> support::Result<const uint8_t*> {
     uint16_t status = s.client().readLong(first, static_cast<uint16_t>(count), kReadBuffer);
-    if (!s.client().failure().empty()) {
-      error = s.client().failure();
-      return false;
-    }
-    if (status != dosdev::kStatusDone) {
-      error = "READ LONG of " + sectorRange(first, count) + " failed" + pastTheEnd(s, first, count) + " (" + statusText(status) + ": " +
-              statusMeaning(status) + ")";
-      return false;
-    }
+    if (!s.client().failure().empty()) return support::failure(s.client().failure());
+    if (status != dosdev::kStatusDone)
+      return support::failure("READ LONG of " + sectorRange(first, count) + " failed" + pastTheEnd(s, first, count) + " (" +
+                              statusText(status) + ": " + statusMeaning(status) + ")");
     // The sectors are read where the driver put them, in PC memory.
-    sectors = readBufferData(s);
-    return true;
+    return readBufferData(s);
   });
   if (const std::optional<uint32_t> last = lastSector(s)) walk.setLastSector(*last);
   return walk;
@@ -183,13 +181,13 @@ CommandResult lsCommand(Session& s, const Words& args, std::ostream& out) {
   if (args.size() > 1) return CommandResult::failure("ls takes one PATH");
   Iso9660Walk walk = walkerFor(s);
   const std::string path = args.empty() ? "/" : args[0];
-  IsoListing listing = walk.list(path);
-  if (!listing.ok) return CommandResult::notDone("ls " + path + ": " + listing.error);
-  if (!listing.self.directory) {
-    printEntry(listing.self, out);
+  const support::Result<IsoListing> listing = walk.list(path);
+  if (!listing.ok()) return CommandResult::notDone("ls " + path + ": " + listing.error());
+  if (!listing->self.directory) {
+    printEntry(listing->self, out);
     return CommandResult::success();
   }
-  for (const IsoEntry& e : listing.entries) printEntry(e, out);
+  for (const IsoEntry& e : listing->entries) printEntry(e, out);
   return CommandResult::success();
 }
 
@@ -203,20 +201,18 @@ CommandResult catCommand(Session& s, const Words& args, std::ostream& out) {
   // The data goes out as it arrives, never held whole.
   Iso9660Walk walk = walkerFor(s);
   if (outPath.empty()) {
-    IsoFileData file = walk.stream(args[0], [&out](const uint8_t* bytes, size_t count, std::string&) {
+    const support::Result<IsoEntry> file = walk.stream(args[0], [&out](const uint8_t* bytes, size_t count) -> support::Result<void> {
       out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
-      return true;
+      return {};
     });
-    if (!file.ok) return CommandResult::notDone("cat " + args[0] + ": " + file.error);
+    if (!file.ok()) return CommandResult::notDone("cat " + args[0] + ": " + file.error());
     return CommandResult::success();
   }
   OutputFile target(outPath);
-  IsoFileData file = walk.stream(args[0], [&target](const uint8_t* bytes, size_t count, std::string& error) {
-    return target.write(bytes, count, error);
-  });
-  if (!file.ok) return CommandResult::notDone("cat " + args[0] + ": " + file.error);
-  std::string error;
-  if (!target.finish(error)) return CommandResult::notDone(error);
+  const support::Result<IsoEntry> file =
+      walk.stream(args[0], [&target](const uint8_t* bytes, size_t count) { return target.write(bytes, count); });
+  if (!file.ok()) return CommandResult::notDone("cat " + args[0] + ": " + file.error());
+  if (support::Result<void> finished = target.finish(); !finished.ok()) return CommandResult::notDone(finished.error());
   return CommandResult::success();
 }
 

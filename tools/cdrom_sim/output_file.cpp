@@ -13,8 +13,8 @@ namespace tools {
 
 namespace {
 
-std::string reason(const std::string& what, const std::string& path) {
-  return "cannot " + what + " " + path + ": " + std::strerror(errno);
+support::Failure reason(const std::string& what, const std::string& path) {
+  return support::failure("cannot " + what + " " + path + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -24,62 +24,52 @@ OutputFile::~OutputFile() {
   if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
-bool OutputFile::open(std::string& error) {
+support::Result<void> OutputFile::open() {
   struct stat st;
   const bool special = ::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
   if (special) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd_ < 0) error = reason("write", path_);
-    return fd_ >= 0;
+    if (fd_ < 0) return reason("write", path_);
+    return {};
   }
   std::vector<char> name(path_.begin(), path_.end());
   const char suffix[] = ".partial-XXXXXX";
   name.insert(name.end(), suffix, suffix + sizeof suffix);
   fd_ = ::mkstemp(name.data());
-  if (fd_ < 0) {
-    error = reason("write", path_);
-    return false;
-  }
+  if (fd_ < 0) return reason("write", path_);
   temp_ = name.data();
   temp_guard_ = std::make_unique<RemovedOnSignal>(temp_);
   // As a plainly created file would be: what the umask allows.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd_, 0666 & ~mask);
-  return true;
+  return {};
 }
 
-bool OutputFile::write(const uint8_t* bytes, size_t count, std::string& error) {
-  if (fd_ < 0 && !open(error)) return false;
+support::Result<void> OutputFile::write(const uint8_t* bytes, size_t count) {
+  if (fd_ < 0)
+    if (support::Result<void> opened = open(); !opened.ok()) return opened;
   while (count > 0) {
     const ssize_t n = ::write(fd_, bytes, count);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = reason("write", path_);
-      return false;
-    }
+    if (n <= 0) return reason("write", path_);
     bytes += n;
     count -= static_cast<size_t>(n);
   }
-  return true;
+  return {};
 }
 
-bool OutputFile::finish(std::string& error) {
-  if (fd_ < 0 && !open(error)) return false;
+support::Result<void> OutputFile::finish() {
+  if (fd_ < 0)
+    if (support::Result<void> opened = open(); !opened.ok()) return opened;
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
-  if (!closed) {
-    error = reason("write", path_);
-    return false;
-  }
-  if (temp_.empty()) return true;
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) {
-    error = reason("write", path_);
-    return false;
-  }
+  if (!closed) return reason("write", path_);
+  if (temp_.empty()) return {};
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) return reason("write", path_);
   temp_.clear();
   temp_guard_.reset();
-  return true;
+  return {};
 }
 
 }  // namespace tools

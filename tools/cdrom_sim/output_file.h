@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "support/result.h"
 #include "tools/common/removed_on_signal.h"
 
 namespace tools {
@@ -22,13 +23,13 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // False, with a reason, when the piece could not be written.
-  bool write(const uint8_t* bytes, size_t count, std::string& error);
-  // The file complete under its name (empty when nothing was written).
-  bool finish(std::string& error);
+  // The piece written, or why not.
+  support::Result<void> write(const uint8_t* bytes, size_t count);
+  // The file complete under its name (empty when nothing was written), or why not.
+  support::Result<void> finish();
 
  private:
-  bool open(std::string& error);
+  support::Result<void> open();
 
   std::string path_;
   std::string temp_;  // empty when writing straight to path_

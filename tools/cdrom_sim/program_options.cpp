@@ -13,88 +13,87 @@ namespace tools {
 namespace {
 
 // Each option's handler gets the word after it (nullptr at the end of the
-// command line) and returns why it cannot use it, or nothing.
-using OptionFn = std::string (*)(ProgramOptions& o, const char* value);
+// command line), or says why it cannot use it.
+using OptionFn = support::Result<void> (*)(ProgramOptions& o, const char* value);
 
-std::string portOption(ProgramOptions& o, const char* v) {
+support::Result<void> portOption(ProgramOptions& o, const char* v) {
   auto port = v ? parseHex(v, 0xFFFC) : std::nullopt;
-  if (!port || *port % 4 != 0) return "--port needs a hex base port that is a multiple of 4, e.g. 300";
+  if (!port || *port % 4 != 0) return support::failure("--port needs a hex base port that is a multiple of 4, e.g. 300");
   o.session.machine.basePort = static_cast<uint16_t>(*port);
-  return "";
+  return {};
 }
 
-std::string modeOption(ProgramOptions& o, const char* v) {
+support::Result<void> modeOption(ProgramOptions& o, const char* v) {
   const std::string m = v ? v : "";
   if (m == "S" || m == "s") o.session.machine.accessMode = sim::AccessMode::direct;
   else if (m == "P1" || m == "p1") o.session.machine.accessMode = sim::AccessMode::indexedFirst;
   else if (m == "P2" || m == "p2") o.session.machine.accessMode = sim::AccessMode::indexedSecond;
-  else return "--mode takes S, P1 or P2";
-  return "";
+  else return support::failure("--mode takes S, P1 or P2");
+  return {};
 }
 
-std::string lineOption(ProgramOptions& o, const char* v) {
-  if (!v) return "--line needs the text after DEVICE=";
+support::Result<void> lineOption(ProgramOptions& o, const char* v) {
+  if (!v) return support::failure("--line needs the text after DEVICE=");
   o.session.deviceLine = v;
   const size_t chars = o.session.deviceLine.size();
   if (chars > hostplatform::kMaxDeviceLineChars)
-    return "--line: " + std::to_string(chars) + " characters is longer than a CONFIG.SYS line can be (at most " +
-           std::to_string(hostplatform::kMaxDeviceLineChars) + " after DEVICE=)";
-  return "";
+    return support::failure("--line: " + std::to_string(chars) + " characters is longer than a CONFIG.SYS line can be (at most " +
+                            std::to_string(hostplatform::kMaxDeviceLineChars) + " after DEVICE=)");
+  return {};
 }
 
-std::string cardDmaOption(ProgramOptions& o, const char* v) {
+support::Result<void> cardDmaOption(ProgramOptions& o, const char* v) {
   auto ch = v ? parseDecimal(v, 7) : std::nullopt;
-  if (!ch || *ch == 4) return "--card-dma takes a channel 0-3 or 5-7";
+  if (!ch || *ch == 4) return support::failure("--card-dma takes a channel 0-3 or 5-7");
   o.session.machine.dmaChannel = static_cast<uint8_t>(*ch);
   o.cardDmaGiven = true;
-  return "";
+  return {};
 }
 
-std::string discOption(ProgramOptions& o, const char* v) {
-  if (!v) return "--disc needs an image file";
+support::Result<void> discOption(ProgramOptions& o, const char* v) {
+  if (!v) return support::failure("--disc needs an image file");
   o.discPath = v;
-  return "";
+  return {};
 }
 
-std::string binaryOption(ProgramOptions& o, const char* v) {
-  if (!v) return "--binary needs a driver file";
-  hostplatform::DriverFile file = hostplatform::readDriverFile(v);
-  if (!file.ok()) return file.error;
-  o.session.driverFile = std::move(file.bytes);
-  return "";
+support::Result<void> binaryOption(ProgramOptions& o, const char* v) {
+  if (!v) return support::failure("--binary needs a driver file");
+  support::Result<std::vector<uint8_t>> file = hostplatform::readDriverFile(v);
+  if (!file.ok()) return file.failure();
+  o.session.driverFile = std::move(file).value();
+  return {};
 }
 
-std::string faultOption(ProgramOptions& o, const char* v) {
-  if (!v) return "--fault needs a fault name";
-  const support::Result<void> applied = applyFault(v, o.session.faults);
-  return applied.error();
+support::Result<void> faultOption(ProgramOptions& o, const char* v) {
+  if (!v) return support::failure("--fault needs a fault name");
+  return applyFault(v, o.session.faults);
 }
 
-std::string audioOutOption(ProgramOptions& o, const char* v) {
-  if (!v) return "--audio-out needs a WAV file to write, or \"default\" for the computer's sound device";
+support::Result<void> audioOutOption(ProgramOptions& o, const char* v) {
+  if (!v) return support::failure("--audio-out needs a WAV file to write, or \"default\" for the computer's sound device");
   o.audioOut = v;
-  return "";
+  return {};
 }
 
-std::string timingOption(ProgramOptions& o, const char* v) {
+support::Result<void> timingOption(ProgramOptions& o, const char* v) {
   const std::string t = v ? v : "";
   if (t == "real") o.session.machine.timingInstant = false;
   else if (t == "instant") o.session.machine.timingInstant = true;
-  else return "--timing takes instant or real";
-  return "";
+  else return support::failure("--timing takes instant or real");
+  return {};
 }
 
-std::string noCardOption(ProgramOptions& o, const char*) {
+support::Result<void> noCardOption(ProgramOptions& o, const char*) {
   o.session.machine.cardPresent = false;
-  return "";
+  return {};
 }
-std::string echoOption(ProgramOptions& o, const char*) {
+support::Result<void> echoOption(ProgramOptions& o, const char*) {
   o.echo = true;
-  return "";
+  return {};
 }
-std::string helpOption(ProgramOptions& o, const char*) {
+support::Result<void> helpOption(ProgramOptions& o, const char*) {
   o.help = true;
-  return "";
+  return {};
 }
 
 struct Option {
@@ -119,31 +118,31 @@ const Option* findOption(const std::string& word) {
 
 }  // namespace
 
-std::string parseProgramOptions(int argc, char** argv, ProgramOptions& options) {
+support::Result<ProgramOptions> parseProgramOptions(int argc, char** argv) {
+  ProgramOptions options;
   for (int i = 1; i < argc && !options.help; ++i) {
     const std::string a = argv[i];
     if (const Option* o = findOption(a)) {
       const char* value = o->takesValue ? (i + 1 < argc ? argv[++i] : nullptr) : nullptr;
-      std::string error = o->apply(options, value);
-      if (!error.empty()) return error;
+      if (support::Result<void> applied = o->apply(options, value); !applied.ok()) return applied.failure();
     } else if (!a.empty() && a[0] == '-' && options.commandWords.empty()) {
-      return "unknown option '" + a + "' (--help lists them)";
+      return support::failure("unknown option '" + a + "' (--help lists them)");
     } else {
       options.commandWords.push_back(a);
     }
   }
-  return "";
+  return options;
 }
 
-std::string prepareMachine(ProgramOptions& options, std::ostream& notices) {
+support::Result<void> prepareMachine(ProgramOptions& options, std::ostream& notices) {
   if (!options.cardDmaGiven)
     if (auto channel = lineDmaChannel(options.session.deviceLine)) options.session.machine.dmaChannel = *channel;
-  if (options.discPath.empty()) return "";
+  if (options.discPath.empty()) return {};
   sim::DiscOpenResult d = sim::openDiscImage(options.discPath);
-  if (!d.ok()) return d.error;
+  if (!d.ok()) return support::failure(d.error);
   if (!d.notice.empty()) notices << "cdrom-sim: " << d.notice << "\n";
   options.session.machine.disc = std::move(d.disc);
-  return "";
+  return {};
 }
 
 void printProgramUsage(std::ostream& out) {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/result.h"
 #include "tools/common/command.h"
 #include "tools/common/session.h"
 
@@ -21,14 +22,14 @@ struct ProgramOptions {
   Words commandWords;
 };
 
-// Empty when every option was understood; otherwise why not.
-std::string parseProgramOptions(int argc, char** argv, ProgramOptions& options);
+// The options, when every one was understood; otherwise why not.
+support::Result<ProgramOptions> parseProgramOptions(int argc, char** argv);
 
 // Jumpers the card to the DMA channel the driver will take from the
 // DEVICE= line (unless --card-dma chose) and puts the disc in the drive
-// (with a line on `notices` when its image is not what it says); empty, or
+// (with a line on `notices` when its image is not what it says), or says
 // why the PC cannot be built.
-std::string prepareMachine(ProgramOptions& options, std::ostream& notices);
+support::Result<void> prepareMachine(ProgramOptions& options, std::ostream& notices);
 
 void printProgramUsage(std::ostream& out);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -124,24 +125,18 @@ CommandResult tocCommand(Session& s, const Words& args, std::ostream& out) {
 }
 
 // A position as typed: MM:SS:FF (absolute time) or a decimal HSG sector.
-bool parsePosition(const std::string& text, uint32_t& hsg) {
+std::optional<uint32_t> parsePosition(const std::string& text) {
   size_t a = text.find(':');
-  if (a == std::string::npos) {
-    auto v = parseDecimal(text, 0xFFFFFFFF);
-    if (!v) return false;
-    hsg = *v;
-    return true;
-  }
+  if (a == std::string::npos) return parseDecimal(text, 0xFFFFFFFF);
   size_t b = text.find(':', a + 1);
-  if (b == std::string::npos) return false;
+  if (b == std::string::npos) return std::nullopt;
   auto m = parseDecimal(text.substr(0, a), 99);
   auto sec = parseDecimal(text.substr(a + 1, b - a - 1), 59);
   auto f = parseDecimal(text.substr(b + 1), 74);
-  if (!m || !sec || !f) return false;
+  if (!m || !sec || !f) return std::nullopt;
   const Msf at{*m, static_cast<uint8_t>(*sec), static_cast<uint8_t>(*f)};
-  if (at.frames() < cd::kProgramStartFrame) return false;
-  hsg = at.hsg();
-  return true;
+  if (at.frames() < cd::kProgramStartFrame) return std::nullopt;
+  return at.hsg();
 }
 
 CommandResult playCommand(Session& s, const Words& args, std::ostream& out) {
@@ -173,8 +168,11 @@ CommandResult playCommand(Session& s, const Words& args, std::ostream& out) {
     end = redBookToHsg(next);
     what = "track " + std::to_string(*track) + (t.audio() ? "" : " (a data track)") + ": ";
   } else if (args.size() == 2) {
-    if (!parsePosition(args[0], start) || !parsePosition(args[1], end))
-      return CommandResult::failure("START and END are MM:SS:FF from 00:02:00, or HSG sector numbers");
+    const std::optional<uint32_t> from = parsePosition(args[0]);
+    const std::optional<uint32_t> to = parsePosition(args[1]);
+    if (!from || !to) return CommandResult::failure("START and END are MM:SS:FF from 00:02:00, or HSG sector numbers");
+    start = *from;
+    end = *to;
     if (end < start) return CommandResult::failure("END lies before START");
   } else {
     return CommandResult::failure("play takes a TRACK or START END");

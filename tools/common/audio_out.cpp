@@ -6,17 +6,17 @@
 
 namespace tools {
 
-AudioOut::Opened AudioOut::open(const std::string& where, const std::string& program) {
-  if (where.empty()) return {nullptr, "--audio-out needs a WAV file to write, or \"default\" for the sound device", {}};
+support::Result<AudioOut::Opened> AudioOut::open(const std::string& where, const std::string& program) {
+  if (where.empty()) return support::failure("--audio-out needs a WAV file to write, or \"default\" for the sound device");
   if (where == kSoundDeviceName) {
     sim::SoundDevice::Opened d = sim::SoundDevice::open(program);
     if (!d.device)
-      return {nullptr, {}, "--audio-out default: no sound device to play on (" + d.error + "); going on without sound"};
-    return {std::unique_ptr<AudioOut>(new AudioOut(std::move(d.device), where)), {}, {}};
+      return Opened{nullptr, "--audio-out default: no sound device to play on (" + d.error + "); going on without sound"};
+    return Opened{std::unique_ptr<AudioOut>(new AudioOut(std::move(d.device), where)), {}};
   }
   sim::WavWriter::Created w = sim::WavWriter::create(where);
-  if (!w.writer) return {nullptr, "--audio-out: " + w.error, {}};
-  return {std::unique_ptr<AudioOut>(new AudioOut(std::move(w.writer), where)), {}, {}};
+  if (!w.writer) return support::failure("--audio-out: " + w.error);
+  return Opened{std::unique_ptr<AudioOut>(new AudioOut(std::move(w.writer), where)), {}};
 }
 
 AudioOut::~AudioOut() { (void)finish(); }
@@ -27,31 +27,33 @@ void AudioOut::connect(sim::CdDrive& drive) {
   drive.connectLineOutput(sink_.get());
 }
 
-std::string AudioOut::finish() {
-  if (finished_) return error_;
-  finished_ = true;
-  if (drive_) {
-    drive_->updateLineOutput();
-    drive_->connectLineOutput(nullptr);
+support::Result<void> AudioOut::finish() {
+  if (!finished_) {
+    finished_ = true;
+    if (drive_) {
+      drive_->updateLineOutput();
+      drive_->connectLineOutput(nullptr);
+    }
+    const std::string why = sink_->finish();
+    if (!why.empty()) error_ = "--audio-out: " + why;
   }
-  const std::string why = sink_->finish();
-  if (!why.empty()) error_ = "--audio-out: " + why;
-  return error_;
+  if (error_.empty()) return {};
+  return support::failure(error_);
 }
 
-std::unique_ptr<AudioOut> openForRun(const std::string& where, const std::string& program, std::ostream& errors,
-                                     std::string& error) {
-  AudioOut::Opened opened = AudioOut::open(where, program);
-  error = opened.error;
-  if (!opened.notice.empty()) errors << program << ": " << terminalSafe(opened.notice) << "\n";
-  return std::move(opened.out);
+support::Result<std::unique_ptr<AudioOut>> openForRun(const std::string& where, const std::string& program,
+                                                      std::ostream& errors) {
+  support::Result<AudioOut::Opened> opened = AudioOut::open(where, program);
+  if (!opened.ok()) return opened.failure();
+  if (!opened->notice.empty()) errors << program << ": " << terminalSafe(opened->notice) << "\n";
+  return std::move(opened->out);
 }
 
 int finishForRun(AudioOut* audio, int code, int failed, const std::string& program, std::ostream& errors) {
   if (!audio) return code;
-  const std::string error = audio->finish();
-  if (error.empty()) return code;
-  errors << program << ": " << terminalSafe(error) << "\n";
+  const support::Result<void> finished = audio->finish();
+  if (finished.ok()) return code;
+  errors << program << ": " << terminalSafe(finished.error()) << "\n";
   return code == 0 ? failed : code;
 }
 

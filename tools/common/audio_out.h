@@ -11,6 +11,7 @@
 
 #include "sim/audio/audio_sink.h"
 #include "sim/devices/cd_drive.h"
+#include "support/result.h"
 
 namespace tools {
 
@@ -20,7 +21,8 @@ class AudioOut {
  public:
   struct Opened;
   // `program` names the run in its messages and in the sound server's lists.
-  static Opened open(const std::string& where, const std::string& program);
+  // A failure: the run cannot go on as asked (a file that cannot be made).
+  static support::Result<Opened> open(const std::string& where, const std::string& program);
   AudioOut(const AudioOut&) = delete;
   AudioOut& operator=(const AudioOut&) = delete;
   ~AudioOut();
@@ -28,9 +30,9 @@ class AudioOut {
   // The drive whose output this is; it is heard from now on.
   void connect(sim::CdDrive& drive);
   // Brings the output up to the drive's present and completes the file or
-  // plays out the device, then unplugs; empty, or why that failed (an
+  // plays out the device, then unplugs; or says why that failed (an
   // earlier write included). Once is enough; later calls answer the same.
-  std::string finish();
+  support::Result<void> finish();
 
  private:
   AudioOut(std::unique_ptr<sim::AudioSink> sink, std::string where) : sink_(std::move(sink)), where_(std::move(where)) {}
@@ -42,15 +44,14 @@ class AudioOut {
 };
 
 struct AudioOut::Opened {
-  std::unique_ptr<AudioOut> out;  // null: nothing to write to (error or notice says why)
-  std::string error;              // the run cannot go on as asked (a file that cannot be made)
+  std::unique_ptr<AudioOut> out;  // null: nothing to write to (the notice says why)
   std::string notice;             // a line to show, the run goes on (no sound device)
 };
 
-// A program's --audio-out: a notice goes to `errors` after "PROGRAM: " and
-// the run goes on; `error` is set when it cannot.
-std::unique_ptr<AudioOut> openForRun(const std::string& where, const std::string& program, std::ostream& errors,
-                                     std::string& error);
+// A program's --audio-out (null: the run goes on without sound): a notice
+// goes to `errors` after "PROGRAM: "; a failure when the run cannot go on.
+support::Result<std::unique_ptr<AudioOut>> openForRun(const std::string& where, const std::string& program,
+                                                      std::ostream& errors);
 
 // The end of such a run: the sound is completed whatever the outcome; one
 // that could not be written is said on `errors` and turns an exit code of

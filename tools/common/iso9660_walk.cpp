@@ -65,25 +65,27 @@ std::string plainName(const uint8_t* id, uint8_t length) {
   return name;
 }
 
-// Decodes the record at `p` with `room` bytes left in its sector; `more`
-// says that the file's next extent has a record of its own after this one.
-bool decodeRecord(const uint8_t* p, uint32_t room, IsoEntry& entry, bool& special, bool& more, std::string& error) {
+// One directory record, decoded.
+struct Record {
+  IsoEntry entry;
+  bool special = false;  // "." or ".."
+  bool more = false;     // the file's next extent has a record of its own after this one
+};
+
+// Decodes the record at `p` with `room` bytes left in its sector.
+support::Result<Record> decodeRecord(const uint8_t* p, uint32_t room) {
+  using support::failure;
   DirectoryRecord r;
-  if (room < sizeof r) {
-    error = "a directory record runs past its sector";
-    return false;
-  }
+  if (room < sizeof r) return failure("a directory record runs past its sector");
   std::memcpy(&r, p, sizeof r);
-  if (r.length < sizeof r + 1 || r.length > room || sizeof r + r.nameLength > r.length) {
-    error = "a directory record has a bad length";
-    return false;
-  }
-  if (r.fileUnitSize || r.interleaveGap) {
-    error = "interleaved files are not supported";
-    return false;
-  }
+  if (r.length < sizeof r + 1 || r.length > room || sizeof r + r.nameLength > r.length)
+    return failure("a directory record has a bad length");
+  if (r.fileUnitSize || r.interleaveGap) return failure("interleaved files are not supported");
+  Record decoded;
+  IsoEntry& entry = decoded.entry;
   const uint8_t* id = p + sizeof r;
-  special = r.nameLength == 1 && (id[0] == 0x00 || id[0] == 0x01);
+  const bool special = r.nameLength == 1 && (id[0] == 0x00 || id[0] == 0x01);
+  decoded.special = special;
   entry.name = special ? std::string(id[0] == 0 ? "." : "..") : plainName(id, r.nameLength);
   entry.directory = (r.flags & kFlagDirectory) != 0;
   entry.extentSector = le32(r.extentLE) + r.extendedAttributeLength;
@@ -96,12 +98,9 @@ bool decodeRecord(const uint8_t* p, uint32_t room, IsoEntry& entry, bool& specia
   entry.recorded.minute = r.recorded[4];
   entry.recorded.second = r.recorded[5];
   entry.recorded.gmtOffsetQuarterHours = static_cast<int8_t>(r.recorded[6]);
-  more = (r.flags & kFlagMultiExtent) != 0;
-  if (more && (special || entry.directory)) {
-    error = "directory " + entry.name + " claims several extents";
-    return false;
-  }
-  return true;
+  decoded.more = (r.flags & kFlagMultiExtent) != 0;
+  if (decoded.more && (special || entry.directory)) return failure("directory " + entry.name + " claims several extents");
+  return decoded;
 }
 
 std::vector<std::string> splitPath(const std::string& path) {
@@ -128,59 +127,57 @@ std::string formatIsoDate(const IsoDate& d) {
   return text;
 }
 
-bool Iso9660Walk::mount(std::string& error) {
-  if (mounted_) return true;
+support::Result<void> Iso9660Walk::mount() {
+  using support::failure;
+  if (mounted_) return {};
   for (uint32_t s = kFirstVolumeDescriptor; s < kFirstVolumeDescriptor + kVolumeDescriptorLimit; ++s) {
-    const uint8_t* sector = nullptr;
-    if (!source_(s, 1, sector, error)) return false;
-    if (std::memcmp(sector + 1, "CD001", 5) != 0) {
-      error = "sector " + std::to_string(s) + " is no ISO 9660 volume descriptor";
-      return false;
-    }
+    const support::Result<const uint8_t*> read = source_(s, 1);
+    if (!read.ok()) return read.failure();
+    const uint8_t* sector = read.value();
+    if (std::memcmp(sector + 1, "CD001", 5) != 0)
+      return failure("sector " + std::to_string(s) + " is no ISO 9660 volume descriptor");
     if (sector[0] == kVolumeDescriptorSetTerminator) break;
     if (sector[0] != kPrimaryVolumeDescriptor) continue;
-    if (le16(sector + kPvdLogicalBlockSize) != kIsoSectorBytes) {
-      error = "logical blocks of " + std::to_string(le16(sector + kPvdLogicalBlockSize)) +
-              " bytes are not supported";
-      return false;
-    }
-    bool special = false;
-    bool more = false;
-    if (!decodeRecord(sector + kPvdRootRecord, 34, root_, special, more, error)) return false;
+    if (le16(sector + kPvdLogicalBlockSize) != kIsoSectorBytes)
+      return failure("logical blocks of " + std::to_string(le16(sector + kPvdLogicalBlockSize)) + " bytes are not supported");
+    const support::Result<Record> root = decodeRecord(sector + kPvdRootRecord, 34);
+    if (!root.ok()) return root.failure();
+    root_ = root->entry;
     root_.name = "/";
     root_.directory = true;
     volume_id_ = trimRight(std::string(reinterpret_cast<const char*>(sector + kPvdVolumeId), 32));
     mounted_ = true;
-    return true;
+    return {};
   }
-  error = "the disc has no primary volume descriptor";
-  return false;
+  return failure("the disc has no primary volume descriptor");
 }
 
-bool Iso9660Walk::readExtent(uint32_t first, uint32_t sizeBytes, std::vector<uint8_t>& out, std::string& error) {
+support::Result<std::vector<uint8_t>> Iso9660Walk::readExtent(uint32_t first, uint32_t sizeBytes) {
   const uint32_t sectors = static_cast<uint32_t>((uint64_t{sizeBytes} + kIsoSectorBytes - 1) / kIsoSectorBytes);
   // Grown as the sectors come: a record that claims more than the disc
   // holds fails at its first missing sector, not after a huge allocation.
-  out.clear();
+  std::vector<uint8_t> out;
   for (uint32_t done = 0; done < sectors;) {
     uint32_t n = sectors - done < kSectorsPerRead ? sectors - done : kSectorsPerRead;
-    const uint8_t* lent = nullptr;
-    if (!source_(first + done, n, lent, error)) return false;
-    out.insert(out.end(), lent, lent + static_cast<size_t>(n) * kIsoSectorBytes);
+    const support::Result<const uint8_t*> lent = source_(first + done, n);
+    if (!lent.ok()) return lent.failure();
+    out.insert(out.end(), lent.value(), lent.value() + static_cast<size_t>(n) * kIsoSectorBytes);
     done += n;
   }
   out.resize(sizeBytes);
-  return true;
+  return out;
 }
 
-bool Iso9660Walk::readDirectory(const IsoEntry& dir, std::vector<IsoEntry>& entries, std::string& error) {
-  if (dir.sizeBytes > kMaxDirectoryBytes) {
-    error = "directory " + dir.name + " claims " + std::to_string(dir.sizeBytes) + " bytes";
-    return false;
-  }
-  if (!onTheDisc("directory " + dir.name, dir.extentSector, dir.sizeBytes, error)) return false;
-  std::vector<uint8_t> bytes;
-  if (!readExtent(dir.extentSector, dir.sizeBytes, bytes, error)) return false;
+support::Result<std::vector<IsoEntry>> Iso9660Walk::readDirectory(const IsoEntry& dir) {
+  using support::failure;
+  if (dir.sizeBytes > kMaxDirectoryBytes)
+    return failure("directory " + dir.name + " claims " + std::to_string(dir.sizeBytes) + " bytes");
+  if (support::Result<void> there = onTheDisc("directory " + dir.name, dir.extentSector, dir.sizeBytes); !there.ok())
+    return there.failure();
+  const support::Result<std::vector<uint8_t>> read = readExtent(dir.extentSector, static_cast<uint32_t>(dir.sizeBytes));
+  if (!read.ok()) return read.failure();
+  const std::vector<uint8_t>& bytes = read.value();
+  std::vector<IsoEntry> entries;
   uint32_t pos = 0;
   bool continued = false;  // the last entry's next extent is still to come
   while (pos < bytes.size()) {
@@ -191,54 +188,40 @@ bool Iso9660Walk::readDirectory(const IsoEntry& dir, std::vector<IsoEntry>& entr
       pos = sectorEnd;
       continue;
     }
-    IsoEntry e;
-    bool special = false;
-    bool more = false;
-    if (!decodeRecord(bytes.data() + pos, room, e, special, more, error)) {
-      error = "in directory " + dir.name + ": " + error;
-      return false;
-    }
+    const support::Result<Record> record = decodeRecord(bytes.data() + pos, room);
+    if (!record.ok()) return failure("in directory " + dir.name + ": " + record.error());
+    const Record& r = record.value();
     pos += bytes[pos];
     if (continued) {
       IsoEntry& file = entries.back();
-      if (special || e.directory || e.name != file.name) {
-        error = "in directory " + dir.name + ": the extents of " + file.name + " end without their last one";
-        return false;
-      }
-      file.extents.push_back(e.extents.front());
-      file.sizeBytes += e.sizeBytes;
-    } else if (!special) {
-      entries.push_back(e);
+      if (r.special || r.entry.directory || r.entry.name != file.name)
+        return failure("in directory " + dir.name + ": the extents of " + file.name + " end without their last one");
+      file.extents.push_back(r.entry.extents.front());
+      file.sizeBytes += r.entry.sizeBytes;
+    } else if (!r.special) {
+      entries.push_back(r.entry);
     }
-    continued = more;
+    continued = r.more;
   }
-  if (continued) {
-    error = "in directory " + dir.name + ": the extents of " + entries.back().name + " end without their last one";
-    return false;
-  }
-  return true;
+  if (continued) return failure("in directory " + dir.name + ": the extents of " + entries.back().name + " end without their last one");
+  return entries;
 }
 
-bool Iso9660Walk::find(const std::string& path, IsoEntry& found, std::string& error) {
-  if (!mount(error)) return false;
+support::Result<IsoEntry> Iso9660Walk::find(const std::string& path) {
+  using support::failure;
+  if (support::Result<void> mounted = mount(); !mounted.ok()) return mounted.failure();
   std::vector<std::string> parts = splitPath(path);
-  if (static_cast<int>(parts.size()) > kMaxPathDepth) {
-    error = path + ": deeper than ISO 9660 allows";
-    return false;
-  }
+  if (static_cast<int>(parts.size()) > kMaxPathDepth) return failure(path + ": deeper than ISO 9660 allows");
   IsoEntry at = root_;
   std::string walked;
   for (const std::string& part : parts) {
-    if (!at.directory) {
-      error = walked + " is not a directory";
-      return false;
-    }
-    std::vector<IsoEntry> entries;
-    if (!readDirectory(at, entries, error)) return false;
+    if (!at.directory) return failure(walked + " is not a directory");
+    const support::Result<std::vector<IsoEntry>> entries = readDirectory(at);
+    if (!entries.ok()) return entries.failure();
     // "NAME" also finds "NAME;1"; a typed ";1" is accepted too.
     std::string wanted = upper(plainName(reinterpret_cast<const uint8_t*>(part.data()), static_cast<uint8_t>(part.size())));
     bool hit = false;
-    for (const IsoEntry& e : entries) {
+    for (const IsoEntry& e : entries.value()) {
       if (upper(e.name) == wanted) {
         at = e;
         hit = true;
@@ -246,73 +229,69 @@ bool Iso9660Walk::find(const std::string& path, IsoEntry& found, std::string& er
       }
     }
     walked += "/" + part;
-    if (!hit) {
-      error = walked + ": no such file or directory";
-      return false;
-    }
+    if (!hit) return failure(walked + ": no such file or directory");
   }
-  found = at;
-  return true;
+  return at;
 }
 
-IsoListing Iso9660Walk::list(const std::string& path) {
+support::Result<IsoListing> Iso9660Walk::list(const std::string& path) {
+  support::Result<IsoEntry> found = find(path);
+  if (!found.ok()) return found.failure();
   IsoListing listing;
-  if (!find(path, listing.self, listing.error)) return listing;
-  if (listing.self.directory && !readDirectory(listing.self, listing.entries, listing.error)) return listing;
-  listing.ok = true;
+  listing.self = std::move(found).value();
+  if (listing.self.directory) {
+    support::Result<std::vector<IsoEntry>> entries = readDirectory(listing.self);
+    if (!entries.ok()) return entries.failure();
+    listing.entries = std::move(entries).value();
+  }
   return listing;
 }
 
-IsoFileData Iso9660Walk::read(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  IsoFileData file = stream(path, [&bytes](const uint8_t* piece, size_t count, std::string&) {
-    bytes.insert(bytes.end(), piece, piece + count);
-    return true;
-  });
-  if (file.ok) file.bytes = std::move(bytes);
-  return file;
-}
-
-IsoFileData Iso9660Walk::stream(const std::string& path, const DataSink& sink) {
+support::Result<IsoFileData> Iso9660Walk::read(const std::string& path) {
   IsoFileData file;
-  if (!find(path, file.entry, file.error)) return file;
-  if (file.entry.directory) {
-    file.error = path + " is a directory";
-    return file;
-  }
-  if (file.entry.sizeBytes > kMaxFileBytes) {
-    file.error = path + " claims " + std::to_string(file.entry.sizeBytes) + " bytes";
-    return file;
-  }
-  for (const IsoExtent& x : file.entry.extents)
-    if (!onTheDisc("the file", x.sector, x.bytes, file.error)) return file;
-  for (const IsoExtent& x : file.entry.extents)
-    if (!streamExtent(x.sector, x.bytes, sink, file.error)) return file;
-  file.ok = true;
+  support::Result<IsoEntry> entry = stream(path, [&file](const uint8_t* piece, size_t count) -> support::Result<void> {
+    file.bytes.insert(file.bytes.end(), piece, piece + count);
+    return {};
+  });
+  if (!entry.ok()) return entry.failure();
+  file.entry = std::move(entry).value();
   return file;
 }
 
-bool Iso9660Walk::onTheDisc(const std::string& what, uint32_t first, uint64_t sizeBytes, std::string& error) const {
-  if (!last_sector_ || sizeBytes == 0) return true;
-  const uint64_t last = first + (sizeBytes + kIsoSectorBytes - 1) / kIsoSectorBytes - 1;
-  if (last <= *last_sector_) return true;
-  error = what + " claims " + std::to_string(sizeBytes) + " bytes in sectors " + std::to_string(first) + " to " +
-          std::to_string(last) + ", past the disc's last sector, " + std::to_string(*last_sector_);
-  return false;
+support::Result<IsoEntry> Iso9660Walk::stream(const std::string& path, const DataSink& sink) {
+  using support::failure;
+  support::Result<IsoEntry> found = find(path);
+  if (!found.ok()) return found;
+  const IsoEntry& entry = found.value();
+  if (entry.directory) return failure(path + " is a directory");
+  if (entry.sizeBytes > kMaxFileBytes) return failure(path + " claims " + std::to_string(entry.sizeBytes) + " bytes");
+  for (const IsoExtent& x : entry.extents)
+    if (support::Result<void> there = onTheDisc("the file", x.sector, x.bytes); !there.ok()) return there.failure();
+  for (const IsoExtent& x : entry.extents)
+    if (support::Result<void> streamed = streamExtent(x.sector, x.bytes, sink); !streamed.ok()) return streamed.failure();
+  return found;
 }
 
-bool Iso9660Walk::streamExtent(uint32_t first, uint32_t sizeBytes, const DataSink& sink, std::string& error) {
+support::Result<void> Iso9660Walk::onTheDisc(const std::string& what, uint32_t first, uint64_t sizeBytes) const {
+  if (!last_sector_ || sizeBytes == 0) return {};
+  const uint64_t last = first + (sizeBytes + kIsoSectorBytes - 1) / kIsoSectorBytes - 1;
+  if (last <= *last_sector_) return {};
+  return support::failure(what + " claims " + std::to_string(sizeBytes) + " bytes in sectors " + std::to_string(first) + " to " +
+                          std::to_string(last) + ", past the disc's last sector, " + std::to_string(*last_sector_));
+}
+
+support::Result<void> Iso9660Walk::streamExtent(uint32_t first, uint32_t sizeBytes, const DataSink& sink) {
   constexpr uint32_t kPieceBytes = kSectorsPerRead * kIsoSectorBytes;
   for (uint32_t done = 0; done < sizeBytes;) {
     const uint32_t left = sizeBytes - done;
     const uint32_t bytes = left < kPieceBytes ? left : kPieceBytes;
     const uint32_t sectors = (bytes + kIsoSectorBytes - 1) / kIsoSectorBytes;
-    const uint8_t* piece = nullptr;
-    if (!source_(first + done / kIsoSectorBytes, sectors, piece, error)) return false;
-    if (!sink(piece, bytes, error)) return false;
+    const support::Result<const uint8_t*> piece = source_(first + done / kIsoSectorBytes, sectors);
+    if (!piece.ok()) return piece.failure();
+    if (support::Result<void> taken = sink(piece.value(), bytes); !taken.ok()) return taken;
     done += bytes;
   }
-  return true;
+  return {};
 }
 
 }  // namespace tools

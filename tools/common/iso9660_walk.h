@@ -15,19 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "support/result.h"
+
 namespace tools {
 
 constexpr uint32_t kIsoSectorBytes = 2048;
 
-// Reads `count` cooked sectors from HSG sector `first` and points `sectors`
-// at them, where they stay until the next read (a source lends its own
-// buffer, so a file's data is not copied once more on its way out); on
-// failure says why in `error`.
-using SectorSource =
-    std::function<bool(uint32_t first, uint32_t count, const uint8_t*& sectors, std::string& error)>;
-// Takes the next piece of a file's data; false, with a reason in `error`,
-// stops the read.
-using DataSink = std::function<bool(const uint8_t* bytes, size_t count, std::string& error)>;
+// Reads `count` cooked sectors from HSG sector `first`: where they are,
+// which stays theirs until the next read (a source lends its own buffer, so
+// a file's data is not copied once more on its way out), or why not.
+using SectorSource = std::function<support::Result<const uint8_t*>(uint32_t first, uint32_t count)>;
+// Takes the next piece of a file's data; a failure stops the read.
+using DataSink = std::function<support::Result<void>(const uint8_t* bytes, size_t count)>;
 
 struct IsoDate {
   uint16_t year = 0;
@@ -52,16 +51,12 @@ struct IsoEntry {
   std::vector<IsoExtent> extents;
 };
 
-struct [[nodiscard]] IsoListing {
-  bool ok = false;
-  std::string error;
+struct IsoListing {
   IsoEntry self;  // the path itself (a directory, or a file)
   std::vector<IsoEntry> entries;  // when self is a directory
 };
 
-struct [[nodiscard]] IsoFileData {
-  bool ok = false;
-  std::string error;
+struct IsoFileData {
   IsoEntry entry;
   std::vector<uint8_t> bytes;
 };
@@ -78,21 +73,23 @@ class Iso9660Walk {
   // (an image cut short holds less than its file system says).
   void setLastSector(uint32_t last) { last_sector_ = last; }
 
-  IsoListing list(const std::string& path);
-  IsoFileData read(const std::string& path);
+  // Each answers, or says why not ("/DOCS: no such file or directory",
+  // "/DOCS is a directory", or the source's or the sink's reason).
+  support::Result<IsoListing> list(const std::string& path);
+  support::Result<IsoFileData> read(const std::string& path);
   // The same read, the data handed to `sink` piece by piece as it arrives
-  // (at most kSectorsPerRead sectors a piece) instead of gathered in
-  // `bytes`, which stays empty.
-  IsoFileData stream(const std::string& path, const DataSink& sink);
+  // (at most kSectorsPerRead sectors a piece) instead of gathered: the
+  // file's entry.
+  support::Result<IsoEntry> stream(const std::string& path, const DataSink& sink);
   const std::string& volumeId() const { return volume_id_; }
 
  private:
-  bool mount(std::string& error);
-  bool readDirectory(const IsoEntry& dir, std::vector<IsoEntry>& entries, std::string& error);
-  bool find(const std::string& path, IsoEntry& found, std::string& error);
-  bool readExtent(uint32_t first, uint32_t sizeBytes, std::vector<uint8_t>& out, std::string& error);
-  bool streamExtent(uint32_t first, uint32_t sizeBytes, const DataSink& sink, std::string& error);
-  bool onTheDisc(const std::string& what, uint32_t first, uint64_t sizeBytes, std::string& error) const;
+  support::Result<void> mount();
+  support::Result<std::vector<IsoEntry>> readDirectory(const IsoEntry& dir);
+  support::Result<IsoEntry> find(const std::string& path);
+  support::Result<std::vector<uint8_t>> readExtent(uint32_t first, uint32_t sizeBytes);
+  support::Result<void> streamExtent(uint32_t first, uint32_t sizeBytes, const DataSink& sink);
+  support::Result<void> onTheDisc(const std::string& what, uint32_t first, uint64_t sizeBytes) const;
 
   SectorSource source_;
   bool mounted_ = false;

@@ -36,24 +36,21 @@ std::string readFailureText(char letter, uint16_t status) {
 tools::Iso9660Walk CdromFiles::walk() {
   failed_status_ = 0;
   stop_detail_.clear();
-  return tools::Iso9660Walk([this](uint32_t first, uint32_t count, const uint8_t*& sectors, std::string& error) {
+  return tools::Iso9660Walk([this](uint32_t first, uint32_t count) -> support::Result<const uint8_t*> {
     const dosdev::FarPtr buffer = dosdev::farPtr(buffer_segment_, 0);
     const size_t failedBefore = driver_.failedCalls().size();
     const uint16_t status = session_.client().readLong(first, static_cast<uint16_t>(count), buffer);
     if (driver_.failedCalls().size() != failedBefore) {
       const sim::FarCallResult& r = driver_.failedCalls().back();
       stop_detail_ = std::string(sim::cpuStopName(r.stop)) + (r.detail.empty() ? "" : " " + r.detail);
-      error = "the driver stopped the processor";
-      return false;
+      return support::failure("the driver stopped the processor");
     }
     if (status != dosdev::kStatusDone) {
       // Anything but done is a failure, an error bit or not.
       failed_status_ = (status & dosdev::kStatusErrorBit) ? status : dosdev::kStatusGeneralFailure;
-      error = "READ LONG failed";
-      return false;
+      return support::failure("READ LONG failed");
     }
-    sectors = session_.pc().memory().data() + sim::linearAddress(buffer.segment, 0);
-    return true;
+    return session_.pc().memory().data() + sim::linearAddress(buffer.segment, 0);
   });
 }
 
@@ -81,28 +78,28 @@ CdromFailure CdromFiles::classify(const std::string& walkError, const std::strin
 CdromListing CdromFiles::list(const std::string& path) {
   CdromListing out;
   tools::Iso9660Walk w = walk();
-  tools::IsoListing l = w.list(path);
+  support::Result<tools::IsoListing> l = w.list(path);
   out.volumeLabel = w.volumeId();
-  if (!l.ok) {
-    out.failure = classify(l.error, path, out.message);
+  if (!l.ok()) {
+    out.failure = classify(l.error(), path, out.message);
     return out;
   }
-  out.self = l.self;
-  out.entries = std::move(l.entries);
+  out.self = l->self;
+  out.entries = std::move(l->entries);
   return out;
 }
 
 CdromFile CdromFiles::read(const std::string& path) {
   CdromFile out;
   tools::Iso9660Walk w = walk();
-  tools::IsoFileData f = w.read(path);
-  if (!f.ok) {
-    out.entry = f.entry;
-    out.failure = f.entry.directory ? CdromFailure::isDirectory : classify(f.error, path, out.message);
+  support::Result<tools::IsoFileData> f = w.read(path);
+  if (!f.ok()) {
+    // The walk found a directory where a file was wanted.
+    out.failure = f.error() == path + " is a directory" ? CdromFailure::isDirectory : classify(f.error(), path, out.message);
     return out;
   }
-  out.entry = f.entry;
-  out.bytes = std::move(f.bytes);
+  out.entry = f->entry;
+  out.bytes = std::move(f->bytes);
   return out;
 }
 

@@ -205,7 +205,7 @@ class Planner {
 
 }  // namespace
 
-ConfigPlan planConfig(std::string_view text, const std::string& chosen) {
+support::Result<ConfigPlan> planConfig(std::string_view text, const std::string& chosen) {
   ConfigPlan plan;
   std::vector<RawLine> raw = splitLines(text);
   std::set<std::string> blocks;
@@ -227,14 +227,13 @@ ConfigPlan planConfig(std::string_view text, const std::string& chosen) {
       plan.choice = 1;
     }
     if (plan.choice == 0 && !chosen.empty()) {
-      plan.error = "CONFIG.SYS's startup menu has no item " + chosen + "; it offers";
-      for (const MenuItem& item : plan.menu->items) plan.error += " " + item.block;
-      if (plan.menu->items.empty()) plan.error += " none";
-      return plan;
+      std::string error = "CONFIG.SYS's startup menu has no item " + chosen + "; it offers";
+      for (const MenuItem& item : plan.menu->items) error += " " + item.block;
+      if (plan.menu->items.empty()) error += " none";
+      return support::failure(error);
     }
   } else if (!chosen.empty()) {
-    plan.error = "CONFIG.SYS has no startup menu ([menu] block) to choose " + chosen + " from";
-    return plan;
+    return support::failure("CONFIG.SYS has no startup menu ([menu] block) to choose " + chosen + " from");
   }
   Planner(raw, plan).runTop(upper(plan.block), blocks);
   return plan;

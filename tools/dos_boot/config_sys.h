@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/result.h"
+
 namespace dosboot {
 
 enum class ConfigKind {
@@ -49,19 +51,18 @@ struct StartupMenu {
   int timeoutSeconds = -1;   // menudefault='s second value; -1 none
 };
 
-struct [[nodiscard]] ConfigPlan {
+struct ConfigPlan {
   std::optional<StartupMenu> menu;
   std::string block;               // the chosen block; empty without a menu
   int choice = 0;                  // its number on the menu, from 1
   // What DOS runs, in order; an include= that names no block, or one
   // already running, stands here as a bad value.
   std::vector<ConfigLine> lines;
-  std::string error;               // the --config block is not on the menu
-  bool ok() const { return error.empty(); }
 };
 
-// `chosen` is the block a person picks (empty: the menu's default).
-ConfigPlan planConfig(std::string_view text, const std::string& chosen);
+// `chosen` is the block a person picks (empty: the menu's default); a
+// failure when it is not on the menu.
+support::Result<ConfigPlan> planConfig(std::string_view text, const std::string& chosen);
 
 // "CONFIG" in the environment, as DOS 6 sets it for AUTOEXEC.BAT: the chosen block.
 std::string configVariable(const ConfigPlan& plan);

@@ -36,11 +36,12 @@ DeviceLoad loadDevice(sim::Pc& pc, const std::vector<uint8_t>& file, const std::
                       uint16_t segment, uint16_t endSegment) {
   DeviceLoad load;
   load.segment = segment;
-  DriverImageFile image = driverImage(file, segment);
-  if (!image.ok()) {
-    load.why = image.problem;
+  const support::Result<DriverImageFile> made = driverImage(file, segment);
+  if (!made.ok()) {
+    load.why = made.error();
     return load;
   }
+  const DriverImageFile& image = made.value();
   const uint32_t start = sim::linearAddress(segment, 0);
   const uint32_t end = static_cast<uint32_t>(endSegment) << 4;
   // The harness's loader lays out the host build's image first; a smaller

@@ -123,9 +123,9 @@ int main(int argc, char** argv) {
   dosboot::StartUp startUp;
   std::unique_ptr<tools::AudioOut> audio;  // after startUp: it goes first, while the drive is there
   if (audioOutPath) {
-    std::string error;
-    audio = tools::openForRun(*audioOutPath, "dos-boot", std::cerr, error);
-    if (!error.empty()) return fail(error);
+    support::Result<std::unique_ptr<tools::AudioOut>> opened = tools::openForRun(*audioOutPath, "dos-boot", std::cerr);
+    if (!opened.ok()) return fail(opened.error());
+    audio = std::move(opened).value();
     options.audioOut = audio.get();
   }
   if (!realDos.bootFloppy.empty()) {
@@ -177,9 +177,9 @@ int main(int argc, char** argv) {
   dosboot::TerminalSession terminal;
   dosboot::TerminalKeyReader keys([&terminal](int timeoutMs) { return terminal.readByte(timeoutMs); });
   dosboot::DosLineEditor editor(keys, std::cout);
-  std::string line;
+  std::optional<std::string> line;
   do {
     loop.prompt();
-  } while (editor.readLine(line) && loop.run(line));
+  } while ((line = editor.readLine()) && loop.run(*line));
   return finishAudio(audio.get(), allOk ? 0 : kFailed);
 }

@@ -20,16 +20,16 @@ void DosLineEditor::append(std::string& line, char c) {
   echo_ << c;
 }
 
-bool DosLineEditor::readLine(std::string& line) {
-  line.clear();
-  if (ended_) return false;
+std::optional<std::string> DosLineEditor::readLine() {
+  std::string line;
+  if (ended_) return std::nullopt;
   for (;;) {
     uint16_t key = 0;
     if (!keys_.next(key)) {
       ended_ = true;
       if (line.empty()) {
         echo_ << "\n" << std::flush;  // the shell's prompt after it on a line of its own
-        return false;
+        return std::nullopt;
       }
       break;
     }
@@ -54,7 +54,7 @@ bool DosLineEditor::readLine(std::string& line) {
   }
   echo_ << "\n" << std::flush;
   template_ = line;
-  return true;
+  return line;
 }
 
 }  // namespace dosboot

@@ -8,6 +8,7 @@
 // input.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -19,9 +20,9 @@ class DosLineEditor {
  public:
   DosLineEditor(TerminalKeyReader& keys, std::ostream& echo) : keys_(keys), echo_(echo) {}
 
-  // The next line, Enter not included; false at the end of the input (a
+  // The next line, Enter not included; none at the end of the input (a
   // line typed before Ctrl-D still comes first).
-  bool readLine(std::string& line);
+  std::optional<std::string> readLine();
 
  private:
   void append(std::string& line, char c);

@@ -71,7 +71,7 @@ DosPrompt::Place DosPrompt::here() const {
   return p;
 }
 
-DosPrompt::Place DosPrompt::resolve(const std::string& text) const {
+support::Result<DosPrompt::Place> DosPrompt::resolve(const std::string& text) const {
   Place p;
   p.drive = current_;
   std::string rest = text;
@@ -84,12 +84,10 @@ DosPrompt::Place DosPrompt::resolve(const std::string& text) const {
         found = true;
       }
     }
-    if (!found) {
-      p.error = dos_drives_.find(letter) != std::string::npos
-                    ? std::string("dos-boot: ") + letter + ": is not a CD-ROM drive; this prompt reads the disc only"
-                    : "Invalid drive specification";
-      return p;
-    }
+    if (!found)
+      return support::failure(dos_drives_.find(letter) != std::string::npos
+                                  ? std::string("dos-boot: ") + letter + ": is not a CD-ROM drive; this prompt reads the disc only"
+                                  : "Invalid drive specification");
     rest = rest.substr(2);
   }
   if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) p.names = current_dirs_[p.drive];
@@ -160,12 +158,12 @@ bool DosPrompt::run(const std::string& line) {
 }
 
 bool DosPrompt::changeDrive(const std::string& word) {
-  Place p = resolve(word);
-  if (!p.error.empty()) {
-    out_ << p.error << "\n";
+  const support::Result<Place> p = resolve(word);
+  if (!p.ok()) {
+    out_ << p.error() << "\n";
     return false;
   }
-  current_ = p.drive;
+  current_ = p->drive;
   return true;
 }
 
@@ -179,8 +177,9 @@ bool DosPrompt::dir(const std::vector<std::string>& args) {
     }
     target = a;
   }
-  Place p = resolve(target);
-  if (!p.error.empty()) return readFailed(p.error);
+  const support::Result<Place> resolved = resolve(target);
+  if (!resolved.ok()) return readFailed(resolved.error());
+  Place p = resolved.value();
   std::string pattern;
   if (!p.names.empty() && hasWildcard(p.names.back())) {
     pattern = p.names.back();
@@ -236,8 +235,9 @@ bool DosPrompt::type(const std::vector<std::string>& args) {
     out_ << (args.empty() ? "Required parameter missing\n" : "Too many parameters - " + args[1] + "\n");
     return false;
   }
-  Place p = resolve(args[0]);
-  if (!p.error.empty()) return readFailed(p.error);
+  const support::Result<Place> resolved = resolve(args[0]);
+  if (!resolved.ok()) return readFailed(resolved.error());
+  Place p = resolved.value();
   CdromFile f = drives_[p.drive]->read(isoPath(p));
   switch (f.failure) {
     case CdromFailure::none: break;
@@ -259,8 +259,9 @@ bool DosPrompt::copy(const std::vector<std::string>& args) {
     out_ << (args.size() < 2 ? "Required parameter missing\n" : "Too many parameters - " + args[2] + "\n");
     return false;
   }
-  Place p = resolve(args[0]);
-  if (!p.error.empty()) return readFailed(p.error);
+  const support::Result<Place> resolved = resolve(args[0]);
+  if (!resolved.ok()) return readFailed(resolved.error());
+  Place p = resolved.value();
   CdromFile f = drives_[p.drive]->read(isoPath(p));
   if (!f.ok()) {
     if (f.failure == CdromFailure::readFailed || f.failure == CdromFailure::notIso)
@@ -300,8 +301,9 @@ bool DosPrompt::cd(const std::vector<std::string>& args) {
     out_ << dosPath(here()) << "\n";
     return true;
   }
-  Place p = resolve(args[0]);
-  if (!p.error.empty()) return readFailed(p.error);
+  const support::Result<Place> resolved = resolve(args[0]);
+  if (!resolved.ok()) return readFailed(resolved.error());
+  Place p = resolved.value();
   CdromListing l = drives_[p.drive]->list(isoPath(p));
   if (l.failure == CdromFailure::readFailed || l.failure == CdromFailure::notIso) return readFailed(l.message);
   if (!l.ok() || !l.self.directory) return readFailed("Invalid directory");

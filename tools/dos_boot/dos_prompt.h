@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/result.h"
 #include "tools/dos_boot/cdrom_files.h"
 
 namespace dosboot {
@@ -32,9 +33,9 @@ class DosPrompt {
   struct Place {
     size_t drive = 0;
     std::vector<std::string> names;  // from the root
-    std::string error;               // a drive that is no CD-ROM drive
   };
-  Place resolve(const std::string& text) const;
+  // A failure names a drive that is no CD-ROM drive.
+  support::Result<Place> resolve(const std::string& text) const;
   Place here() const;  // the current directory of the current drive
   static std::string isoPath(const Place& p);
   std::string dosPath(const Place& p) const;

@@ -34,70 +34,67 @@ Record recordAt(const std::vector<uint8_t>& bytes, size_t at) {
   return r;
 }
 
-std::string loadExe(const std::vector<uint8_t>& file, uint16_t loadSegment, std::vector<uint8_t>& out) {
-  if (file.size() < sizeof(dosdev::ExeHeader)) return "its EXE header is cut short";
+// The load module, its segment references fixed up.
+support::Result<std::vector<uint8_t>> loadExe(const std::vector<uint8_t>& file, uint16_t loadSegment) {
+  using support::failure;
+  if (file.size() < sizeof(dosdev::ExeHeader)) return failure("its EXE header is cut short");
   const auto h = recordAt<dosdev::ExeHeader>(file, 0);
   const uint32_t header = static_cast<uint32_t>(h.headerParagraphs) * 16;
   uint32_t image = static_cast<uint32_t>(h.pages) * dosdev::kExePageBytes;
   if (h.bytesInLastPage != 0 && h.pages != 0) image -= dosdev::kExePageBytes - (h.bytesInLastPage % dosdev::kExePageBytes);
-  if (image < header || header < sizeof(dosdev::ExeHeader)) return "its EXE header gives impossible sizes";
+  if (image < header || header < sizeof(dosdev::ExeHeader)) return failure("its EXE header gives impossible sizes");
   image -= header;
   if (header + image > file.size()) {
-    if (header > file.size()) return "the file is shorter than its EXE header says";
+    if (header > file.size()) return failure("the file is shorter than its EXE header says");
     image = static_cast<uint32_t>(file.size()) - header;  // DOS loads what there is
   }
-  out.assign(file.begin() + header, file.begin() + header + image);
+  std::vector<uint8_t> out(file.begin() + header, file.begin() + header + image);
   const size_t table = h.relocationTable;
   if (table + static_cast<size_t>(h.relocations) * sizeof(dosdev::ExeRelocation) > file.size())
-    return "its relocation table runs past the end of the file";
+    return failure("its relocation table runs past the end of the file");
   for (uint16_t i = 0; i < h.relocations; ++i) {
     const auto fixup = recordAt<dosdev::ExeRelocation>(file, table + sizeof(dosdev::ExeRelocation) * i);
     const uint32_t at = static_cast<uint32_t>(fixup.offset) + 16u * fixup.segment;
-    if (at + 2 > out.size()) return "a relocation points outside the load module";
+    if (at + 2 > out.size()) return failure("a relocation points outside the load module");
     const uint16_t fixed = static_cast<uint16_t>(le16(out, at) + loadSegment);
     out[at] = static_cast<uint8_t>(fixed);
     out[at + 1] = static_cast<uint8_t>(fixed >> 8);
   }
-  return "";
+  return out;
 }
 
 // DOS would jump there all the same; nothing good can come of it.
-std::string entryProblem(const char* entry, uint16_t offset, size_t imageBytes) {
+support::Result<void> checkEntry(const char* entry, uint16_t offset, size_t imageBytes) {
   if (offset >= imageBytes)
-    return std::string("its device header puts the ") + entry + " entry at " + hex4(offset) +
-           ", past the end of the file";
+    return support::failure(std::string("its device header puts the ") + entry + " entry at " + hex4(offset) +
+                            ", past the end of the file");
   if (offset < kDeviceHeaderBytes)
-    return std::string("its device header puts the ") + entry + " entry at " + hex4(offset) +
-           ", inside the header itself";
-  return "";
+    return support::failure(std::string("its device header puts the ") + entry + " entry at " + hex4(offset) +
+                            ", inside the header itself");
+  return {};
 }
 
 }  // namespace
 
-DriverImageFile driverImage(const std::vector<uint8_t>& file, uint16_t loadSegment) {
+support::Result<DriverImageFile> driverImage(const std::vector<uint8_t>& file, uint16_t loadSegment) {
+  using support::failure;
+  if (file.empty()) return failure("the file is empty");
   DriverImageFile d;
-  if (file.empty()) {
-    d.problem = "the file is empty";
-    return d;
-  }
   d.exe = isExe(file);
   if (d.exe) {
-    d.problem = loadExe(file, loadSegment, d.bytes);
-    if (!d.ok()) return d;
+    support::Result<std::vector<uint8_t>> module = loadExe(file, loadSegment);
+    if (!module.ok()) return module.failure();
+    d.bytes = std::move(module).value();
   } else {
     d.bytes = file;
   }
-  if (d.bytes.size() < kDeviceHeaderBytes) {
-    d.problem = std::to_string(d.bytes.size()) + (d.bytes.size() == 1 ? " byte" : " bytes") +
-                " cannot hold a device header (" + std::to_string(kDeviceHeaderBytes) + " bytes)";
-    return d;
-  }
-  if (d.bytes.size() > 0x10000 && !d.exe) {
-    d.problem = "a device driver file of " + std::to_string(d.bytes.size()) + " bytes does not fit one 64 KB segment";
-    return d;
-  }
-  d.problem = entryProblem("strategy", le16(d.bytes, kStrategyField), d.bytes.size());
-  if (d.ok()) d.problem = entryProblem("interrupt", le16(d.bytes, kInterruptField), d.bytes.size());
+  if (d.bytes.size() < kDeviceHeaderBytes)
+    return failure(std::to_string(d.bytes.size()) + (d.bytes.size() == 1 ? " byte" : " bytes") +
+                   " cannot hold a device header (" + std::to_string(kDeviceHeaderBytes) + " bytes)");
+  if (d.bytes.size() > 0x10000 && !d.exe)
+    return failure("a device driver file of " + std::to_string(d.bytes.size()) + " bytes does not fit one 64 KB segment");
+  for (auto [entry, field] : {std::pair{"strategy", kStrategyField}, std::pair{"interrupt", kInterruptField}})
+    if (support::Result<void> r = checkEntry(entry, le16(d.bytes, field), d.bytes.size()); !r.ok()) return r.failure();
   return d;
 }
 

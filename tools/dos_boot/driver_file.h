@@ -14,15 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "support/result.h"
+
 namespace dosboot {
 
-struct [[nodiscard]] DriverImageFile {
+struct DriverImageFile {
   std::vector<uint8_t> bytes;  // what goes into memory at the load segment
   bool exe = false;
-  std::string problem;         // why it is no device driver; empty when it can be loaded
-  bool ok() const { return problem.empty(); }
 };
 
-DriverImageFile driverImage(const std::vector<uint8_t>& file, uint16_t loadSegment);
+// The file made ready to load, or why it is no device driver.
+support::Result<DriverImageFile> driverImage(const std::vector<uint8_t>& file, uint16_t loadSegment);
 
 }  // namespace dosboot

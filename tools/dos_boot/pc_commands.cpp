@@ -14,7 +14,7 @@ namespace dosboot {
 
 namespace {
 
-using Make = ScriptStepResult (*)(PcMonitor& pc, const std::string& args, const std::string& text);
+using Make = support::Result<sim::KeyStep> (*)(PcMonitor& pc, const std::string& args, const std::string& text);
 
 struct PcCommand {
   const char* name;
@@ -26,10 +26,10 @@ struct PcCommand {
 // The tray's travel out and back in when a person changes the disc.
 constexpr uint64_t kSwapNs = 2 * sim::kNsPerSecond;
 
-ScriptStepResult failure(std::string why) { return {sim::KeyStep{}, std::move(why)}; }
+using support::failure;
 
-ScriptStepResult step(const std::string& text, std::function<void()> action, uint64_t waitNs = 0) {
-  return {sim::KeyStep{text, std::move(action), waitNs, {}}, ""};
+sim::KeyStep step(const std::string& text, std::function<void()> action, uint64_t waitNs = 0) {
+  return sim::KeyStep{text, std::move(action), waitNs, {}};
 }
 
 // A command's action that may not get done: said on the errors, and counted.
@@ -38,23 +38,24 @@ void notDone(PcMonitor& pc, const std::string& text, const std::string& why) {
   ++pc.failures;
 }
 
-ScriptStepResult needsNoArguments(const std::string& args, const std::string& text) {
-  return args.empty() ? ScriptStepResult{} : failure(text.substr(0, text.find(' ')) + " takes no arguments");
+support::Result<void> needsNoArguments(const std::string& args, const std::string& text) {
+  if (args.empty()) return {};
+  return failure(text.substr(0, text.find(' ')) + " takes no arguments");
 }
 
-ScriptStepResult makeKeys(PcMonitor&, const std::string& args, const std::string& text) {
+support::Result<sim::KeyStep> makeKeys(PcMonitor&, const std::string& args, const std::string& text) {
   sim::pckey::KeysResult keys = sim::pckey::keysForText(args);
   if (!keys.ok()) return failure(keys.error);
-  return {sim::KeyStep{text, nullptr, 0, std::move(keys.keys)}, ""};
+  return sim::KeyStep{text, nullptr, 0, std::move(keys.keys)};
 }
 
-ScriptStepResult makeWait(PcMonitor&, const std::string& args, const std::string& text) {
+support::Result<sim::KeyStep> makeWait(PcMonitor&, const std::string& args, const std::string& text) {
   const std::optional<double> seconds = tools::parseSeconds(args);
   if (!seconds) return failure("!wait takes SECONDS, a number from 0 to 86400");
   return step(text, nullptr, static_cast<uint64_t>(*seconds * sim::kNsPerSecond));
 }
 
-ScriptStepResult makeSwap(PcMonitor& pc, const std::string& args, const std::string& text) {
+support::Result<sim::KeyStep> makeSwap(PcMonitor& pc, const std::string& args, const std::string& text) {
   if (args.empty()) return failure("!swap takes an IMAGE (.iso or .cue)");
   sim::DiscOpenResult d = sim::openDiscImage(args);
   if (!d.ok()) return failure(args + ": " + d.error);
@@ -64,30 +65,30 @@ ScriptStepResult makeSwap(PcMonitor& pc, const std::string& args, const std::str
   }, kSwapNs);
 }
 
-ScriptStepResult makeEject(PcMonitor& pc, const std::string& args, const std::string& text) {
-  if (ScriptStepResult r = needsNoArguments(args, text); !r.ok()) return r;
+support::Result<sim::KeyStep> makeEject(PcMonitor& pc, const std::string& args, const std::string& text) {
+  if (support::Result<void> r = needsNoArguments(args, text); !r.ok()) return r.failure();
   return step(text, [&pc, text] {
     if (!pc.machine.openTray()) notDone(pc, text, "the door is locked: unlock it first");
   });
 }
 
-ScriptStepResult makeClose(PcMonitor& pc, const std::string& args, const std::string& text) {
-  if (ScriptStepResult r = needsNoArguments(args, text); !r.ok()) return r;
+support::Result<sim::KeyStep> makeClose(PcMonitor& pc, const std::string& args, const std::string& text) {
+  if (support::Result<void> r = needsNoArguments(args, text); !r.ok()) return r.failure();
   return step(text, [&pc] { pc.machine.closeTray(); });
 }
 
-ScriptStepResult makeLock(PcMonitor& pc, const std::string& args, const std::string& text) {
-  if (ScriptStepResult r = needsNoArguments(args, text); !r.ok()) return r;
+support::Result<sim::KeyStep> makeLock(PcMonitor& pc, const std::string& args, const std::string& text) {
+  if (support::Result<void> r = needsNoArguments(args, text); !r.ok()) return r.failure();
   return step(text, [&pc] { pc.machine.drive().setLocked(true); });
 }
 
-ScriptStepResult makeUnlock(PcMonitor& pc, const std::string& args, const std::string& text) {
-  if (ScriptStepResult r = needsNoArguments(args, text); !r.ok()) return r;
+support::Result<sim::KeyStep> makeUnlock(PcMonitor& pc, const std::string& args, const std::string& text) {
+  if (support::Result<void> r = needsNoArguments(args, text); !r.ok()) return r.failure();
   return step(text, [&pc] { pc.machine.drive().setLocked(false); });
 }
 
-ScriptStepResult makeScreen(PcMonitor& pc, const std::string& args, const std::string& text) {
-  if (ScriptStepResult r = needsNoArguments(args, text); !r.ok()) return r;
+support::Result<sim::KeyStep> makeScreen(PcMonitor& pc, const std::string& args, const std::string& text) {
+  if (support::Result<void> r = needsNoArguments(args, text); !r.ok()) return r.failure();
   return step(text, [&pc] { pc.out << screenText(pc.screen) << std::flush; });
 }
 
@@ -106,7 +107,7 @@ bool isDriveCommand(const std::string& name) { return name != "keys" && name != 
 
 }  // namespace
 
-ScriptStepResult pcCommandStep(const std::string& command, PcMonitor& pc) {
+support::Result<sim::KeyStep> pcCommandStep(const std::string& command, PcMonitor& pc) {
   const size_t start = command.find_first_not_of(' ');
   const std::string trimmed = start == std::string::npos ? "" : command.substr(start);
   const std::string name = trimmed.substr(0, trimmed.find(' '));
@@ -124,11 +125,11 @@ ScriptStepResult pcCommandStep(const std::string& command, PcMonitor& pc) {
   return failure("no command to the PC is named '" + name + "' (dos-boot --help lists them)");
 }
 
-ScriptStepResult scriptStep(const std::string& line, PcMonitor& pc) {
+support::Result<sim::KeyStep> scriptStep(const std::string& line, PcMonitor& pc) {
   if (!line.empty() && line[0] == '!') return pcCommandStep(line.substr(1), pc);
-  ScriptStepResult r;
-  r.error = sim::Keyboard::lineStep(line, r.step);
-  return r;
+  sim::KeyStep keys;
+  if (std::string e = sim::Keyboard::lineStep(line, keys); !e.empty()) return failure(e);
+  return keys;
 }
 
 void printPcCommandHelp(std::ostream& out) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "sim/bios/keyboard.h"
+#include "support/result.h"
 
 namespace sim {
 class Machine;
@@ -27,17 +28,12 @@ struct PcMonitor {
   int failures = 0;      // commands that could not be done
 };
 
-struct [[nodiscard]] ScriptStepResult {
-  sim::KeyStep step;
-  std::string error;  // "" when the line makes a step
-  bool ok() const { return error.empty(); }
-};
-
 // A scripted line as a step: '!' and a command to the PC, or else the
-// line's keys (sim/bios/pc_keys.h) ended by Enter.
-ScriptStepResult scriptStep(const std::string& line, PcMonitor& pc);
+// line's keys (sim/bios/pc_keys.h) ended by Enter; a failure when the line
+// makes no step.
+support::Result<sim::KeyStep> scriptStep(const std::string& line, PcMonitor& pc);
 // A command to the PC, without its '!'.
-ScriptStepResult pcCommandStep(const std::string& command, PcMonitor& pc);
+support::Result<sim::KeyStep> pcCommandStep(const std::string& command, PcMonitor& pc);
 
 // The commands and the key names, for --help.
 void printPcCommandHelp(std::ostream& out);

@@ -39,13 +39,13 @@ constexpr std::chrono::milliseconds kCtrlCNoticeAfter{500};
 }  // namespace
 
 int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& errors) {
-  dos::DescriptionResult d = dos::loadPcDescription(options.pcFile);
+  support::Result<dos::PcDescription> d = dos::loadPcDescription(options.pcFile);
   if (!d.ok()) {
-    errors << "dos-boot: " << d.error << "\n";
+    errors << "dos-boot: " << d.error() << "\n";
     return kRealDosBadInput;
   }
-  if (std::string e = noStartDrive(*d.description, options.pcFile); !e.empty()) {
-    errors << "dos-boot: " << e << "\n";
+  if (support::Result<void> startable = checkStartDrive(*d, options.pcFile); !startable.ok()) {
+    errors << "dos-boot: " << startable.error() << "\n";
     return kRealDosBadInput;
   }
   std::shared_ptr<sim::Disc> disc;
@@ -59,23 +59,23 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
     disc = std::move(opened.disc);
   }
   // The PC as the description builds it; its DOS is the real one started below.
-  dos::DescribedPc described(*d.description);
-  const dos::PcDescription& description = *d.description;
+  dos::DescribedPc described(*d);
+  const dos::PcDescription& description = *d;
   if (disc && described.pc().cardCount() > 0) described.pc().drive().insertDisc(std::move(disc));
 
   boot::RealDos pc(described.pc().pc(), description);
   // Every line understood before the PC starts.
   PcMonitor monitor{described.pc(), pc.screen(), out, errors};
   for (const std::string& line : options.lines) {
-    ScriptStepResult step = scriptStep(line, monitor);
+    support::Result<sim::KeyStep> step = scriptStep(line, monitor);
     if (!step.ok()) {
-      errors << "dos-boot: " << tools::terminalSafe(line) << ": " << step.error << "\n";
+      errors << "dos-boot: " << tools::terminalSafe(line) << ": " << step.error() << "\n";
       return kRealDosBadInput;
     }
-    pc.keyboard().typeStep(std::move(step.step));  // typed once the PC runs
+    pc.keyboard().typeStep(std::move(step).value());  // typed once the PC runs
   }
-  if (std::string e = pc.prepare(options.bootFloppy); !e.empty()) {
-    errors << "dos-boot: " << e << "\n";
+  if (support::Result<void> prepared = pc.prepare(options.bootFloppy); !prepared.ok()) {
+    errors << "dos-boot: " << prepared.error() << "\n";
     return kRealDosBadInput;
   }
   for (const std::string& line : pc.leftOut()) errors << "dos-boot: " << tools::terminalSafe(line, 1000) << "\n";
@@ -128,13 +128,12 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
           break;
         }
         // Ctrl-]: a command to the PC, done when DOS next waits for a key.
-        std::string line;
-        if (terminal->promptLine("PC> ", line, sim::TextScreen::kRows - 1)) {
-          ScriptStepResult step = pcCommandStep(line.substr(line.rfind('!', 0) == 0 ? 1 : 0), terminalMonitor);
+        if (const std::optional<std::string> line = terminal->promptLine("PC> ", sim::TextScreen::kRows - 1)) {
+          support::Result<sim::KeyStep> step = pcCommandStep(line->substr(line->rfind('!', 0) == 0 ? 1 : 0), terminalMonitor);
           if (step.ok()) {
-            keyboard.typeStep(std::move(step.step));
+            keyboard.typeStep(std::move(step).value());
           } else {
-            terminal->tell("dos-boot: " + step.error, sim::TextScreen::kRows - 1);
+            terminal->tell("dos-boot: " + step.error(), sim::TextScreen::kRows - 1);
           }
         }
         shown->invalidate();
@@ -149,13 +148,13 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
       for (;;) {
         if (!std::getline(std::cin, line)) return false;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        ScriptStepResult made = scriptStep(line, monitor);
+        support::Result<sim::KeyStep> made = scriptStep(line, monitor);
         if (made.ok()) {
-          step = std::move(made.step);
+          step = std::move(made).value();
           return true;
         }
         // Nothing of a line it cannot use is typed; the run goes on.
-        errors << "dos-boot: " << tools::terminalSafe(line) << ": " << made.error << "\n";
+        errors << "dos-boot: " << tools::terminalSafe(line) << ": " << made.error() << "\n";
         ++monitor.failures;
       }
     });

@@ -53,81 +53,72 @@ StartUp::~StartUp() {
   if (pc_ && &dos::machine() == &pc_->dos()) dos::boot(nullptr);
 }
 
-std::string noStartDrive(const dos::PcDescription& description, const std::string& pc_file) {
+support::Result<void> checkStartDrive(const dos::PcDescription& description, const std::string& pc_file) {
   const dos::DriveDescription& c = description.drive(kDriveC);
-  if (c.in_use && !c.host_folder.empty()) return "";
-  return pc_file + ": the PC has no drive C: with a folder, so there is no C:\\CONFIG.SYS or C:\\AUTOEXEC.BAT to start from";
+  if (c.in_use && !c.host_folder.empty()) return {};
+  return support::failure(pc_file +
+                          ": the PC has no drive C: with a folder, so there is no C:\\CONFIG.SYS or C:\\AUTOEXEC.BAT to start from");
 }
 
-bool StartUp::loadDescription(const StartOptions& options, std::ostream& errors) {
-  dos::DescriptionResult d = dos::loadPcDescription(options.pcFile);
-  if (!d.ok()) {
-    errors << "dos-boot: " << d.error << "\n";
-    return false;
-  }
-  if (std::string e = noStartDrive(*d.description, options.pcFile); !e.empty()) {
-    errors << "dos-boot: " << e << "\n";
-    return false;
-  }
+support::Result<void> StartUp::loadDescription(const StartOptions& options, std::ostream& errors) {
+  support::Result<dos::PcDescription> d = dos::loadPcDescription(options.pcFile);
+  if (!d.ok()) return d.failure();
+  if (support::Result<void> startable = checkStartDrive(*d, options.pcFile); !startable.ok()) return startable;
   std::shared_ptr<sim::Disc> disc;
   if (!options.discPath.empty()) {
     sim::DiscOpenResult opened = sim::openDiscImage(options.discPath);
-    if (!opened.ok()) {
-      errors << "dos-boot: " << opened.error << "\n";  // the error names the image
-      return false;
-    }
+    if (!opened.ok()) return support::failure(opened.error);  // the error names the image
     if (!opened.notice.empty()) errors << "dos-boot: " << opened.notice << "\n";
     disc = std::move(opened.disc);
   }
-  for (uint8_t i = 0; i < 26; ++i) letters_.inUse[i] = d.description->drive(i).in_use;
+  for (uint8_t i = 0; i < 26; ++i) letters_.inUse[i] = d->drive(i).in_use;
   // DOS gives A: and B: to the floppy drives whatever the PC has (one
   // drive answers to both letters), so hard disks and others start at C:.
   letters_.inUse[0] = letters_.inUse[1] = true;
   // DOS starts with its current directory at the root of the boot drive.
-  d.description->current_drive = kDriveC;
-  pc_ = std::make_unique<dos::DescribedPc>(std::move(*d.description));
+  d->current_drive = kDriveC;
+  pc_ = std::make_unique<dos::DescribedPc>(std::move(*d));
   dos::boot(&pc_->dos());
   if (options.audioOut && pc_->pc().cardCount() > 0) options.audioOut->connect(pc_->pc().drive());
   // The disc goes into the drive behind the first card the description names.
   if (disc && pc_->pc().cardCount() > 0) pc_->pc().drive().insertDisc(std::move(disc));
   next_free_segment_ = kFirstFreeSegment;
-  return true;
+  return {};
 }
 
 // The distribution is where the installer was started from: INSTALL.DAT
 // there names the extension program second.
 void StartUp::readExtensionProgramName() {
-  char drive[3], dir[66];
-  if (!splitProgramPath(pc_->dos().description().program_path.c_str(), drive, dir)) return;
-  const InstallDatParse dat = readInstallDat(std::string(drive) + dir);
+  const support::Result<ProgramPlace> place = splitProgramPath(pc_->dos().description().program_path.c_str());
+  if (!place.ok()) return;
+  const InstallDatParse dat = readInstallDat(place->drive + place->directory);
   if (dat.ok() && !dat.contents.files[1].empty()) {
     extension_program_ = dat.contents.files[1];
     extension_named_ = true;
   }
 }
 
-// False when the file is there but cannot be read (said on the screen); a
-// missing file is an empty one, as DOS starts without it.
-bool StartUp::readSystemFile(const char* path, std::string& text, std::ostream& screen) {
-  text.clear();
+// The file's text. A missing file is an empty one, as DOS starts without
+// it; so is one that is there but cannot be read, which the screen says.
+std::string StartUp::readSystemFile(const char* path, std::ostream& screen) {
   dos::File* f = dos::fopen(path, "rt");
   if (!f) {
     const dos::DosError e = dos::lastOpenError();
-    if (e == dos::DosError::fileNotFound || e == dos::DosError::pathNotFound) return true;
+    if (e == dos::DosError::fileNotFound || e == dos::DosError::pathNotFound) return "";
     screen << "dos-boot: " << path << " cannot be read (" << dos::describe(e) << "); start-up goes on without it\n";
     unreadable_ = true;
-    return false;
+    return "";
   }
+  std::string text;
   for (int c; (c = dos::fgetc(f)) != dos::kEof;) text += static_cast<char>(c);
   const bool failed = dos::ferror(f) != 0;
   dos::fclose(f);
   if (failed) {
     screen << "dos-boot: " << path << " cannot be read (a read error part-way); start-up goes on without it\n";
-    text.clear();
     unreadable_ = true;
-    return false;
+    return "";
   }
-  return true;
+  return text;
 }
 
 void StartUp::runConfig(const ConfigPlan& plan, std::ostream& screen) {
@@ -230,8 +221,7 @@ void StartUp::startExtension(const std::string& arguments, std::ostream& screen)
 }
 
 void StartUp::runAutoexec(const std::string& configBlock, std::ostream& screen) {
-  std::string text;
-  readSystemFile("C:\\AUTOEXEC.BAT", text, screen);
+  const std::string text = readSystemFile("C:\\AUTOEXEC.BAT", screen);
   Environment env;
   env["COMSPEC"] = "C:\\COMMAND.COM";
   if (!configBlock.empty()) env["CONFIG"] = configBlock;
@@ -271,17 +261,19 @@ bool StartUp::showDirectories(std::ostream& screen) {
 }
 
 StartResult StartUp::run(const StartOptions& options, std::ostream& screen, std::ostream& errors) {
-  if (!loadDescription(options, errors)) return StartResult::badInput;
-  std::string configText;
-  readSystemFile("C:\\CONFIG.SYS", configText, screen);
-  ConfigPlan plan = planConfig(configText, options.configBlock);
-  if (!plan.ok()) {
-    errors << "dos-boot: " << plan.error << "\n";
+  if (support::Result<void> loaded = loadDescription(options, errors); !loaded.ok()) {
+    errors << "dos-boot: " << loaded.error() << "\n";
     return StartResult::badInput;
   }
-  runConfig(plan, screen);
+  const std::string configText = readSystemFile("C:\\CONFIG.SYS", screen);
+  const support::Result<ConfigPlan> plan = planConfig(configText, options.configBlock);
+  if (!plan.ok()) {
+    errors << "dos-boot: " << plan.error() << "\n";
+    return StartResult::badInput;
+  }
+  runConfig(plan.value(), screen);
   readExtensionProgramName();
-  runAutoexec(configVariable(plan), screen);
+  runAutoexec(configVariable(plan.value()), screen);
   if (!extension_ran_) {
     errors << "dos-boot: C:\\AUTOEXEC.BAT did not start the CD-ROM extension program " << extension_program_
            << ", so the CD-ROM drive has no drive letter\n";

@@ -21,6 +21,7 @@
 #include "dos/described_pc.h"
 #include "host/binary_driver.h"
 #include "sim/devices/machine.h"
+#include "support/result.h"
 #include "tools/dos_boot/cdrom_files.h"
 #include "tools/dos_boot/config_sys.h"
 #include "tools/dos_boot/device_chain.h"
@@ -37,9 +38,9 @@ struct StartOptions {
   tools::AudioOut* audioOut = nullptr;  // hears the drive from the PC's start on; null: nobody
 };
 
-// Why a described PC cannot start DOS (it has no C: with a folder, so no
-// CONFIG.SYS or AUTOEXEC.BAT), naming the description; "" when it can.
-std::string noStartDrive(const dos::PcDescription& description, const std::string& pc_file);
+// Whether a described PC can start DOS; a failure (it has no C: with a
+// folder, so no CONFIG.SYS or AUTOEXEC.BAT) names the description.
+support::Result<void> checkStartDrive(const dos::PcDescription& description, const std::string& pc_file);
 
 // How a start-up went, in the order of the checks.
 enum class StartResult {
@@ -75,9 +76,10 @@ class StartUp {
   const std::string& extensionProgram() const { return extension_program_; }
 
  private:
-  bool loadDescription(const StartOptions& options, std::ostream& errors);
+  // Notices (a disc image that is not what it says) go to `errors`.
+  support::Result<void> loadDescription(const StartOptions& options, std::ostream& errors);
   void readExtensionProgramName();
-  bool readSystemFile(const char* path, std::string& text, std::ostream& screen);
+  std::string readSystemFile(const char* path, std::ostream& screen);
   void runConfig(const ConfigPlan& plan, std::ostream& screen);
   void runDeviceLine(const ConfigLine& line, std::ostream& screen);
   void runAutoexec(const std::string& configBlock, std::ostream& screen);

@@ -120,19 +120,19 @@ void TerminalSession::tell(const std::string& message, int row) {
   }
 }
 
-bool TerminalSession::promptLine(const std::string& prompt, std::string& line, int row) {
-  line.clear();
+std::optional<std::string> TerminalSession::promptLine(const std::string& prompt, int row) {
+  std::string line;
   for (;;) {
     if (out_) *out_ << "\x1b[" << row + 1 << ";1H\x1b[0;7m" << prompt << line << "\x1b[K\x1b[?25h" << std::flush;
     const int b = readByte(-1);
-    if (b < 0 || b == kCtrlD) return false;
+    if (b < 0 || b == kCtrlD) return std::nullopt;
     if (b == kEsc) {
       // Esc alone drops the line; a key's sequence (an arrow) is passed over.
-      if (readByte(40) < 0) return false;
+      if (readByte(40) < 0) return std::nullopt;
       while (readByte(10) >= 0) {
       }
     } else if (b == '\r' || b == '\n') {
-      return true;
+      return line;
     } else if (b == kDel || b == '\b') {
       if (!line.empty()) line.pop_back();
     } else if (b >= 0x20 && b < 0x7F && line.size() < 200) {

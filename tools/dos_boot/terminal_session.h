@@ -13,6 +13,7 @@
 #pragma once
 
 #include <csignal>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -42,9 +43,9 @@ class TerminalSession {
   static const volatile std::sig_atomic_t* stopRequest();
 
   // A line typed at a one-line prompt on the screen's last row: printable
-  // characters, Backspace, Enter to take it; false when Esc or Ctrl-D
-  // dropped it. `message` ("" for none) is shown first, until a key.
-  bool promptLine(const std::string& prompt, std::string& line, int row);
+  // characters, Backspace, Enter to take it; none when Esc or Ctrl-D
+  // dropped it.
+  std::optional<std::string> promptLine(const std::string& prompt, int row);
   // Says `message` on the prompt's row until a key is pressed.
   void tell(const std::string& message, int row);
   // Says `message` there, until the screen is drawn again.
