@@ -281,11 +281,11 @@ support::Result<std::string> FatVolume::read(const FatEntry& file) const {
 support::Result<std::vector<uint32_t>> FatVolume::sectorsOf(const FatEntry& file) const {
   std::vector<uint32_t> sectors;
   if (file.first_cluster == 0) return sectors;
-  std::string damage;
-  for (uint32_t c : chain(file.first_cluster, &damage))
+  const ClusterChain clusters = chain(file.first_cluster);
+  for (uint32_t c : clusters.clusters)
     for (uint32_t i = 0; i < layout_.sectors_per_cluster; ++i)
       sectors.push_back(static_cast<uint32_t>(clusterOffset(c) / kSectorBytes) + i);
-  if (!damage.empty()) return support::failure(file.name + ": " + damage);
+  if (!clusters.damage.empty()) return support::failure(file.name + ": " + clusters.damage);
   return sectors;
 }
 
