@@ -64,11 +64,11 @@ struct DriverOnPc {
 };
 
 DriverOnPc loadDriver(const std::string& switches, int cardDma) {
-  sim::DiscOpenResult disc = sim::openDiscImage(imagePath());
+  support::Result<sim::OpenedDisc> disc = sim::openDiscImage(imagePath());
   sim::MachineConfig config;
   config.timingInstant = true;
   config.dmaChannel = cardDma;
-  config.disc = std::move(disc.disc);
+  if (disc.ok()) config.disc = std::move(disc->disc);
   DriverOnPc d;
   d.machine = std::make_unique<sim::Machine>(config);
   d.driver = std::make_unique<hostplatform::LoadedDriver>(d.machine->pc());

@@ -79,9 +79,9 @@ Run runPc(const std::string& autoexec, const std::vector<std::string>& lines) {
   fs::remove(g_pc->hdd() / "BIG.BIN");
   writeText(g_pc->hdd() / "AUTOEXEC.BAT", "@ECHO OFF\r\n" + autoexec);
   sim::MachineConfig config;
-  sim::DiscOpenResult disc = sim::openDiscImage(image().string());
+  support::Result<sim::OpenedDisc> disc = sim::openDiscImage(image().string());
   if (!disc.ok()) return run;
-  config.disc = std::move(disc.disc);
+  config.disc = std::move(disc->disc);
   sim::Machine machine(config);
   support::Result<std::unique_ptr<boot::RealDos>> pc = bench::startDos(machine.pc(), g_pc->description(), g_floppy, lines);
   if (!pc.ok()) return run;

@@ -34,18 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (char c : parsed.error()) FUZZ_EXPECT(static_cast<unsigned char>(c) >= 0x20 || c == '\t');
   if (!parsed.ok()) return 0;
 
-  sim::DiscOpenResult disc = sim::CueImage::fromText(text, binFolder(), "fuzz.cue");
+  support::Result<sim::OpenedDisc> disc = sim::CueImage::fromText(text, binFolder(), "fuzz.cue");
   if (!disc.ok()) return 0;
-  const std::vector<sim::Track>& tracks = disc.disc->tracks();
+  const std::vector<sim::Track>& tracks = disc->disc->tracks();
   FUZZ_EXPECT(!tracks.empty());
   for (size_t i = 0; i < tracks.size(); ++i) {
     FUZZ_EXPECT(tracks[i].index0Frame <= tracks[i].index1Frame);
-    FUZZ_EXPECT(tracks[i].index1Frame < disc.disc->leadOutFrame());
+    FUZZ_EXPECT(tracks[i].index1Frame < disc->disc->leadOutFrame());
     if (i > 0) FUZZ_EXPECT(tracks[i - 1].index1Frame < tracks[i].index1Frame);
   }
   std::vector<uint8_t> sector(2352);
-  const uint32_t end = disc.disc->leadOutFrame();
-  for (uint32_t f = 0; f < end + 2 && f < 150 + 64; ++f) (void)disc.disc->readSector(f, sector.data());
-  for (uint32_t f = end > 8 ? end - 8 : 0; f < end + 2; ++f) (void)disc.disc->readUserData(f, sector.data());
+  const uint32_t end = disc->disc->leadOutFrame();
+  for (uint32_t f = 0; f < end + 2 && f < 150 + 64; ++f) (void)disc->disc->readSector(f, sector.data());
+  for (uint32_t f = end > 8 ? end - 8 : 0; f < end + 2; ++f) (void)disc->disc->readUserData(f, sector.data());
   return 0;
 }

@@ -55,25 +55,21 @@ std::string binPath(const std::string& folder, const std::string& name, std::str
 
 }  // namespace
 
-DiscOpenResult CueImage::open(const std::string& cuePath) {
+support::Result<OpenedDisc> CueImage::open(const std::string& cuePath) {
   if (const support::Result<void> regular = checkRegularFile(cuePath); !regular.ok() && regular.error() != "no such file")
-    return DiscOpenResult{nullptr, cuePath + " is " + regular.error()};
+    return support::failure(cuePath + " is " + regular.error());
   std::ifstream in(cuePath, std::ios::binary);
-  if (!in) return DiscOpenResult{nullptr, "cannot open " + cuePath};
+  if (!in) return support::failure("cannot open " + cuePath);
   std::ostringstream text;
   text << in.rdbuf();
-  DiscOpenResult result = fromText(text.str(), folderOf(cuePath), cuePath);
-  if (!result.ok()) result.error = cuePath + ": " + result.error;
+  support::Result<OpenedDisc> result = fromText(text.str(), folderOf(cuePath), cuePath);
+  if (!result.ok()) return support::failure(cuePath + ": " + result.error());
   return result;
 }
 
-DiscOpenResult CueImage::fromText(const std::string& text, const std::string& folder, const std::string& name) {
-  DiscOpenResult result;
+support::Result<OpenedDisc> CueImage::fromText(const std::string& text, const std::string& folder, const std::string& name) {
   const support::Result<CueSheet> parsed = parseCueSheet(text);
-  if (!parsed.ok()) {
-    result.error = parsed.error();
-    return result;
-  }
+  if (!parsed.ok()) return parsed.failure();
   const CueSheet& sheet = parsed.value();
   // Everything is built in this object and handed out only when complete.
   std::unique_ptr<CueImage> disc(new CueImage);
@@ -83,15 +79,11 @@ DiscOpenResult CueImage::fromText(const std::string& text, const std::string& fo
   for (const CueFile& cf : sheet.files) {
     std::string why;
     const std::string path = binPath(folder, cf.name, why);
-    if (path.empty()) {
-      result.error = lineError(cf.line, why);
-      return result;
-    }
+    if (path.empty())
+      return support::failure(lineError(cf.line, why));
     support::Result<std::unique_ptr<MappedFile>> opened = MappedFile::open(path);
-    if (!opened.ok()) {
-      result.error = lineError(cf.line, opened.error());
-      return result;
-    }
+    if (!opened.ok())
+      return support::failure(lineError(cf.line, opened.error()));
     std::unique_ptr<MappedFile> file = std::move(opened).value();
     const int fileIndex = static_cast<int>(disc->files_.size());
     uint64_t byteCursor = 0;   // file byte at positionCursor
@@ -122,20 +114,16 @@ DiscOpenResult CueImage::fromText(const std::string& text, const std::string& fo
         const CueTrack& next = cf.tracks[k + 1];
         // Two tracks at one address would be one table-of-contents entry
         // too many: a track holds at least one frame from its INDEX 01.
-        if (next.firstPosition() <= ct.index1) {
-          result.error = lineError(next.line, "track " + std::to_string(next.number) + " starts where track " +
-                                                   std::to_string(ct.number) + " does (a track needs a frame of its own)");
-          return result;
-        }
+        if (next.firstPosition() <= ct.index1)
+          return support::failure(lineError(next.line, "track " + std::to_string(next.number) + " starts where track " +
+                                                    std::to_string(ct.number) + " does (a track needs a frame of its own)"));
         frames = next.firstPosition() - start;
       } else {
         uint64_t left = endBytes > byteCursor ? endBytes - byteCursor : 0;
         frames = static_cast<uint32_t>(std::min<uint64_t>((left + sectorBytes - 1) / sectorBytes, kAddressableFrames));
       }
-      if (byteCursor + static_cast<uint64_t>(ct.index1 - start) * sectorBytes >= endBytes) {
-        result.error = lineError(ct.line, "INDEX 01 of track " + std::to_string(ct.number) + " lies beyond the end of " + cf.name);
-        return result;
-      }
+      if (byteCursor + static_cast<uint64_t>(ct.index1 - start) * sectorBytes >= endBytes)
+        return support::failure(lineError(ct.line, "INDEX 01 of track " + std::to_string(ct.number) + " lies beyond the end of " + cf.name));
       track.index1Frame = frame + (ct.index1 - start);
       disc->segments_.push_back(Segment{frame, frames, fileIndex, byteCursor, ct.mode, trackIndex});
       frame += frames;
@@ -145,18 +133,15 @@ DiscOpenResult CueImage::fromText(const std::string& text, const std::string& fo
         disc->segments_.push_back(Segment{frame, ct.postgapFrames, -1, 0, ct.mode, trackIndex});
         frame += ct.postgapFrames;
       }
-      if (frame > kAddressableFrames) {
-        result.error = lineError(ct.line, "track " + std::to_string(ct.number) + " ends past 99:59:74");
-        return result;
-      }
+      if (frame > kAddressableFrames)
+        return support::failure(lineError(ct.line, "track " + std::to_string(ct.number) + " ends past 99:59:74"));
       disc->tracks_.push_back(track);
     }
     disc->files_.push_back(std::move(file));
   }
   disc->lead_out_frame_ = frame;
   disc->description_ = "CUE sheet " + name + ", " + std::to_string(disc->tracks_.size()) + " tracks";
-  result.disc = std::move(disc);
-  return result;
+  return OpenedDisc{std::move(disc), {}};
 }
 
 const CueImage::Segment* CueImage::segmentAt(uint32_t frame) const {

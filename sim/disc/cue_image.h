@@ -20,8 +20,8 @@ namespace sim {
 class CueImage final : public Disc {
  public:
   // BIN names are taken relative to the sheet's folder.
-  static DiscOpenResult open(const std::string& cuePath);
-  static DiscOpenResult fromText(const std::string& text, const std::string& folder, const std::string& name);
+  static support::Result<OpenedDisc> open(const std::string& cuePath);
+  static support::Result<OpenedDisc> fromText(const std::string& text, const std::string& folder, const std::string& name);
 
   const std::vector<Track>& tracks() const override { return tracks_; }
   uint32_t leadOutFrame() const override { return lead_out_frame_; }

@@ -7,7 +7,7 @@
 
 namespace sim {
 
-DiscOpenResult openDiscImage(const std::string& path) {
+support::Result<OpenedDisc> openDiscImage(const std::string& path) {
   std::string lower;
   for (char c : path) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   auto endsWith = [&](const char* ext) {
@@ -16,7 +16,7 @@ DiscOpenResult openDiscImage(const std::string& path) {
   };
   if (endsWith(".cue")) return CueImage::open(path);
   if (endsWith(".iso")) return IsoImage::open(path);
-  return DiscOpenResult{nullptr, path + ": not a disc image (.iso or .cue)"};
+  return support::failure(path + ": not a disc image (.iso or .cue)");
 }
 
 }  // namespace sim

@@ -6,18 +6,18 @@
 #include <string>
 
 #include "sim/disc/disc.h"
+#include "support/result.h"
 
 namespace sim {
 
-struct [[nodiscard]] DiscOpenResult {
-  std::unique_ptr<Disc> disc;  // null on failure
-  std::string error;           // why, when disc is null
+struct OpenedDisc {
+  std::unique_ptr<Disc> disc;
   // A disc that opened but is not what its file system says (an ISO image
   // cut short), for the user to be told in one line; empty when it is.
   std::string notice;
-  bool ok() const { return disc != nullptr; }
 };
 
-DiscOpenResult openDiscImage(const std::string& path);
+// The disc, or why the file is none.
+support::Result<OpenedDisc> openDiscImage(const std::string& path);
 
 }  // namespace sim

@@ -28,24 +28,16 @@ std::string cutShortNotice(const std::string& path, const MappedFile& file, uint
 
 }  // namespace
 
-DiscOpenResult IsoImage::open(const std::string& path) {
-  DiscOpenResult result;
+support::Result<OpenedDisc> IsoImage::open(const std::string& path) {
   support::Result<std::unique_ptr<MappedFile>> opened = MappedFile::open(path);
-  if (!opened.ok()) {
-    result.error = opened.error();
-    return result;
-  }
+  if (!opened.ok()) return opened.failure();
   std::unique_ptr<MappedFile> file = std::move(opened).value();
-  if (file->sizeBytes() == 0) {
-    result.error = path + " is empty";
-    return result;
-  }
+  if (file->sizeBytes() == 0) return support::failure(path + " is empty");
   // A trailing partial sector reads as if padded with zeros.
   uint64_t sectors = (file->sizeBytes() + kCookedSectorBytes - 1) / kCookedSectorBytes;
-  if (sectors > kAddressableFrames - kProgramStartFrame) {
-    result.error = path + " holds " + std::to_string(sectors) + " sectors, more than a disc of 100 minutes";
-    return result;
-  }
+  if (sectors > kAddressableFrames - kProgramStartFrame)
+    return support::failure(path + " holds " + std::to_string(sectors) + " sectors, more than a disc of 100 minutes");
+  OpenedDisc result;
   result.notice = cutShortNotice(path, *file, sectors);
   std::unique_ptr<IsoImage> disc(new IsoImage);
   disc->file_ = std::move(file);

@@ -18,7 +18,7 @@ namespace sim {
 
 class IsoImage final : public Disc {
  public:
-  static DiscOpenResult open(const std::string& path);
+  static support::Result<OpenedDisc> open(const std::string& path);
 
   const std::vector<Track>& tracks() const override { return tracks_; }
   uint32_t leadOutFrame() const override { return lead_out_frame_; }

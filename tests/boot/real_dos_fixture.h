@@ -81,9 +81,9 @@ class RealDosTest : public ::testing::Test {
     if (with_disc) {
       writeText(root / "disc" / "README.TXT", "on the disc\r\n");
       EXPECT_TRUE(support::runProgram({"genisoimage", "-quiet", "-V", "REALDOS_DISC", "-o", (root / "disc.iso").string(), (root / "disc").string()}).ok());
-      sim::DiscOpenResult disc = sim::openDiscImage((root / "disc.iso").string());
-      EXPECT_TRUE(disc.ok()) << disc.error;
-      machine_config.disc = std::move(disc.disc);
+      support::Result<sim::OpenedDisc> disc = sim::openDiscImage((root / "disc.iso").string());
+      EXPECT_TRUE(disc.ok()) << disc.error();
+      if (disc.ok()) machine_config.disc = std::move(disc->disc);
     }
     machine = std::make_unique<sim::Machine>(machine_config);
     pc = std::make_unique<RealDos>(machine->pc(), *description);

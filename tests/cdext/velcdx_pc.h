@@ -95,9 +95,9 @@ class VelcdxPc {
     sim::MachineConfig config;
     config.dmaChannel = dma;
     if (!disc_path.empty()) {
-      sim::DiscOpenResult disc = sim::openDiscImage(disc_path);
-      EXPECT_TRUE(disc.ok()) << disc.error;
-      config.disc = std::move(disc.disc);
+      support::Result<sim::OpenedDisc> disc = sim::openDiscImage(disc_path);
+      EXPECT_TRUE(disc.ok()) << disc.error();
+      if (disc.ok()) config.disc = std::move(disc->disc);
     }
     machine_ = std::make_unique<sim::Machine>(config);
     boot::RealDos pc(machine_->pc(), *description_);

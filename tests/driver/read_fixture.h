@@ -48,12 +48,12 @@ class ReadFixture : public test_support::DriverTest {
     } else {
       imagePath_ = setup.imagePath;
     }
-    sim::DiscOpenResult opened = sim::openDiscImage(imagePath_);
-    ASSERT_TRUE(opened.ok()) << opened.error;
+    support::Result<sim::OpenedDisc> opened = sim::openDiscImage(imagePath_);
+    ASSERT_TRUE(opened.ok()) << opened.error();
     sim::MachineConfig config;
     config.dmaChannel = setup.dmaChannel;
     config.timingInstant = setup.instant;
-    config.disc = std::move(opened.disc);
+    config.disc = std::move(opened->disc);
     rig_ = std::make_unique<test_support::DriverMachine>(std::move(config), build_);
     rig_->watchPorts([this](const sim::IoAccess& a) {
       if (recording_) trace_.push_back(a);

@@ -88,7 +88,7 @@ TEST_P(ReadTest, PrefetchIsBlockedUntilTheDiscHasBeenRead) {
   EXPECT_TRUE(containsRun(commandBytes(), {0x60, 0x00, 0x02, 0x20})) << traceText();
 
   // A new disc blocks it again, as soon as any status poll sees the change.
-  std::shared_ptr<sim::Disc> another = sim::openDiscImage(imagePath_).disc;
+  std::shared_ptr<sim::Disc> another = sim::openDiscImage(imagePath_).value().disc;
   ASSERT_TRUE(machine().swapDisc(another));
   EXPECT_EQ(hex0x(client().seek(0)), "0x0100");
   trace_.clear();

@@ -229,7 +229,7 @@ TEST_P(ReadTest, DiscChangeFirstSeenByAReadIsStillReportedAsChanged) {
   ASSERT_EQ(image().request.tocUnread, 0);
   ASSERT_EQ(image().request.tocState, 0x00);
 
-  std::shared_ptr<sim::Disc> another = sim::openDiscImage(imagePath_).disc;
+  std::shared_ptr<sim::Disc> another = sim::openDiscImage(imagePath_).value().disc;
   ASSERT_TRUE(machine().swapDisc(another));
   EXPECT_EQ(hex0x(client().readLong(16, 1)), "0x0100");
   EXPECT_EQ(image().request.tocUnread, 1) << "the table of contents is stale";
@@ -248,7 +248,7 @@ TEST_P(ReadTest, DiscInsertedAfterAFailedReadIsReportedAsChanged) {
 
   ASSERT_TRUE(machine().removeDisc());
   EXPECT_EQ(hex0x(client().readLong(16, 1)), "0x8102");
-  std::shared_ptr<sim::Disc> another = sim::openDiscImage(imagePath_).disc;
+  std::shared_ptr<sim::Disc> another = sim::openDiscImage(imagePath_).value().disc;
   ASSERT_TRUE(machine().swapDisc(another));
   EXPECT_EQ(mediaChanged(client()), 0xFF);
   EXPECT_EQ(image().request.tocUnread, 1) << "the table of contents is stale";

@@ -48,9 +48,9 @@ TEST_P(TocAgainstCdInfo, SameTracksLeadOutAndCatalogue) {
   ASSERT_TRUE(expected) << "cd-info failed on " << cue;
   ASSERT_EQ(expected->tracks.size(), layout.disc.tracks.size()) << expected->text;
 
-  sim::DiscOpenResult image = sim::CueImage::open(cue);
-  ASSERT_TRUE(image.ok()) << image.error;
-  boot(std::shared_ptr<sim::Disc>(std::move(image.disc)));
+  support::Result<sim::OpenedDisc> image = sim::CueImage::open(cue);
+  ASSERT_TRUE(image.ok()) << image.error();
+  boot(std::shared_ptr<sim::Disc>(std::move(image->disc)));
 
   DiskInfoAnswer d = diskInfo();
   ASSERT_EQ(d.status, 0x0100) << hex0x(d.status);

@@ -23,7 +23,7 @@ class CueImageTest : public ::testing::Test {
     folder.write("audio tracks.bin", audio);
     folder.write("raw.bin", raw);
   }
-  sim::DiscOpenResult open(const std::string& sheet) {
+  support::Result<sim::OpenedDisc> open(const std::string& sheet) {
     return sim::openDiscImage(folder.writeText("disc.cue", sheet));
   }
 
@@ -48,8 +48,8 @@ const char* kMixedSheet =
 
 TEST_F(CueImageTest, TracksGapsAndFilesFollowEachOther) {
   auto result = open(kMixedSheet);
-  ASSERT_TRUE(result.ok()) << result.error;
-  const sim::Disc& disc = *result.disc;
+  ASSERT_TRUE(result.ok()) << result.error();
+  const sim::Disc& disc = *result->disc;
   struct Expected {
     uint8_t number, controlAdr;
     uint32_t index0, index1;
@@ -75,9 +75,9 @@ TEST_F(CueImageTest, TracksGapsAndFilesFollowEachOther) {
 
 TEST_F(CueImageTest, RawReadOfACookedTrackIsAProperMode1Sector) {
   auto result = open(kMixedSheet);
-  ASSERT_TRUE(result.ok()) << result.error;
+  ASSERT_TRUE(result.ok()) << result.error();
   std::vector<uint8_t> sector(2352);
-  EXPECT_EQ(result.disc->readSector(152, sector.data()), sim::SectorKind::mode1);
+  EXPECT_EQ(result->disc->readSector(152, sector.data()), sim::SectorKind::mode1);
   EXPECT_EQ(sector[0], 0x00);
   EXPECT_EQ(sector[1], 0xFF);
   EXPECT_EQ(sector[11], 0x00);
@@ -92,7 +92,7 @@ TEST_F(CueImageTest, RawReadOfACookedTrackIsAProperMode1Sector) {
 
 TEST_F(CueImageTest, AudioSectorsComeFromTheirFileAndGapsAreSilent) {
   auto result = open(kMixedSheet);
-  ASSERT_TRUE(result.ok()) << result.error;
+  ASSERT_TRUE(result.ok()) << result.error();
   struct Case {
     uint32_t frame;
     sim::SectorKind kind;
@@ -107,7 +107,7 @@ TEST_F(CueImageTest, AudioSectorsComeFromTheirFileAndGapsAreSilent) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> sector(2352, 0xAA);
-    EXPECT_EQ(result.disc->readSector(c.frame, sector.data()), c.kind) << "frame " << c.frame;
+    EXPECT_EQ(result->disc->readSector(c.frame, sector.data()), c.kind) << "frame " << c.frame;
     std::vector<uint8_t> expected(2352, 0);
     if (c.fileSector >= 0)
       expected.assign(audio.begin() + c.fileSector * 2352, audio.begin() + (c.fileSector + 1) * 2352);
@@ -117,14 +117,14 @@ TEST_F(CueImageTest, AudioSectorsComeFromTheirFileAndGapsAreSilent) {
 
 TEST_F(CueImageTest, RawTrackGivesItsStoredSectorAndItsUserBytes) {
   auto result = open("FILE raw.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\nPOSTGAP 00:00:02\n");
-  ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_EQ(result.disc->leadOutFrame(), 155u);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(result->disc->leadOutFrame(), 155u);
   std::vector<uint8_t> sector(2352), user(2048);
-  (void)result.disc->readSector(151, sector.data());
+  (void)result->disc->readSector(151, sector.data());
   EXPECT_EQ(sector, std::vector<uint8_t>(raw.begin() + 2352, raw.begin() + 2 * 2352));
-  (void)result.disc->readUserData(151, user.data());
+  (void)result->disc->readUserData(151, user.data());
   EXPECT_EQ(user, std::vector<uint8_t>(raw.begin() + 2352 + 16, raw.begin() + 2352 + 2064));
-  EXPECT_EQ(result.disc->readSector(153, sector.data()), sim::SectorKind::pregap) << "postgap";
+  EXPECT_EQ(result->disc->readSector(153, sector.data()), sim::SectorKind::pregap) << "postgap";
 }
 
 TEST_F(CueImageTest, BadSheetsNameTheLineAndTheReasonAndGiveNoDisc) {
@@ -154,8 +154,7 @@ TEST_F(CueImageTest, BadSheetsNameTheLineAndTheReasonAndGiveNoDisc) {
   for (const Case& c : cases) {
     auto result = open(c.sheet);
     EXPECT_FALSE(result.ok()) << c.sheet;
-    EXPECT_EQ(result.disc, nullptr);
-    EXPECT_NE(result.error.find(c.error), std::string::npos) << "sheet:\n" << c.sheet << "error: " << result.error;
+    EXPECT_NE(result.error().find(c.error), std::string::npos) << "sheet:\n" << c.sheet << "error: " << result.error();
   }
 }
 

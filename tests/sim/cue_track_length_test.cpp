@@ -31,17 +31,17 @@ TEST(CueTrackLength, ATrackStartingWhereThePreviousOneStartsIsRefused) {
   };
   for (const auto& c : cases) {
     const std::string cue = folder.writeText("disc.cue", c.sheet);
-    sim::DiscOpenResult r = sim::openDiscImage(cue);
+    support::Result<sim::OpenedDisc> r = sim::openDiscImage(cue);
     EXPECT_FALSE(r.ok()) << c.sheet;
-    EXPECT_EQ(r.error, cue + ": " + c.says);
+    EXPECT_EQ(r.error(), cue + ": " + c.says);
   }
   // One frame apart is a track.
   const std::string cue = folder.writeText(
       "ok.cue", "FILE \"a.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n"
                 "    INDEX 01 00:00:01\r\n");
-  sim::DiscOpenResult r = sim::openDiscImage(cue);
-  ASSERT_TRUE(r.ok()) << r.error;
-  EXPECT_EQ(r.disc->tracks().size(), 2u);
+  support::Result<sim::OpenedDisc> r = sim::openDiscImage(cue);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r->disc->tracks().size(), 2u);
 }
 
 }  // namespace

@@ -184,8 +184,8 @@ class OutputStage : public LineOutputTest {
     folder.write("tone.bin", bin);
     auto opened = sim::openDiscImage(folder.writeText("tone.cue", "FILE \"tone.bin\" BINARY\n  TRACK 01 AUDIO\n"
                                                                   "    INDEX 01 00:00:00\n"));
-    ASSERT_TRUE(opened.ok()) << opened.error;
-    boot(std::shared_ptr<sim::Disc>(std::move(opened.disc)));
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    boot(std::shared_ptr<sim::Disc>(std::move(opened->disc)));
   }
   int16_t binSample(size_t pair, int channel) const {
     const size_t at = 4 * pair + 2 * channel;

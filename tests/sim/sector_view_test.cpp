@@ -28,9 +28,9 @@ struct ViewCase {
 };
 
 std::shared_ptr<sim::Disc> openImage(const std::string& path) {
-  sim::DiscOpenResult r = sim::openDiscImage(path);
-  EXPECT_TRUE(r.ok()) << r.error;
-  return std::move(r.disc);
+  support::Result<sim::OpenedDisc> r = sim::openDiscImage(path);
+  EXPECT_TRUE(r.ok()) << r.error();
+  return r.ok() ? std::move(r->disc) : nullptr;
 }
 
 const ViewCase kCases[] = {

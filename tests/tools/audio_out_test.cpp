@@ -202,10 +202,10 @@ class CueBinSound : public SessionSound {
       b = static_cast<uint8_t>(x >> 16);
     }
     folder_.write("known.bin", bin_);
-    sim::DiscOpenResult d = sim::openDiscImage(
+    support::Result<sim::OpenedDisc> d = sim::openDiscImage(
         folder_.writeText("known.cue", "FILE \"known.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"));
-    ASSERT_TRUE(d.ok()) << d.error;
-    start(std::shared_ptr<sim::Disc>(std::move(d.disc)));
+    ASSERT_TRUE(d.ok()) << d.error();
+    start(std::shared_ptr<sim::Disc>(std::move(d->disc)));
   }
   // The BIN's bytes of an absolute frame (the track starts at 00:02:00).
   std::vector<uint8_t> binFrame(uint32_t frame) const {

@@ -89,8 +89,10 @@ class CdinfoBothDos : public ::testing::TestWithParam<ProgramCase> {
     EXPECT_TRUE(d.ok()) << d.error();
     sim::MachineConfig config;
     config.dmaChannel = GetParam().card_dma;
-    sim::DiscOpenResult image = sim::openDiscImage(disc());
-    config.disc = std::move(image.disc);
+    support::Result<sim::OpenedDisc> image = sim::openDiscImage(disc());
+    EXPECT_TRUE(image.ok()) << image.error();
+    if (!image.ok()) return {};
+    config.disc = std::move(image->disc);
     sim::Machine machine(config);
     boot::RealDos pc(machine.pc(), *d);
     const support::Result<void> prepared = pc.prepare(floppy_);

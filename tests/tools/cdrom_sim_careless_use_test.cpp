@@ -122,9 +122,9 @@ TEST_F(CarelessUse, DeviceLinesUpToWhatConfigSysHolds) {
 // is there, as ls finds it.
 TEST_F(CarelessUse, StatusAfterAReadWithTheTrayOpenAndClosedAgain) {
   tools::SessionOptions options;
-  sim::DiscOpenResult opened = sim::openDiscImage(disc(243));
-  ASSERT_TRUE(opened.ok()) << opened.error;
-  options.machine.disc = std::move(opened.disc);
+  support::Result<sim::OpenedDisc> opened = sim::openDiscImage(disc(243));
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  options.machine.disc = std::move(opened->disc);
   tools::Session session(options);
   (void)session.start();
   ASSERT_TRUE(session.driverStayed());

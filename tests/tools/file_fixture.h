@@ -82,9 +82,9 @@ class IsoDiscTest : public ::testing::Test {
     options.deviceLine = "C:\\CDROM\\VEL001.SYS " + switches;
     options.machine.dmaChannel = cardDma;
     options.machine.timingInstant = true;
-    sim::DiscOpenResult disc = sim::openDiscImage(image_);
-    ASSERT_TRUE(disc.ok()) << disc.error;
-    options.machine.disc = std::move(disc.disc);
+    support::Result<sim::OpenedDisc> disc = sim::openDiscImage(image_);
+    ASSERT_TRUE(disc.ok()) << disc.error();
+    options.machine.disc = std::move(disc->disc);
     session_ = std::make_unique<tools::Session>(options);
     (void)session_->start();
     ASSERT_TRUE(session_->driverStayed());

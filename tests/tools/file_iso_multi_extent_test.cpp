@@ -29,9 +29,9 @@ class MultiExtentDisc : public ::testing::Test {
     test_support::writeFile(path, std::string(image.begin(), image.end()));
     tools::SessionOptions options;
     options.machine.timingInstant = true;
-    sim::DiscOpenResult disc = sim::openDiscImage(path);
-    ASSERT_TRUE(disc.ok()) << disc.error;
-    options.machine.disc = std::move(disc.disc);
+    support::Result<sim::OpenedDisc> disc = sim::openDiscImage(path);
+    ASSERT_TRUE(disc.ok()) << disc.error();
+    options.machine.disc = std::move(disc->disc);
     session_ = std::make_unique<tools::Session>(options);
     (void)session_->start();
     ASSERT_TRUE(session_->driverStayed());

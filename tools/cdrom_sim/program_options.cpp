@@ -138,10 +138,10 @@ support::Result<void> prepareMachine(ProgramOptions& options, std::ostream& noti
   if (!options.cardDmaGiven)
     if (auto channel = lineDmaChannel(options.session.deviceLine)) options.session.machine.dmaChannel = *channel;
   if (options.discPath.empty()) return {};
-  sim::DiscOpenResult d = sim::openDiscImage(options.discPath);
-  if (!d.ok()) return support::failure(d.error);
-  if (!d.notice.empty()) notices << "cdrom-sim: " << d.notice << "\n";
-  options.session.machine.disc = std::move(d.disc);
+  support::Result<sim::OpenedDisc> d = sim::openDiscImage(options.discPath);
+  if (!d.ok()) return support::failure(d.error());
+  if (!d->notice.empty()) notices << "cdrom-sim: " << d->notice << "\n";
+  options.session.machine.disc = std::move(d->disc);
   return {};
 }
 

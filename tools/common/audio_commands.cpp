@@ -316,11 +316,11 @@ CommandResult waitCommand(Session& s, const Words& args, std::ostream& out) {
 // A person opens the tray, puts another disc in and pushes it shut.
 CommandResult swapCommand(Session& s, const Words& args, std::ostream& out) {
   if (args.size() != 1) return CommandResult::failure("swap takes an IMAGE (.iso or .cue)");
-  sim::DiscOpenResult d = sim::openDiscImage(args[0]);
-  if (!d.ok()) return CommandResult::notDone(d.error);
-  std::string description = d.disc->description();
-  if (!d.notice.empty()) description += "; " + d.notice;
-  if (!s.machine().swapDisc(std::shared_ptr<sim::Disc>(std::move(d.disc))))
+  support::Result<sim::OpenedDisc> d = sim::openDiscImage(args[0]);
+  if (!d.ok()) return CommandResult::notDone(d.error());
+  std::string description = d->disc->description();
+  if (!d->notice.empty()) description += "; " + d->notice;
+  if (!s.machine().swapDisc(std::shared_ptr<sim::Disc>(std::move(d->disc))))
     return CommandResult::notDone("the door is locked: unlock it first");
   s.machine().clock().advance(2 * kNsPerSecond);  // the tray's travel out and back in
   auto status = ioctlIn<dosdev::DeviceStatusBlock>(s, dosdev::IoctlInput::deviceStatus);

@@ -57,9 +57,9 @@ support::Result<sim::KeyStep> makeWait(PcMonitor&, const std::string& args, cons
 
 support::Result<sim::KeyStep> makeSwap(PcMonitor& pc, const std::string& args, const std::string& text) {
   if (args.empty()) return failure("!swap takes an IMAGE (.iso or .cue)");
-  sim::DiscOpenResult d = sim::openDiscImage(args);
-  if (!d.ok()) return failure(args + ": " + d.error);
-  std::shared_ptr<sim::Disc> disc(std::move(d.disc));
+  support::Result<sim::OpenedDisc> d = sim::openDiscImage(args);
+  if (!d.ok()) return failure(args + ": " + d.error());
+  std::shared_ptr<sim::Disc> disc(std::move(d->disc));
   return step(text, [&pc, disc, text] {
     if (!pc.machine.swapDisc(disc)) notDone(pc, text, "the door is locked: unlock it first");
   }, kSwapNs);

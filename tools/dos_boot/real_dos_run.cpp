@@ -50,13 +50,13 @@ int runRealDos(const RealDosOptions& options, std::ostream& out, std::ostream& e
   }
   std::shared_ptr<sim::Disc> disc;
   if (!options.discPath.empty()) {
-    sim::DiscOpenResult opened = sim::openDiscImage(options.discPath);
+    support::Result<sim::OpenedDisc> opened = sim::openDiscImage(options.discPath);
     if (!opened.ok()) {
-      errors << "dos-boot: " << opened.error << "\n";  // the error names the image
+      errors << "dos-boot: " << opened.error() << "\n";  // the error names the image
       return kRealDosBadInput;
     }
-    if (!opened.notice.empty()) errors << "dos-boot: " << opened.notice << "\n";
-    disc = std::move(opened.disc);
+    if (!opened->notice.empty()) errors << "dos-boot: " << opened->notice << "\n";
+    disc = std::move(opened->disc);
   }
   // The PC as the description builds it; its DOS is the real one started below.
   dos::DescribedPc described(*d);

@@ -66,10 +66,10 @@ support::Result<void> StartUp::loadDescription(const StartOptions& options, std:
   if (support::Result<void> startable = checkStartDrive(*d, options.pcFile); !startable.ok()) return startable;
   std::shared_ptr<sim::Disc> disc;
   if (!options.discPath.empty()) {
-    sim::DiscOpenResult opened = sim::openDiscImage(options.discPath);
-    if (!opened.ok()) return support::failure(opened.error);  // the error names the image
-    if (!opened.notice.empty()) errors << "dos-boot: " << opened.notice << "\n";
-    disc = std::move(opened.disc);
+    support::Result<sim::OpenedDisc> opened = sim::openDiscImage(options.discPath);
+    if (!opened.ok()) return support::failure(opened.error());  // the error names the image
+    if (!opened->notice.empty()) errors << "dos-boot: " << opened->notice << "\n";
+    disc = std::move(opened->disc);
   }
   for (uint8_t i = 0; i < 26; ++i) letters_.inUse[i] = d->drive(i).in_use;
   // DOS gives A: and B: to the floppy drives whatever the PC has (one
