@@ -288,6 +288,15 @@ std::string parentOf(const std::string& path) {
 
 std::string lastName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// A DOS path on a drive ("\\DOS\\COMMAND.COM") as a path on its image
+// ("DOS/COMMAND.COM").
+std::string imagePath(const std::string& dos_path) {
+  std::string path;
+  for (char c : dos_path) path += c == '\\' ? '/' : c;
+  while (!path.empty() && path[0] == '/') path.erase(0, 1);
+  return dosName(path);
+}
+
 }  // namespace
 
 uint64_t fileSystemOffset(DriveKind kind) { return kind == DriveKind::floppy ? 0 : kPartitionStart * 512ull; }
@@ -327,10 +336,7 @@ support::Result<DriveImage> makeDriveImage(DriveKind kind, const std::string& fo
 }
 
 support::Result<void> addSystemFile(DriveImage& drive, const std::string& dos_path, const std::string& bytes) {
-  std::string path;  // "DOS/COMMAND.COM"
-  for (char c : dos_path) path += c == '\\' ? '/' : c;
-  while (!path.empty() && path[0] == '/') path.erase(0, 1);
-  path = dosName(path);
+  const std::string path = imagePath(dos_path);
   const support::Result<FatLayout> layout = openVolume(drive.disk, drive.kind);
   if (!layout.ok()) return layout.failure();
   const size_t offset = static_cast<size_t>(fileSystemOffset(drive.kind));
@@ -357,6 +363,28 @@ support::Result<void> addSystemFile(DriveImage& drive, const std::string& dos_pa
   // The folder's own file of that name is hidden under it, and kept as it is.
   drive.at_start.erase(path);
   return {};
+}
+
+support::Result<void> limitFreeSpace(DriveImage& drive, uint64_t free_bytes) {
+  const support::Result<FatLayout> layout = openVolume(drive.disk, drive.kind);
+  if (!layout.ok()) return layout.failure();
+  const size_t offset = static_cast<size_t>(fileSystemOffset(drive.kind));
+  FatVolume(drive.disk.bytes.data() + offset, drive.disk.bytes.size() - offset, layout.value()).limitFreeBytes(free_bytes);
+  return {};
+}
+
+support::Result<std::vector<uint64_t>> fileSectors(const sim::DiskImage& disk, DriveKind kind, const std::string& dos_path) {
+  const support::Result<FatLayout> layout = openVolume(disk, kind);
+  if (!layout.ok()) return layout.failure();
+  const size_t offset = static_cast<size_t>(fileSystemOffset(kind));
+  const FatVolume volume(disk.bytes.data() + offset, disk.bytes.size() - offset, layout.value());
+  const std::optional<FatEntry> file = volume.find(imagePath(dos_path));
+  if (!file || file->isDirectory()) return support::failure(dos_path + ": no such file on the image");
+  const support::Result<std::vector<uint32_t>> sectors = volume.sectorsOf(*file);
+  if (!sectors.ok()) return sectors.failure();
+  std::vector<uint64_t> lbas;
+  for (uint32_t s : sectors.value()) lbas.push_back(offset / sim::kDiskSectorBytes + s);
+  return lbas;
 }
 
 std::vector<std::string> copyBack(const DriveImage& drive, const sim::DiskImage& disk, std::set<std::string>* changed) {

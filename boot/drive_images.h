@@ -14,6 +14,10 @@
 // are carried. Each file is written beside its place and renamed over it,
 // so that it is either as it was or as DOS left it; an entry that cannot be
 // carried is named with its cause and the others are still carried.
+//
+// A drive can have less free space than its image (a disk with bad
+// clusters), and a file's sectors can be found, for a test that damages
+// them in the BIOS disk.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +73,15 @@ support::Result<DriveImage> makeDriveImage(DriveKind kind, const std::string& fo
 // Adds a file at a path on the image ("\\DOS\\COMMAND.COM"), making its
 // folders, or says why not. It is not copied back.
 support::Result<void> addSystemFile(DriveImage& drive, const std::string& dos_path, const std::string& bytes);
+
+// Leaves at most `free_bytes` free on the image (rounded down to its
+// clusters), the free clusters beyond it marked bad, as on a disk with less
+// room, or why not. Goes after the system files, which take room too.
+support::Result<void> limitFreeSpace(DriveImage& drive, uint64_t free_bytes);
+
+// The disk's sectors (LBAs) that hold the file at a path on the image
+// ("\\CONFIG.SYS"), in order, or why not (no such file).
+support::Result<std::vector<uint64_t>> fileSectors(const sim::DiskImage& disk, DriveKind kind, const std::string& dos_path);
 
 // Carries what DOS changed on `disk` (the drive's image as the run left
 // it) into the drive's folder. Returns a line for each entry that could not

@@ -278,6 +278,17 @@ support::Result<std::string> FatVolume::read(const FatEntry& file) const {
   return bytes;
 }
 
+support::Result<std::vector<uint32_t>> FatVolume::sectorsOf(const FatEntry& file) const {
+  std::vector<uint32_t> sectors;
+  if (file.first_cluster == 0) return sectors;
+  const ClusterChain clusters = chain(file.first_cluster);
+  for (uint32_t c : clusters.clusters)
+    for (uint32_t i = 0; i < layout_.sectors_per_cluster; ++i)
+      sectors.push_back(static_cast<uint32_t>(clusterOffset(c) / kSectorBytes) + i);
+  if (!clusters.damage.empty()) return support::failure(file.name + ": " + clusters.damage);
+  return sectors;
+}
+
 std::optional<FatEntry> FatVolume::find(const std::string& path) const {
   uint32_t directory = 0;
   std::optional<FatEntry> found;
@@ -454,6 +465,17 @@ uint64_t FatVolume::freeBytes() const {
   uint64_t free_clusters = 0;
   for (uint32_t c = 2; c < layout_.cluster_count + 2; ++c) free_clusters += next(c) == 0;
   return free_clusters * layout_.clusterBytes();
+}
+
+void FatVolume::limitFreeBytes(uint64_t free_bytes) {
+  if (!writable_) return;
+  uint64_t free_clusters = freeBytes() / layout_.clusterBytes();
+  const uint64_t kept = free_bytes / layout_.clusterBytes();
+  for (uint32_t c = layout_.cluster_count + 1; c >= 2 && free_clusters > kept; --c) {
+    if (next(c) != 0) continue;
+    setNext(c, badMark());
+    --free_clusters;
+  }
 }
 
 }  // namespace boot

@@ -100,6 +100,9 @@ class FatVolume {
   FolderListing list(uint32_t directory) const;
   // A file's bytes, following its clusters, or why not.
   support::Result<std::string> read(const FatEntry& file) const;
+  // The sectors (from the boot sector) that a file's clusters hold, in
+  // order, or why not.
+  support::Result<std::vector<uint32_t>> sectorsOf(const FatEntry& file) const;
   // The entry at "DOS/COMMAND.COM" (names in any case), if there is one.
   std::optional<FatEntry> find(const std::string& path) const;
 
@@ -115,12 +118,18 @@ class FatVolume {
   support::Result<void> rename(const FatEntry& entry, uint32_t directory, const std::string& name);
   support::Result<void> setAttributes(const FatEntry& entry, uint8_t attributes);
   uint64_t freeBytes() const;
+  // Free clusters from the end on marked bad, as a disk with damaged
+  // sectors has them, until at most `free_bytes` (rounded down to
+  // clusters) stay free; nothing when no more are free. DOS then counts
+  // that little free space, and never allocates the marked ones.
+  void limitFreeBytes(uint64_t free_bytes);
 
  private:
   uint32_t next(uint32_t cluster) const;
   void setNext(uint32_t cluster, uint32_t value);
   bool isEnd(uint32_t value) const { return value >= (layout_.fat12 ? 0xFF8u : 0xFFF8u); }
   uint32_t endMark() const { return layout_.fat12 ? 0xFFF : 0xFFFF; }
+  uint32_t badMark() const { return layout_.fat12 ? 0xFF7 : 0xFFF7; }
   bool inData(uint32_t cluster) const { return cluster >= 2 && cluster < layout_.cluster_count + 2; }
   size_t clusterOffset(uint32_t cluster) const;
   // The clusters of a chain, at most the volume's count (a loop ends it),

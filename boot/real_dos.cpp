@@ -118,6 +118,13 @@ support::Result<void> RealDos::prepare(const std::string& boot_floppy_image) {
   if (!shell.empty()) {
     if (support::Result<void> r = addSystemFile(boot, shell, system.shell); !r.ok()) return r;
   }
+  // A drive described with less free space than its image has: the
+  // clusters beyond it bad, once the system files have taken theirs.
+  for (auto [drive, index] : {std::pair{&floppy_, kDriveA}, std::pair{&hard_disk_, kDriveC}}) {
+    const std::optional<uint64_t>& free_bytes = description_.drive(static_cast<uint8_t>(index)).free_bytes;
+    if (!*drive || !free_bytes) continue;
+    if (support::Result<void> r = limitFreeSpace(**drive, *free_bytes); !r.ok()) return r;
+  }
   const std::vector<uint8_t> kernel(system.kernel.begin(), system.kernel.end());
   const size_t vbr = static_cast<size_t>(fileSystemOffset(boot.kind));
   std::vector<uint8_t> boot_sector(boot.disk.bytes.begin() + static_cast<long>(vbr), boot.disk.bytes.begin() + static_cast<long>(vbr + 512));
@@ -139,6 +146,21 @@ std::vector<std::string> RealDos::leftOut() const {
   for (const std::optional<DriveImage>* d : {&floppy_, &hard_disk_})
     if (*d) lines.insert(lines.end(), (*d)->left_out_lines.begin(), (*d)->left_out_lines.end());
   return lines;
+}
+
+support::Result<void> RealDos::damageFile(const std::string& dos_path, uint8_t bios_status) {
+  const bool lettered = dos_path.size() >= 2 && dos_path[1] == ':';
+  const char letter = lettered ? static_cast<char>(std::toupper(static_cast<unsigned char>(dos_path[0]))) : boot_letter_;
+  const std::optional<sim::DiskImage>* disk = letter == 'A'   ? &bios_->disks().floppy()
+                                              : letter == 'C' ? &bios_->disks().hardDisk()
+                                                              : nullptr;
+  if (disk == nullptr || !*disk) return support::failure(dos_path + ": drive " + std::string(1, letter) + ": has no image");
+  const DriveKind kind = letter == 'A' ? DriveKind::floppy : DriveKind::hardDisk;
+  const support::Result<std::vector<uint64_t>> lbas = fileSectors(**disk, kind, lettered ? dos_path.substr(2) : dos_path);
+  if (!lbas.ok()) return lbas.failure();
+  if (lbas->empty()) return support::failure(dos_path + ": the file is empty, it has no sectors");
+  bios_->disks().setUnreadableSectors(letter == 'A' ? kFloppyDrive : kHardDiskDrive, {lbas->begin(), lbas->end()}, bios_status);
+  return {};
 }
 
 RealDosResult RealDos::run(const sim::BootRunLimits& limits) {

@@ -80,6 +80,10 @@ class RealDos {
   std::string cursorLine() const;
   const sim::PcBios& bios() const { return *bios_; }
   sim::BiosDisks& disks() { return bios_->disks(); }
+  // The sectors of a file on drive A: or C: ("C:\\CONFIG.SYS") damaged from
+  // now on, as the image holds it (after prepare): its reads fail with
+  // that BIOS status, or why not.
+  support::Result<void> damageFile(const std::string& dos_path, uint8_t bios_status);
   sim::RealModeCpu& cpu() { return *cpu_; }
   char bootDrive() const { return boot_letter_; }
 

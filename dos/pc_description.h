@@ -32,6 +32,9 @@
 //
 // Free space is real: a write that would take more than `free_bytes` comes
 // out short, and the space goes down as files grow and up as they shrink.
+// Under a real DOS (boot/, dos-boot --dos) the drive's image holds it: a
+// `free_bytes` below the image's free space leaves that much free (rounded
+// down to clusters), the clusters beyond it marked bad.
 // A card in direct access is what the installer calls the product's own
 // card; one in indexed access is what it calls a Panasonic-type interface.
 // Letters in use without a folder (a network drive) answer the drive queries

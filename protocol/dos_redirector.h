@@ -57,8 +57,10 @@ enum DosError : uint16_t {
   dosErrorAccessDenied = 0x05,
   dosErrorInvalidDrive = 0x0F,
   dosErrorNoMoreFiles = 0x12,
-  // A device's error code n (the status word's low byte) is DOS error 13h + n.
+  // A device's error code n (the status word's low byte) is DOS error 13h + n;
+  // code 0, the first, is a write to a write-protected medium.
   dosErrorFirstDevice = 0x13,
+  dosErrorWriteProtected = 0x13,
   dosErrorNotReady = 0x15,
 };
 
@@ -205,6 +207,7 @@ enum ExtensionFunction : uint8_t {
   extDriveCount = 0x00,
   extDriveDevices = 0x01,
   extAbsoluteRead = 0x08,
+  extAbsoluteWrite = 0x09,
   extDriveCheck = 0x0B,
   extVersion = 0x0C,
   extDriveLetters = 0x0D,

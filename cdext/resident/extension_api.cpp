@@ -58,6 +58,9 @@ Answer serveExtension(Frame& f) {
       Drive* drive = driveOfLetter(static_cast<uint8_t>(f.cx()));
       return drive ? absoluteRead(f, *drive) : fail(f, dosdev::dosErrorInvalidDrive);
     }
+    case dosdev::extAbsoluteWrite:
+      // A disc is never written: the answer of a write-protected medium.
+      return fail(f, driveOfLetter(static_cast<uint8_t>(f.cx())) ? dosdev::dosErrorWriteProtected : dosdev::dosErrorInvalidDrive);
     case dosdev::extDeviceRequest: {
       Drive* drive = driveOfLetter(static_cast<uint8_t>(f.cx()));
       if (!drive) return fail(f, dosdev::dosErrorInvalidDrive);

@@ -1,7 +1,8 @@
 // The CD-ROM extension's own interface (int 2Fh, AH = 15h), which programs
 // use to find the CD-ROM drives and reach their drivers: the number of
 // drives and the first letter, the drives' devices and letters, the drive
-// check, the version, absolute sector reads and device requests sent on.
+// check, the version, absolute sector reads (a write is refused, as the
+// disc is read-only) and device requests sent on.
 #pragma once
 
 #include <stdint.h>

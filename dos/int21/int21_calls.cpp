@@ -1,8 +1,9 @@
 // DosCalls answered by the DOS the program runs under, through real-mode
 // int 21h (pmode::realInterrupt). Paths go down as ASCIIZ strings in the
 // transfer buffer; reads and writes longer than it go in pieces of its
-// size. A call that meets a critical error fails with the number the
-// installed handler gave hardretn, as on Linux (dos/critical_error.h).
+// size. A call that meets a critical error the handler fails has failed,
+// whatever DOS answers, with the number the handler gave hardretn, as on
+// Linux (dos/critical_error.h).
 #include <string.h>
 
 #include "dos/critical_error.h"
@@ -28,11 +29,15 @@ int onCriticalError(uint16_t di, uint16_t ax, uint16_t bp, uint16_t si) {
   return report.outcome == CriticalOutcome::retry ? kCriticalRetry : kCriticalFail;
 }
 
-// Runs int 21h; the DOS error when it set the carry flag.
+// Runs int 21h; the DOS error when it set the carry flag, or when the
+// handler failed a critical error of the call: some DOS kernels (FreeDOS's,
+// on a sector it cannot read into its buffers) then return what was done so
+// far, 0 bytes read, without the carry, as if at the end of the file.
 DosError int21(pmode::RealRegisters& r) {
   const unsigned before = critical_errors;
   pmode::realInterrupt(0x21, r);
-  if ((r.flags & pmode::kCarryFlag) == 0) return DosError::none;
+  const bool failed_critical = critical_errors != before && lastCriticalError().outcome == CriticalOutcome::fail;
+  if ((r.flags & pmode::kCarryFlag) == 0 && !failed_critical) return DosError::none;
   if (critical_errors != before) {
     const CriticalErrorReport& report = lastCriticalError();
     // 0 would read as success; the error's own code stands in for it.

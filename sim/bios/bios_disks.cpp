@@ -59,18 +59,33 @@ void BiosDisks::setStatus(uint8_t drive, uint8_t status) {
   memory_.write8(drive & kHardDisk ? bda::kHardDiskStatus : bda::kFloppyStatus, status);
 }
 
-bool BiosDisks::transfer(DiskImage& disk, uint64_t lba, uint32_t count, uint32_t linear, bool write) {
-  if (lba + count > disk.geometry.totalSectors()) return false;
+void BiosDisks::setUnreadableSectors(uint8_t drive, std::set<uint64_t> lbas, uint8_t status) {
+  Damage& d = damage_[drive & kHardDisk ? 1 : 0];
+  d.lbas = std::move(lbas);
+  d.status = status == kOk ? int13::kBadCrc : status;  // a damaged sector never reads well
+}
+
+uint8_t BiosDisks::transfer(uint8_t number, DiskImage& disk, uint64_t lba, uint32_t count, uint32_t linear, bool write,
+                            uint32_t& done) {
+  done = 0;
+  if (lba + count > disk.geometry.totalSectors()) return kSectorNotFound;
+  const Damage& damage = damage_[number & kHardDisk ? 1 : 0];
+  uint32_t good = count;
+  if (!write) {
+    const auto bad = damage.lbas.lower_bound(lba);
+    if (bad != damage.lbas.end() && *bad < lba + count) good = static_cast<uint32_t>(*bad - lba);
+  }
   const size_t offset = static_cast<size_t>(lba) * kDiskSectorBytes;
-  const size_t bytes = static_cast<size_t>(count) * kDiskSectorBytes;
+  const size_t bytes = static_cast<size_t>(good) * kDiskSectorBytes;
   if (write) {
     memory_.readBlock(linear, disk.bytes.data() + offset, bytes);
     disk.written = true;
-  } else {
+  } else if (bytes > 0) {
     memory_.writeBlock(linear, disk.bytes.data() + offset, bytes);
     if (code_changed_) code_changed_(linear, static_cast<uint32_t>(bytes));
   }
-  return true;
+  done = good;
+  return good == count ? kOk : damage.status;
 }
 
 InterruptServer::Outcome BiosDisks::finish(uint8_t drive, RealModeRegisters& r, uint16_t& flags, uint8_t status) {
@@ -139,12 +154,12 @@ InterruptServer::Outcome BiosDisks::serveChs(uint8_t number, DiskImage& disk, Re
     return finish(number, r, flags, kTimeOut);
   }
   const uint64_t lba = (static_cast<uint64_t>(cylinder) * g.heads + head) * g.sectors + sector - 1;
-  if (function != Function::verifySectors &&
-      !transfer(disk, lba, count, linearAddress(r.es, static_cast<uint16_t>(r.ebx)), function == Function::writeSectors)) {
-    setAl(r, 0);
-    return finish(number, r, flags, kSectorNotFound);
-  }
-  return finish(number, r, flags, kOk);
+  if (function == Function::verifySectors) return finish(number, r, flags, kOk);
+  uint32_t done = 0;
+  const uint8_t status = transfer(number, disk, lba, count, linearAddress(r.es, static_cast<uint16_t>(r.ebx)),
+                                  function == Function::writeSectors, done);
+  if (status != kOk) setAl(r, static_cast<uint8_t>(done));
+  return finish(number, r, flags, status);
 }
 
 InterruptServer::Outcome BiosDisks::serveParameters(uint8_t number, DiskImage& disk, RealModeRegisters& r, uint16_t& flags) {
@@ -204,13 +219,13 @@ InterruptServer::Outcome BiosDisks::serveExtensions(uint8_t number, DiskImage& d
   }
   int13::DiskAddressPacket packet{};
   memory_.readBlock(record, reinterpret_cast<uint8_t*>(&packet), sizeof packet);
-  if (function != Function::extendedVerify &&
-      !transfer(disk, packet.lba, packet.count, linearAddress(packet.bufferSegment, packet.bufferOffset),
-                function == Function::extendedWrite)) {
-    memory_.write16(record + offsetof(int13::DiskAddressPacket, count), 0);
-    return finish(number, r, flags, kSectorNotFound);
-  }
-  return finish(number, r, flags, kOk);
+  if (function == Function::extendedVerify) return finish(number, r, flags, kOk);
+  uint32_t done = 0;
+  const uint8_t status = transfer(number, disk, packet.lba, packet.count,
+                                  linearAddress(packet.bufferSegment, packet.bufferOffset),
+                                  function == Function::extendedWrite, done);
+  if (status != kOk) memory_.write16(record + offsetof(int13::DiskAddressPacket, count), static_cast<uint16_t>(done));
+  return finish(number, r, flags, status);
 }
 
 }  // namespace sim

@@ -1,12 +1,14 @@
 // The disks of INT 13h: a floppy at drive 00h and a hard disk at 80h, each
 // an image held in memory, read and written by CHS and (the hard disk) by
 // the extended LBA calls. Reads tell the processor that code may have
-// changed under them.
+// changed under them. Sectors can be damaged, as on a worn medium: their
+// reads fail with the BIOS's status for it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,11 @@ class BiosDisks {
   // writes time out, as DOS then sees a drive that is not ready.
   void setFloppyNotReady(bool not_ready) { floppy_not_ready_ = not_ready; }
   const std::optional<DiskImage>& hardDisk() const { return hard_disk_; }
+  // Sectors of drive 00h or 80h (LBAs) damaged from now on: a read that
+  // reaches one fails with `status` (10h a bad CRC, 04h not found), the
+  // sectors before it in the same call read; writes still go in. An empty
+  // set mends the drive.
+  void setUnreadableSectors(uint8_t drive, std::set<uint64_t> lbas, uint8_t status);
 
   // Where the diskette parameter table is (INT 1Eh's vector points there).
   static constexpr uint16_t kParameterTableOffset = 0xEFC7;
@@ -66,8 +73,11 @@ class BiosDisks {
   Outcome serveParameters(uint8_t number, DiskImage& disk, RealModeRegisters& registers, uint16_t& flags);
   Outcome serveExtensions(uint8_t number, DiskImage& disk, RealModeRegisters& registers, uint16_t& flags);
   DiskImage* drive(uint8_t number);
-  // Sectors between the image and memory; false past the end of the disk.
-  bool transfer(DiskImage& disk, uint64_t lba, uint32_t count, uint32_t linear, bool write);
+  // Sectors between the image and memory: kOk, or the status of the
+  // failure (past the end of the disk, a damaged sector); `done` gets how
+  // many sectors went.
+  uint8_t transfer(uint8_t number, DiskImage& disk, uint64_t lba, uint32_t count, uint32_t linear, bool write,
+                   uint32_t& done);
   void setStatus(uint8_t drive, uint8_t status);
 
   Memory& memory_;
@@ -76,6 +86,11 @@ class BiosDisks {
   std::optional<DiskImage> hard_disk_;
   uint64_t accesses_ = 0;
   bool floppy_not_ready_ = false;
+  struct Damage {
+    std::set<uint64_t> lbas;
+    uint8_t status = 0;
+  };
+  Damage damage_[2];  // the floppy's, the hard disk's
 };
 
 }  // namespace sim

@@ -33,6 +33,7 @@ enum class Function : uint8_t {
 constexpr uint8_t kOk = 0x00;
 constexpr uint8_t kBadCommand = 0x01;
 constexpr uint8_t kSectorNotFound = 0x04;
+constexpr uint8_t kBadCrc = 0x10;  // the sector's data did not check: a damaged medium
 constexpr uint8_t kTimeOut = 0x80;  // the drive did not answer: not ready
 
 // What 42h-44h transfer: `count` sectors from `lba` to or from the buffer.

@@ -69,7 +69,7 @@ class RealDosTest : public ::testing::Test {
   // Starts the PC with the lines typed; the screen is in `screen`.
   RealDosResult start(const std::vector<std::string>& lines, int card_port = 0x300, bool with_disc = true,
                       sim::BootRunLimits limits = {20'000'000'000ull, 20'000}, int dma = 3) {
-    std::string toml = "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n";
+    std::string toml = "[drives.A]\nfolder = \"floppy\"\n" + drive_a_keys + "[drives.C]\nfolder = \"hdd\"\n" + drive_c_keys;
     if (card_port) toml += "[card]\nport = " + std::to_string(card_port) + "\ndma = " + std::to_string(dma) + "\n";
     support::Result<dos::PcDescription> d = dos::parsePcDescription(toml, root.string());
     EXPECT_TRUE(d.ok()) << d.error();
@@ -107,6 +107,9 @@ class RealDosTest : public ::testing::Test {
   std::string screen;
   std::vector<std::string> finished;
   std::function<void()> before_run;  // called with `pc` prepared, the lines typed
+  // More keys of the drives' tables ("free_bytes = 100000\n").
+  std::string drive_a_keys;
+  std::string drive_c_keys;
 };
 
 }  // namespace boot

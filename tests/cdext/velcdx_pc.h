@@ -53,6 +53,11 @@ class VelcdxPc {
   bool audioDisc = false;      // a disc of one audio track instead
 
   fs::path path(const std::string& p) const { return root_.path() / p; }
+  // One of the DOS programs of tests/boot/programs/, as the build assembled
+  // it, to C:\.
+  void addTestProgram(const std::string& name) const {
+    fs::copy_file(fs::path(CDROM_BINARY_DIR) / "tests/dos_programs" / name, path("hdd/" + name));
+  }
   // A file on the disc to be (its path under the disc's root).
   void discFile(const std::string& p, const std::string& bytes) { test_support::writeFile(path("tree/" + p), bytes); }
   std::string discImage() const { return path("disc.iso").string(); }

@@ -15,12 +15,6 @@
 namespace cdexttest {
 namespace {
 
-// FREEMEM.COM (DOS's largest free block) and OTHERCDX.COM (a stand-in for
-// another CD-ROM extension) are tests/boot/programs/, assembled by the build.
-void copyTestProgram(const VelcdxPc& pc, const std::string& name) {
-  fs::copy_file(fs::path(CDROM_BINARY_DIR) / "tests/dos_programs" / name, pc.path("hdd/" + name));
-}
-
 // The free blocks FREEMEM printed, in order.
 std::vector<unsigned> freeBlocks(const std::string& screen) {
   std::vector<unsigned> blocks;
@@ -34,8 +28,10 @@ class VelcdxRefusals : public ::testing::Test {
  protected:
   void SetUp() override {
     if (bootFloppy().empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
-    copyTestProgram(pc, "FREEMEM.COM");
-    copyTestProgram(pc, "OTHERCDX.COM");
+    // DOS's largest free block, and a stand-in for another CD-ROM extension.
+    pc.addTestProgram("FREEMEM.COM");
+    pc.addTestProgram("OTHERCDX.COM");
+    pc.addTestProgram("DOSVER.COM");
     pc.extensionLine = "REM no extension program at start-up";
     pc.discFile("README.TXT", "read me\r\n");
   }
@@ -78,6 +74,35 @@ INSTANTIATE_TEST_SUITE_P(
                                   "already loaded"},
                       RefusalCase{"AnotherExtension", "Z", "OTHERCDX", "/D:VELCD001", "another CD-ROM extension program is loaded"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The DOS version the real kernel reports to VELCDX.COM alone, set with
+// DOSVER.COM (the shell keeps its own): below 3.10 the program refuses and
+// keeps nothing, at 3.10 it loads.
+struct VersionCase {
+  const char* name;
+  const char* version;
+  bool loads;
+};
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+
+class VelcdxDosVersion : public VelcdxRefusals, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(VelcdxDosVersion, RefusedBelowThreeTen) {
+  const VersionCase& c = GetParam();
+  const std::string screen = pc.boot(
+      {"FREEMEM", std::string("DOSVER ") + c.version, "C:\\CDROM\\VELCDX.COM /D:VELCD001", "DOSVER", "FREEMEM", "DIR D:\\"});
+  EXPECT_EQ(contains(screen, "\r\nVELCDX: DOS 3.1 or later is needed\r\n"), !c.loads) << screen;
+  EXPECT_EQ(contains(screen, "Drive D: = Driver VELCD001 unit 0"), c.loads) << screen;
+  const std::vector<unsigned> blocks = freeBlocks(screen);
+  ASSERT_EQ(blocks.size(), 2u) << screen;
+  EXPECT_EQ(blocks[0] == blocks[1], !c.loads) << screen;
+  EXPECT_EQ(contains(screen, "README   TXT"), c.loads) << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, VelcdxDosVersion,
+                         ::testing::Values(VersionCase{"DosThree", "3.0", false}, VersionCase{"DosThreeOhNine", "3.9", false},
+                                           VersionCase{"DosThreeTen", "3.10", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Loaded, the program keeps its resident part only: DOS's free memory
 // shrinks by what /V says, give or take the block's header; CDINFO.COM

@@ -27,6 +27,7 @@
 #include "install/sysfiles/line_composition.h"
 #include "install/sysfiles/system_file_tables.h"
 #include "install/sysfiles/upgrade_state.h"
+#include "sim/bios/int13_records.h"
 #include "sim/bios/keyboard.h"
 #include "sim/pc/memory.h"
 #include "tests/support/demo_pc.h"
@@ -56,6 +57,21 @@ void closeFloppyDoor(boot::RealDos& pc) { pc.disks().setFloppyNotReady(false); }
 void openFloppyDoorOnLinux() { dos::machine().faults(0).not_ready = true; }
 void closeFloppyDoorOnLinux() { dos::machine().faults(0).not_ready = false; }
 
+// C:\CONFIG.SYS's sectors damaged, as the real kernel's boot has read it:
+// DOS tries again, then gives its critical error, a data error (code 4).
+// On Linux the same error strikes the read after AUTOEXEC.BAT's two (its
+// bytes, and the end of the file).
+void damageConfigSys(boot::RealDos& pc) {
+  const support::Result<void> damaged = pc.damageFile("C:\\CONFIG.SYS", sim::int13::kBadCrc);
+  EXPECT_TRUE(damaged.ok()) << damaged.error();
+}
+void configSysUnreadableOnLinux() {
+  dos::DriveFaults& c = dos::machine().faults(2);
+  c.reads_before_failure = 2;
+  c.failing_reads = 1;
+  c.critical_error = 4;
+}
+
 ScreenKey typed(const char* shows, char c) { return {shows, sim::Keyboard::keyFor(c), static_cast<uint8_t>(c)}; }
 std::vector<ScreenKey> typedText(const char* shows, const std::string& text) {
   std::vector<ScreenKey> keys;
@@ -72,6 +88,12 @@ struct Flow {
   const char* name;
   std::string config_sys;  // C:\CONFIG.SYS before, when not the demo PC's
   std::vector<ScreenKey> keys;
+  bool c_as_it_was = false;  // a fault's flow: C:'s files afterwards as before
+  uint64_t c_free_bytes = 0;  // C:'s free space in pc.toml, when not the demo PC's
+  // Done to each PC before the program starts: at the prompt under DOS, as
+  // the program starts on Linux.
+  void (*before_start_dos)(boot::RealDos&) = nullptr;
+  void (*before_start_linux)() = nullptr;
 };
 void PrintTo(const Flow& flow, std::ostream* os) { *os << flow.name; }
 
@@ -126,7 +148,25 @@ const std::vector<Flow> kFlows = {
      {kIntroOk, typed(kInstallMenu, 'e'),
       {"Ready to begin file transfer and", 0x1C0D, kbEnter, openFloppyDoor, openFloppyDoorOnLinux},
       {"Drive not ready on drive A:", 0x1C0D, kbEnter, closeFloppyDoor, closeFloppyDoorOnLinux},
-      {"Installation Error !", 0x1C0D, kbEnter}}},
+      {"Installation Error !", 0x1C0D, kbEnter}},
+     true},
+    // Less free space on C: than INSTALL.DAT's minimum: the box says so,
+    // before anything is changed.
+    {"CFull",
+     "",
+     {kIntroOk, typed(kInstallMenu, 'e'), {"Insufficient free disk space", 0x1C0D, kbEnter}, kQuit},
+     true,
+     200000},
+    // C:\CONFIG.SYS could not be read at the start: Express Install,
+    // asked to begin, refuses to change it, and says why.
+    {"ConfigSysUnreadable",
+     "",
+     {kIntroOk, typed(kInstallMenu, 'e'), {"Ready to begin file transfer and", 0x1C0D, kbEnter},
+      {"System File Unreadable", 0x1C0D, kbEnter}, kQuit},
+     true,
+     0,
+     damageConfigSys,
+     configSysUnreadableOnLinux},
     {"QuitFromTheInstallMenu", "", {kIntroOk, kQuit}},
 };
 
@@ -181,16 +221,24 @@ class InstallExeRealDos : public ::testing::Test {
       GTEST_SKIP() << "the distribution disk has no INSTALL.EXE (the protected-mode runtime is not built)";
   }
 
-  fs::path demoPc(const char* name, const std::string& config_sys) {
+  fs::path demoPc(const char* name, const std::string& config_sys, uint64_t c_free_bytes = 0) {
     const fs::path at = folder_.path() / name;
     test_support::copyDemoPc(at);
     if (!config_sys.empty()) test_support::writeFile(at / "hdd" / "CONFIG.SYS", config_sys);
+    if (c_free_bytes != 0) {
+      std::string toml = test_support::readFile(at / "pc.toml");
+      const std::string demo_c = "folder = \"hdd\"\nfree_bytes = 41943040\n";
+      EXPECT_NE(toml.find(demo_c), std::string::npos) << toml;
+      toml.replace(toml.find(demo_c), demo_c.size(), "folder = \"hdd\"\nfree_bytes = " + std::to_string(c_free_bytes) + "\n");
+      test_support::writeFile(at / "pc.toml", toml);
+    }
     return at;
   }
 
   // The PC at `at` under the real kernel: A:\INSTALL typed at the prompt,
   // then `keys`. The screen at each key goes into `dos_screens`.
-  boot::RealDosResult runOnDos(const fs::path& at, const std::vector<ScreenKey>& keys) {
+  boot::RealDosResult runOnDos(const fs::path& at, const std::vector<ScreenKey>& keys,
+                               void (*before_start)(boot::RealDos&) = nullptr) {
     support::Result<dos::PcDescription> d = dos::loadPcDescription((at / "pc.toml").string());
     EXPECT_TRUE(d.ok()) << d.error();
     if (!d.ok()) return {};
@@ -199,6 +247,7 @@ class InstallExeRealDos : public ::testing::Test {
     boot::RealDos pc(described.pc().pc(), *d);
     const support::Result<void> prepared = pc.prepare(floppy_image_);
     EXPECT_TRUE(prepared.ok()) << prepared.error();
+    if (before_start != nullptr) pc.keyboard().typeStep(sim::KeyStep{"", [&pc, before_start] { before_start(pc); }, 0, {}});
     EXPECT_EQ(pc.typeLine("A:\\INSTALL"), "");
     size_t next = 0;
     int idle_waits = 0;
@@ -229,11 +278,12 @@ class InstallExeRealDos : public ::testing::Test {
 
   // The same PC and keys with the Linux build on a headless screen; the
   // screen at each key goes into `linux_screens`.
-  void runOnLinux(const fs::path& at, const std::vector<ScreenKey>& keys) {
+  void runOnLinux(const fs::path& at, const std::vector<ScreenKey>& keys, void (*before_start)() = nullptr) {
     std::string pc_file = (at / "pc.toml").string();
     char* argv[] = {const_cast<char*>("install"), const_cast<char*>("--pc"), pc_file.data(), nullptr};
     support::Result<dos::ProgramStart> start = dos::startProgram(3, argv);
     ASSERT_TRUE(start.ok()) << start.error();
+    if (before_start != nullptr) before_start();
     // A run starts as the program starts: nothing kept from a run before
     // it in this process (an upgrade already offered, settings entered).
     resetSystemFileTables();
@@ -281,12 +331,13 @@ class InstallExeFlow : public InstallExeRealDos, public ::testing::WithParamInte
 
 TEST_P(InstallExeFlow, ScreensAndFilesAreTheLinuxBuilds) {
   const Flow& flow = GetParam();
-  const fs::path on_linux = demoPc("linux", flow.config_sys);
-  const fs::path on_dos = demoPc("dos", flow.config_sys);
-  runOnLinux(on_linux, flow.keys);
+  const fs::path on_linux = demoPc("linux", flow.config_sys, flow.c_free_bytes);
+  const fs::path on_dos = demoPc("dos", flow.config_sys, flow.c_free_bytes);
+  const std::map<std::string, std::string> before = filesBelow(on_dos / "hdd");
+  runOnLinux(on_linux, flow.keys, flow.before_start_linux);
   ASSERT_EQ(linux_screens.size(), flow.keys.size()) << "the Linux build took every key";
 
-  const boot::RealDosResult r = runOnDos(on_dos, flow.keys);
+  const boot::RealDosResult r = runOnDos(on_dos, flow.keys, flow.before_start_dos);
   ASSERT_EQ(dos_screens.size(), flow.keys.size())
       << r.detail << "; the DOS build waited for \"" << flow.keys[dos_screens.size()].shows << "\"\n"
       << last_screen;
@@ -294,6 +345,7 @@ TEST_P(InstallExeFlow, ScreensAndFilesAreTheLinuxBuilds) {
   for (size_t i = 0; i < flow.keys.size(); ++i)
     EXPECT_EQ(firstDifference(linux_screens[i], dos_screens[i]), "") << "at key " << i << " (" << flow.keys[i].shows << ")";
   EXPECT_EQ(filesBelow(on_dos / "hdd"), filesBelow(on_linux / "hdd"));
+  if (flow.c_as_it_was) EXPECT_EQ(filesBelow(on_dos / "hdd"), before) << "C: as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, InstallExeFlow, ::testing::ValuesIn(kFlows),
