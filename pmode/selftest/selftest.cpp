@@ -3,9 +3,12 @@
 // containers did, its arguments, and the memory it took from DOS; writes a
 // line with attributes straight into the text screen; and on request reads a
 // key, writes a file through DOS, takes DOS's critical-error interrupt, ends
-// with an error level or faults.
+// with an error level or faults. /BIGFILE writes and reads back a file longer
+// than the transfer buffer through the DOS layer the installer uses
+// (dos/int21), one call each way, which goes to DOS in the buffer's pieces.
 //
-//   PMTEST [/KEY] [/FILE:PATH] [/TICKS] [/LIBC] [/CRITICAL] [/CRITFILE:PATH] [/CALLS:N] [/EXIT:N] [/FAULT:GP|DIV] [more words]
+//   PMTEST [/KEY] [/FILE:PATH] [/BIGFILE:PATH] [/TICKS] [/LIBC] [/CRITICAL] [/CRITFILE:PATH] [/CALLS:N] [/EXIT:N]
+//          [/FAULT:GP|DIV] [more words]
 #include <stdarg.h>
 #include <stdio.h>
 #include <ctype.h>
@@ -18,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dos/dos_calls.h"
 #include "pmode/real_call.h"
 #include "pmode/runtime/heap.h"
 #include "pmode/selftest/libc_cases.h"
@@ -123,6 +127,33 @@ void criticalFromDos(const char* path) {
   pmode::setCriticalHandler(nullptr);
   say("file %s: %s; critical error DI=%04X AX=%04X\r\n", path, written ? "written" : "failed", critical_seen.di,
       critical_seen.ax);
+}
+
+// Two transfer buffers and a part of a third, each byte of it its own.
+constexpr uint32_t kBigFileBytes = 2 * pmode::kTransferBytes + 1234;
+char bigFileByte(uint32_t i) { return static_cast<char>((i * 131 + (i >> 9)) & 0xFF); }
+
+void bigFile(const char* path) {
+  dos::DosCalls& d = dos::calls();
+  // Static, as it is larger than the heap likes; more room than the file
+  // takes, so that the read asks for more than there is and its last piece
+  // comes short, at the end of the file.
+  static char buffer[kBigFileBytes + 100];
+  for (uint32_t i = 0; i < kBigFileBytes; ++i) buffer[i] = bigFileByte(i);
+  uint32_t written = 0, read = 0;
+  if (dos::Result<dos::Handle> h = d.create(path)) {
+    if (dos::Result<uint32_t> n = d.write(h.value, buffer, kBigFileBytes)) written = n.value;
+    (void)d.close(h.value);
+  }
+  memset(buffer, 0, sizeof buffer);
+  if (dos::Result<dos::Handle> h = d.open(path, dos::OpenAccess::read)) {
+    if (dos::Result<uint32_t> n = d.read(h.value, buffer, sizeof buffer)) read = n.value;
+    (void)d.close(h.value);
+  }
+  bool same = read == kBigFileBytes;
+  for (uint32_t i = 0; same && i < kBigFileBytes; ++i) same = buffer[i] == bigFileByte(i);
+  say("big file %s: %lu bytes written, %lu read back, %s\r\n", path, static_cast<unsigned long>(written),
+      static_cast<unsigned long>(read), same ? "the same" : "not the same");
 }
 
 void criticalErrors() {
@@ -266,6 +297,8 @@ int main(int argc, char** argv) {
     } else if (w.compare(0, 6, "/FILE:") == 0) {
       const std::string path = w.substr(6);
       say("file %s: %s\r\n", path.c_str(), writeFile(path.c_str(), "written in protected mode\r\n") ? "written" : "failed");
+    } else if (w.compare(0, 9, "/BIGFILE:") == 0) {
+      bigFile(w.c_str() + 9);
     } else if (w.compare(0, 6, "/EXIT:") == 0) {
       level = atoi(w.c_str() + 6);
     } else if (w.compare(0, 7, "/CALLS:") == 0) {

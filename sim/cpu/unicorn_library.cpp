@@ -26,9 +26,10 @@ Loaded load() {
   for (const support::Result<void>& bound :
        {library->bind("uc_open", u.open), library->bind("uc_close", u.close), library->bind("uc_strerror", u.strError),
         library->bind("uc_mem_map_ptr", u.memMapPtr), library->bind("uc_mmio_map", u.mmioMap),
-        library->bind("uc_hook_add", u.hookAdd), library->bind("uc_reg_read", u.regRead),
-        library->bind("uc_reg_write", u.regWrite), library->bind("uc_emu_start", u.emuStart),
-        library->bind("uc_emu_stop", u.emuStop), library->bind("uc_ctl", u.ctl)}) {
+        library->bind("uc_mem_protect", u.memProtect), library->bind("uc_hook_add", u.hookAdd),
+        library->bind("uc_reg_read", u.regRead), library->bind("uc_reg_write", u.regWrite),
+        library->bind("uc_emu_start", u.emuStart), library->bind("uc_emu_stop", u.emuStop),
+        library->bind("uc_ctl", u.ctl)}) {
     if (!bound.ok()) {
       l.error = bound.error();
       l.api = Unicorn{};
@@ -45,12 +46,9 @@ const Loaded& loaded() {
 
 }  // namespace
 
-const Unicorn* loadUnicorn(std::string& error) {
+support::Result<const Unicorn*> loadUnicorn() {
   const Loaded& l = loaded();
-  if (!l.error.empty()) {
-    error = l.error;
-    return nullptr;
-  }
+  if (!l.error.empty()) return support::failure(l.error);
   return &l.api;
 }
 

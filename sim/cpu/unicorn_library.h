@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/result.h"
+
 namespace sim {
 
 struct Unicorn {
@@ -17,6 +19,7 @@ struct Unicorn {
   decltype(&::uc_strerror) strError = nullptr;
   decltype(&::uc_mem_map_ptr) memMapPtr = nullptr;
   decltype(&::uc_mmio_map) mmioMap = nullptr;
+  decltype(&::uc_mem_protect) memProtect = nullptr;
   decltype(&::uc_hook_add) hookAdd = nullptr;
   decltype(&::uc_reg_read) regRead = nullptr;
   decltype(&::uc_reg_write) regWrite = nullptr;
@@ -25,9 +28,9 @@ struct Unicorn {
   decltype(&::uc_ctl) ctl = nullptr;
 };
 
-// Loads the library the first time; null when it cannot be loaded, with
-// why in `error`.
-const Unicorn* loadUnicorn(std::string& error);
+// Loads the library the first time: its entry points, or why it cannot be
+// loaded.
+support::Result<const Unicorn*> loadUnicorn();
 
 // The entry points, once loadUnicorn has succeeded (every processor that
 // opened has).

@@ -2,7 +2,8 @@
 // the simulated PC: its static constructors, heap and containers, its
 // arguments, a file it writes through DOS, a key it reads through the BIOS,
 // text it writes straight into the screen, its error level, DOS's
-// critical-error interrupt; and a fault in protected mode reported with its
+// critical-error interrupt, a file longer than the transfer buffer through
+// the installer's DOS layer; and a fault in protected mode reported with its
 // number and address, the program ended with the runtime's error level and
 // DOS going on.
 #include <gtest/gtest.h>
@@ -39,6 +40,20 @@ TEST_F(PmtestRealDos, RunsWritesAFileAndEndsWithItsErrorLevel) {
   EXPECT_TRUE(contains(t, "\nlevel seven")) << t;
   EXPECT_FALSE(contains(t, "\nlevel above seven")) << t;
   EXPECT_EQ(test_support::readFile(pc_.cFolder() / "PMTEST.OUT"), "written in protected mode\r\n");
+}
+
+// A file longer than the 32 KB transfer buffer, in one write and one read
+// through the installer's DOS layer: each goes to DOS in pieces of the
+// buffer, and every byte lands where it belongs.
+TEST_F(PmtestRealDos, ALongReadAndWriteGoThroughTheTransferBufferInPieces) {
+  ASSERT_EQ(pc_.run({"PMTEST /BIGFILE:C:\\BIG.DAT"}), "") << pc_.transcript();
+  const uint32_t bytes = 2 * pmode::kTransferBytes + 1234;
+  EXPECT_TRUE(contains(pc_.transcript(), "big file C:\\BIG.DAT: " + std::to_string(bytes) + " bytes written, " +
+                                             std::to_string(bytes) + " read back, the same\r\n"))
+      << pc_.transcript();
+  std::string expected(bytes, '\0');
+  for (uint32_t i = 0; i < bytes; ++i) expected[i] = static_cast<char>((i * 131 + (i >> 9)) & 0xFF);
+  EXPECT_TRUE(test_support::readFile(pc_.cFolder() / "BIG.DAT") == expected) << "the file's bytes on the host";
 }
 
 TEST_F(PmtestRealDos, ReadsAKeyAndWritesTheScreenWithAttributes) {
