@@ -53,6 +53,7 @@ void RealModeCpu::installBiosStubs() {
 }
 
 void RealModeCpu::bootBlock(uint32_t address, uint32_t size) {
+  watchPollBlock(address);
   ++blocks_run_;
   pc_.clock().advance(block_ns_ + static_cast<uint64_t>(size) * block_ns_per_byte_);
   if (time_limit_ns_ != 0 && pc_.clock().nowNs() >= time_limit_ns_) {
@@ -63,14 +64,23 @@ void RealModeCpu::bootBlock(uint32_t address, uint32_t size) {
     stopWith(uc_, CpuStop::stopRequested, "");
     return;
   }
+  // The wall clock is looked at here rather than by Unicorn's time-out,
+  // whose thread wakes every few microseconds for as long as a run lasts.
+  constexpr uint64_t kWallClockBlocksMask = 0x3FF;
+  if (real_deadline_ && (blocks_run_ & kWallClockBlocksMask) == 0 && std::chrono::steady_clock::now() >= *real_deadline_) {
+    stopWith(uc_, CpuStop::watchdog, "");
+    return;
+  }
   constexpr uint64_t kPeriodicBlocksMask = 0xFFFF;
   if (periodic_hook_ && (blocks_run_ & kPeriodicBlocksMask) == 0) periodic_hook_();
+  markCode(address, size);
   enterBlock(address, size);
 }
 
 void RealModeCpu::bootInterrupt(uint32_t number) {
   uc_engine* uc = engine(uc_);
   flushPendingRead();
+  ++interrupts_taken_;
   if (inProtectedMode()) {
     protectedModeInterrupt(number);
     return;
@@ -152,19 +162,15 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
   server_stopped_ = false;
   constexpr uint64_t kNoEndAddress = 0xFFFFFFFF;
   stop_request_ = limits.stopRequest;
+  real_deadline_.reset();
+  if (limits.realMs) real_deadline_ = started + std::chrono::milliseconds(limits.realMs);
   for (;;) {
-    uint64_t timeout_us = 0;
-    if (limits.realMs) {
-      const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
-      const int64_t left = static_cast<int64_t>(limits.realMs) * 1000 - spent;
-      if (left <= 0) {
-        result.stop = CpuStop::watchdog;
-        break;
-      }
-      timeout_us = static_cast<uint64_t>(left);
+    if (real_deadline_ && std::chrono::steady_clock::now() >= *real_deadline_) {
+      result.stop = CpuStop::watchdog;
+      break;
     }
     const uint32_t from = codeLinear();
-    const uc_err err = unicorn().emuStart(uc, from, kNoEndAddress, timeout_us, 0);
+    const uc_err err = unicorn().emuStart(uc, from, kNoEndAddress, 0, 0);
     flushPendingRead();
     const uint16_t at_cs = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_CS));
     const uint16_t at_ip = static_cast<uint16_t>(readRegister(uc, UC_X86_REG_EIP));
@@ -183,9 +189,9 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
       result.detail = std::string(unicorn().strError(err)) + " at " + farAddress(at_cs, at_ip);
       break;
     }
-    // Back by itself: a HLT or the wall clock.
+    // Back by itself: a HLT.
     const bool halted = pc_.memory().read8(codeLinear() - 1) == kHltOpcode;
-    if (!halted) continue;  // the time-out: the loop's head decides
+    if (!halted) continue;
     if ((readRegister(uc, UC_X86_REG_EFLAGS) & kInterruptFlag) == 0) {
       result.stop = CpuStop::halted;
       result.detail = "with interrupts off at " + farAddress(at_cs, at_ip);
@@ -199,11 +205,13 @@ FarCallResult RealModeCpu::run(uint16_t& cs, uint16_t& ip, RealModeRegisters& re
       break;
     }
   }
+  poll_.anchored = false;
   registers = storeRegisters(&cs, &ip);
   if (result.stop == CpuStop::watchdog) result.detail = "after " + std::to_string(limits.realMs) + " ms at " + farAddress(cs, ip);
   time_limit_ns_ = 0;
   virtual_limit_ns_ = 0;
   stop_request_ = nullptr;
+  real_deadline_.reset();
   return result;
 }
 

@@ -25,7 +25,6 @@ using support::hexDigits;
 namespace {
 
 constexpr uint32_t kBiosPageBytes = 0x1000;
-constexpr uint32_t kHighMemoryBytes = 0x10000;  // FFFF:0000 reaches 64 KB past the megabyte
 constexpr uint32_t kIntDos = 0x21;
 constexpr uint8_t kDosDisplayChar = 0x02;
 // The return address holds an INT 3: arriving there is one event the
@@ -148,6 +147,10 @@ struct RealModeCpu::Hooks {
     static_cast<RealModeCpu*>(user)->bootInterrupt(number);
   }
 
+  static bool store(uc_engine*, uc_mem_type, uint64_t address, int size, int64_t value, void* user) {
+    return static_cast<RealModeCpu*>(user)->serveStore(address, size, value);
+  }
+
   static bool invalidInstruction(uc_engine* uc, void* user) {
     static_cast<RealModeCpu*>(user)->stopWith(uc, CpuStop::invalidInstruction, "");
     return false;
@@ -201,6 +204,16 @@ RealModeCpu::RealModeCpu(Pc& pc, CpuMode mode) : pc_(pc), mode_(mode) {
     return;
   }
   uc_hook h;
+  // In boot mode the host makes the stores (realmode_stores.cpp): the
+  // memory is read-only to Unicorn, and its hook for that comes first.
+  if (boot) {
+    code_bytes_.assign(kMemoryBytes / 64, 0);
+    if (!readOnlyToUnicorn(0, kMemoryBytes) || !readOnlyToUnicorn(kMemoryBytes, kHighMemoryBytes) ||
+        unicorn().hookAdd(uc, &h, UC_HOOK_MEM_WRITE_PROT, reinterpret_cast<void*>(&Hooks::store), this, 1, 0) != UC_ERR_OK) {
+      open_error_ = "uc_mem_protect: the memory's stores could not be taken over";
+      return;
+    }
+  }
   const uc_err hooks[] = {
       unicorn().hookAdd(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::portIn), this, 1, 0, UC_X86_INS_IN),
       unicorn().hookAdd(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::portOut), this, 1, 0, UC_X86_INS_OUT),

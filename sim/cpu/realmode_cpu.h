@@ -20,9 +20,14 @@
 #include <cstdint>
 #include <iosfwd>
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "sim/pc/isa_bus.h"
 
 namespace sim {
 
@@ -78,6 +83,8 @@ class InterruptServer {
 constexpr uint16_t kBiosSegment = 0xF000;
 constexpr uint16_t kBiosStubOffset = 0xE000;
 constexpr uint32_t kBiosStubBytes = 4;
+// FFFF:0010 and up reach 64 KB past the megabyte, mapped again over its start.
+constexpr uint32_t kHighMemoryBytes = 0x10000;
 
 enum class CpuMode : uint8_t { driverCalls, boot };
 
@@ -131,8 +138,11 @@ class RealModeCpu {
     block_ns_ = ns_per_block;
     block_ns_per_byte_ = ns_per_byte;
   }
-  // Blocks run since the processor was made.
+  // Blocks run since the processor was made (the turns of a poll loop it
+  // skipped counted as run).
   uint64_t blocksRun() const { return blocks_run_; }
+  // Boot mode: turns of poll loops skipped (realmode_poll_skip.cpp).
+  uint64_t turnsSkipped() const { return turns_skipped_; }
   // Boot mode: a digest of the interrupts taken (vector, where from, AX)
   // since the last call, so that a service can tell a program going round
   // the same loop from one at work.
@@ -186,6 +196,19 @@ class RealModeCpu {
   void bootBlock(uint32_t address, uint32_t size);
   void bootInterrupt(uint32_t number);
   void serveStub(uint8_t vector, uint16_t cs, uint16_t ip);
+  // Boot mode: stores made by the host (realmode_stores.cpp).
+  bool readOnlyToUnicorn(uint32_t base, uint32_t bytes);
+  bool serveStore(uint64_t address, int size, int64_t value);
+  void markCode(uint32_t address, uint32_t size);
+  bool dropCodeWritten(uint32_t at, uint32_t size);
+
+  // Boot mode: a poll loop's idle turns skipped (realmode_poll_skip.cpp),
+  // looked for as each block is about to run.
+  void watchPollBlock(uint32_t address);
+  uint64_t nextPollEventNs(const PollTurn& turn) const;
+  void skipIdleTurns(const PollTurn& turn, uint64_t turn_ns, uint64_t turn_blocks);
+  void notePollVerdict(uint32_t anchor, bool idle);
+
   // Boot mode with CR0.PE set (protected_mode.cpp).
   bool inProtectedMode() const;
   uint32_t segmentBase(uint16_t selector) const;
@@ -204,6 +227,7 @@ class RealModeCpu {
   uint64_t time_limit_ns_ = 0;  // absolute virtual time; 0 none
   uint64_t virtual_limit_ns_ = 0;  // the run's limit, for restartTimeLimit
   const volatile std::sig_atomic_t* stop_request_ = nullptr;
+  std::optional<std::chrono::steady_clock::time_point> real_deadline_;  // the run's wall-clock limit
   std::function<void()> periodic_hook_;
   bool server_stopped_ = false;
   void* uc_ = nullptr;  // uc_engine
@@ -237,6 +261,39 @@ class RealModeCpu {
     uint16_t cx = 0;
     bool down = false;
   } pending_;
+  // The poll watch (realmode_poll_skip.cpp). A turn is the run from one
+  // arrival at the anchor block to the next.
+  struct PollAnchor {
+    uint32_t address = 0;
+    uint32_t failures = 0;  // turns that looked idle and were not
+  };
+  struct PollWatch {
+    bool anchored = false;
+    uint32_t anchor = 0;
+    uint64_t startNs = 0;  // of the turn under way
+    uint64_t startBlocks = 0;
+    uint32_t startInterrupts = 0;
+    uint64_t lastNs = 0;  // length of the last turn
+    uint64_t lastBlocks = 0;
+    PollTurn lastTurn;
+    uint32_t similar = 0;     // turns in a row like the one before
+    uint32_t dissimilar = 0;  // turns in a row unlike it
+    // The turn under way is looked at closely: its stores, and the
+    // registers it began with.
+    bool verifying = false;
+    bool memoryChanged = false;
+    RealModeRegisters registers;
+    uint16_t cs = 0, ip = 0;
+    std::array<PollAnchor, 8> failed{};
+    uint32_t nextFailed = 0;
+  } poll_;
+  uint32_t interrupts_taken_ = 0;
+  uint64_t turns_skipped_ = 0;
+
+  // Boot mode: a bit for each byte of the megabyte that translated code
+  // was made from (wrapped above it).
+  std::vector<uint64_t> code_bytes_;
+
   // 4 KB pages of the megabyte where code ran: a block input stored there
   // must drop the translations.
   std::array<bool, 256> code_pages_{};

@@ -22,7 +22,7 @@ Loaded load() {
   const bool bound = library.bind("uc_open", u.open, l.error) && library.bind("uc_close", u.close, l.error) &&
                      library.bind("uc_strerror", u.strError, l.error) &&
                      library.bind("uc_mem_map_ptr", u.memMapPtr, l.error) &&
-                     library.bind("uc_mmio_map", u.mmioMap, l.error) &&
+                     library.bind("uc_mmio_map", u.mmioMap, l.error) && library.bind("uc_mem_protect", u.memProtect, l.error) &&
                      library.bind("uc_hook_add", u.hookAdd, l.error) &&
                      library.bind("uc_reg_read", u.regRead, l.error) &&
                      library.bind("uc_reg_write", u.regWrite, l.error) &&

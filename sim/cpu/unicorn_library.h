@@ -17,6 +17,7 @@ struct Unicorn {
   decltype(&::uc_strerror) strError = nullptr;
   decltype(&::uc_mem_map_ptr) memMapPtr = nullptr;
   decltype(&::uc_mmio_map) mmioMap = nullptr;
+  decltype(&::uc_mem_protect) memProtect = nullptr;
   decltype(&::uc_hook_add) hookAdd = nullptr;
   decltype(&::uc_reg_read) regRead = nullptr;
   decltype(&::uc_reg_write) regWrite = nullptr;

@@ -78,15 +78,20 @@ class IsaBus {
   void inBlock(Port port, uint8_t* dst, uint32_t count, bool traced = true);
 
   void setTrace(std::function<void(const IoAccess&)> trace) { trace_ = std::move(trace); }
+  bool traced() const { return static_cast<bool>(trace_); }
   void trace(const IoAccess& access) const {
     if (trace_) trace_(access);
   }
   void setAccessCostNs(uint64_t ns) { access_ns_ = ns; }
   uint64_t accessCostNs() const { return access_ns_; }
   uint64_t accessCount() const { return accesses_; }
+  // Accesses a processor found it need not make (the idle turns of a poll
+  // loop it skipped), counted as if made.
+  void countSkippedAccesses(uint64_t n) { accesses_ += n; }
 
   // Whether accesses are gathered into turns at all (Pc::setFastForward).
   void setTurnsKept(bool on) { keep_turns_ = on; }
+  bool turnsKept() const { return keep_turns_; }
   // The accesses since the last call, and a fresh turn begun.
   PollTurn takeTurn() {
     PollTurn t = turn_;

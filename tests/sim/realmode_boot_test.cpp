@@ -3,64 +3,12 @@
 // plain RAM, time that moves with execution, and the limits of a run.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
-
-#include "sim/cpu/realmode_cpu.h"
-#include "sim/pc/pc.h"
+#include "tests/sim/boot_cpu_host.h"
 
 namespace sim {
 namespace {
 
-constexpr uint16_t kCodeSegment = 0x1000;
-constexpr uint16_t kCarry = 0x1;
-
-// Serves one vector: AH=01h sets carry and AL=55h, AH=02h stops the run,
-// anything else is unsupported.
-class OneVector : public InterruptServer {
- public:
-  explicit OneVector(uint8_t vector) : vector_(vector) {}
-  Outcome serve(uint8_t vector, RealModeRegisters& r, uint16_t& flags) override {
-    ++calls;
-    if (vector != vector_) return Outcome::unsupported;
-    switch ((r.eax >> 8) & 0xFF) {
-      case 0x01:
-        flags |= kCarry;
-        r.eax = (r.eax & ~0xFFu) | 0x55;
-        return Outcome::served;
-      case 0x02: return Outcome::stop;
-      default: return Outcome::unsupported;
-    }
-  }
-  int calls = 0;
-
- private:
-  uint8_t vector_;
-};
-
-class RealModeBootTest : public ::testing::Test {
- protected:
-  RealModeBootTest() {
-    cpu.installBiosStubs();
-    cpu.setInterruptServer(&server);
-  }
-  FarCallResult run(uint16_t segment, const std::vector<uint8_t>& code, BootRunLimits limits = {0, 10000}) {
-    pc.memory().writeBlock(linearAddress(segment, 0), code.data(), code.size());
-    cpu.codeChanged(linearAddress(segment, 0), static_cast<uint32_t>(code.size()));
-    cs = segment;
-    ip = 0;
-    registers.ss = 0x2000;
-    registers.esp = 0xFFF0;
-    return cpu.run(cs, ip, registers, limits);
-  }
-
-  std::unique_ptr<Pc> held = std::make_unique<Pc>();
-  Pc& pc = *held;
-  RealModeCpu cpu{pc, CpuMode::boot};
-  OneVector server{0x42};
-  RealModeRegisters registers;
-  uint16_t cs = 0, ip = 0;
-};
+struct RealModeBootTest : ::testing::Test, BootCpu {};
 
 TEST_F(RealModeBootTest, HostServiceReturnsItsFlagsAndRegisters) {
   // mov ah,1 / int 42h / sbb bx,bx / mov ah,2 / int 42h

@@ -141,14 +141,15 @@ class QemuPc {
   }
   // `text` typed at a prompt that echoes it (DOS's), as on a US keyboard,
   // then Enter. Each key is sent once the one before it shows on the screen;
-  // a key that has not shown after 3 s (a busy host can make the guest miss
-  // it) is sent again, once.
+  // a key that has not shown after 15 s (a busy host can make the guest miss
+  // it) is sent again, once. A shorter wait typed keys twice under load, as
+  // a guest that had the key but not yet the time to echo it shows it late.
   void typeLine(const std::string& text) {
     for (char c : text) {
       const std::string before = screenAndCursor();
       for (int attempt = 0; attempt < 2; ++attempt) {
         keys({keyName(c)});
-        if (screenChangesFrom(before, 3000)) break;
+        if (screenChangesFrom(before, 15000)) break;
       }
     }
     keys({"ret"});
