@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/baseline_reporter.h"
-#include "bench/pseudo_random_file.h"
+#include "bench/big_file_disc.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -33,15 +33,6 @@ fs::path g_scratch;
 fs::path image() { return g_scratch / "disc.iso"; }
 const std::string kCdromSim = std::string(CDROM_BENCH_BINARY_DIR) + "/tools/cdrom-sim";
 const std::string kDriverFile = std::string(CDROM_BENCH_BINARY_DIR) + "/driver/VEL001.SYS";
-
-bool makeImage() {
-  const fs::path tree = g_scratch / "tree";
-  fs::create_directories(tree);
-  bench::writePseudoRandomFile(tree / "BIG.BIN", g_file_bytes);
-  const bool made = support::runProgram({"genisoimage", "-quiet", "-o", image().string(), tree.string()}).ok();
-  fs::remove_all(tree);
-  return made;
-}
 
 void runCase(benchmark::State& state, std::vector<std::string> args, const fs::path& out, uint64_t bytes) {
   for (auto _ : state) {
@@ -115,7 +106,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_scratch = scratch->path();
-  if (!makeImage()) {
+  if (!bench::makeBigFileDisc(image(), g_file_bytes)) {
     std::fprintf(stderr, "cdrom_sim_cat_bench: genisoimage could not make the image\n");
     return 1;
   }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/real_dos_pc.h"
 #include "boot/real_dos.h"
 #include "dos/described_pc.h"
 #include "dos/pc_description.h"
@@ -82,9 +83,9 @@ FirstScreen runToFirstScreen(const char* floppy, const fs::path& root) {
   if (!d.ok()) return result;
   dos::DescribedPc described(*d);
   sim::Pc& pc = described.pc().pc();
-  boot::RealDos dos_pc(pc, *d);
-  if (!dos_pc.prepare(floppy).ok()) return result;
-  if (!dos_pc.typeLine("A:\\INSTALL").empty()) return result;
+  support::Result<std::unique_ptr<boot::RealDos>> started_dos = bench::startDos(pc, *d, floppy, {"A:\\INSTALL"});
+  if (!started_dos.ok()) return result;
+  boot::RealDos& dos_pc = *started_dos.value();
   bool started = false;
   uint64_t start_ns = 0;
   double start_cpu_ms = 0;
@@ -139,11 +140,7 @@ void BM_InstallExeToFirstScreen(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* floppy = std::getenv("DOS_BOOT_FLOPPY");
-  if (!floppy || !fs::is_regular_file(floppy)) {
-    std::printf("BM_InstallExeToFirstScreen left out: DOS_BOOT_FLOPPY names no DOS boot floppy image\n");
-    return 0;
-  }
+  if (!bench::bootFloppyOrLeftOut("BM_InstallExeToFirstScreen")) return 0;
   if (!fs::is_regular_file(kDistributionDisk / "INSTALL.EXE")) {
     std::printf("BM_InstallExeToFirstScreen left out: %s has no INSTALL.EXE\n", kDistributionDisk.c_str());
     return 0;

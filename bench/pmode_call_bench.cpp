@@ -6,18 +6,15 @@
 // table: that figure, PMTEST.EXE's size and the memory it took from DOS.
 // Without the boot floppy DOS_BOOT_FLOPPY names, nothing runs.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "baseline_reporter.h"
-#include "boot/real_dos.h"
-#include "dos/pc_description.h"
+#include "bench/baseline_reporter.h"
+#include "bench/real_dos_pc.h"
 #include "sim/devices/machine.h"
 
 namespace {
@@ -27,37 +24,27 @@ namespace fs = std::filesystem;
 constexpr int kCalls = 20000;
 const fs::path kPmtest = fs::path(CDROM_BENCH_BINARY_DIR) / "pmode/selftest/PMTEST.EXE";
 std::string last_transcript;
+const char* g_floppy = nullptr;
 
-// A PC with PMTEST.EXE on C: in a scratch folder of the run.
-struct ScratchPc {
-  ScratchPc() {
-    root = fs::temp_directory_path() / ("pmode-call-bench-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "floppy");
-    fs::create_directories(root / "hdd");
-    std::ofstream(root / "hdd" / "AUTOEXEC.BAT", std::ios::binary) << "@ECHO OFF\r\n";
-    fs::copy_file(kPmtest, root / "hdd" / "PMTEST.EXE");
-    support::Result<dos::PcDescription> d = dos::parsePcDescription("[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n", root.string());
-    description = std::make_unique<dos::PcDescription>(*d);
-  }
-  ~ScratchPc() { fs::remove_all(root); }
-  fs::path root;
-  std::unique_ptr<dos::PcDescription> description;
-};
-
+// PMTEST.EXE on C: of a freshly booted PC, with `calls` real-mode calls.
 void runPmtest(benchmark::State& state, int calls) {
-  const char* floppy = std::getenv("DOS_BOOT_FLOPPY");
-  ScratchPc scratch;
+  const support::Result<bench::ScratchPc> scratch = bench::ScratchPc::make("pmode-call-bench");
+  std::error_code e;
+  if (scratch.ok()) fs::copy_file(kPmtest, scratch->hdd() / "PMTEST.EXE", e);
+  if (!scratch.ok() || e) {
+    state.SkipWithError("PMTEST.EXE could not be put on C:");
+    return;
+  }
   for (auto _ : state) {
     sim::Machine machine;
-    boot::RealDos pc(machine.pc(), *scratch.description);
-    if (!pc.prepare(floppy).ok()) {
+    support::Result<std::unique_ptr<boot::RealDos>> pc =
+        bench::startDos(machine.pc(), scratch->description(), g_floppy, {"PMTEST /CALLS:" + std::to_string(calls)});
+    if (!pc.ok()) {
       state.SkipWithError("the boot floppy could not be used");
       break;
     }
-    pc.typeLine("PMTEST /CALLS:" + std::to_string(calls));
-    if (!pc.run().reachedShell()) state.SkipWithError("PMTEST did not end at the prompt");
-    last_transcript = pc.screen().transcript();
+    if (!pc.value()->run().reachedShell()) state.SkipWithError("PMTEST did not end at the prompt");
+    last_transcript = pc.value()->screen().transcript();
     if (last_transcript.find("calls: " + std::to_string(calls)) == std::string::npos)
       state.SkipWithError("PMTEST did not make its calls");
   }
@@ -76,11 +63,8 @@ long memoryFromDos() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* floppy = std::getenv("DOS_BOOT_FLOPPY");
-  if (!floppy || !fs::is_regular_file(floppy)) {
-    std::printf("pmode_call_bench left out: DOS_BOOT_FLOPPY names no DOS boot floppy image\n");
-    return 0;
-  }
+  g_floppy = bench::bootFloppyOrLeftOut("pmode_call_bench");
+  if (!g_floppy) return 0;
   benchmark::RegisterBenchmark("BM_PmtestNoCalls", BM_PmtestNoCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("BM_PmtestRealModeCalls", BM_PmtestRealModeCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
   bench::BaselineReporter reporter(

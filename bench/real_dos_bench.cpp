@@ -14,25 +14,18 @@
 // After the usual table the program prints the figures that matter: ns per
 // block in each mode and their difference, and the start-up in ms.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "baseline_reporter.h"
-#include "boot/real_dos.h"
-#include "dos/pc_description.h"
+#include "bench/baseline_reporter.h"
+#include "bench/real_dos_pc.h"
 #include "sim/bios/pc_bios.h"
 #include "sim/cpu/realmode_cpu.h"
 #include "sim/devices/machine.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr uint32_t kLoopTurns = 200000;
 constexpr uint16_t kCodeSegment = 0x1000;
@@ -80,45 +73,31 @@ void BM_BlockLoopBootMode(benchmark::State& state) {
 }
 BENCHMARK(BM_BlockLoopBootMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A PC with empty A: and C: folders in a scratch folder of the run.
-struct ScratchPc {
-  ScratchPc() {
-    root = fs::temp_directory_path() / ("real-dos-bench-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "floppy");
-    fs::create_directories(root / "hdd");
-    std::ofstream(root / "hdd" / "AUTOEXEC.BAT", std::ios::binary) << "@ECHO OFF\r\n";
-    support::Result<dos::PcDescription> d = dos::parsePcDescription("[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n", root.string());
-    description = std::make_unique<dos::PcDescription>(*d);
-  }
-  ~ScratchPc() { fs::remove_all(root); }
-  fs::path root;
-  std::unique_ptr<dos::PcDescription> description;
-};
+const char* g_floppy = nullptr;
 
 void BM_RealDosStartToPrompt(benchmark::State& state) {
-  const char* floppy = std::getenv("DOS_BOOT_FLOPPY");
-  ScratchPc scratch;
+  const support::Result<bench::ScratchPc> scratch = bench::ScratchPc::make("real-dos-bench");
+  if (!scratch.ok()) {
+    state.SkipWithError(scratch.error().c_str());
+    return;
+  }
   for (auto _ : state) {
     sim::Machine machine;
-    boot::RealDos pc(machine.pc(), *scratch.description);
-    if (!pc.prepare(floppy).ok()) {
+    support::Result<std::unique_ptr<boot::RealDos>> pc = bench::startDos(machine.pc(), scratch->description(), g_floppy);
+    if (!pc.ok()) {
       state.SkipWithError("the boot floppy could not be used");
       break;
     }
-    if (!pc.run().reachedShell()) state.SkipWithError("the kernel did not reach the shell");
+    if (!pc.value()->run().reachedShell()) state.SkipWithError("the kernel did not reach the shell");
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* floppy = std::getenv("DOS_BOOT_FLOPPY");
-  if (floppy && fs::is_regular_file(floppy)) {
+  g_floppy = bench::bootFloppyOrLeftOut("BM_RealDosStartToPrompt");
+  if (g_floppy)
     benchmark::RegisterBenchmark("BM_RealDosStartToPrompt", BM_RealDosStartToPrompt)->Unit(benchmark::kMillisecond)->UseRealTime();
-  } else {
-    std::printf("BM_RealDosStartToPrompt left out: DOS_BOOT_FLOPPY names no DOS boot floppy image\n");
-  }
   bench::BaselineReporter reporter(
       "BM_BlockLoopDriverCalls", "Per block (200,000 blocks a loop), and the real DOS start-up:",
       [](const std::string& name, double ms, double baseline_ms) {

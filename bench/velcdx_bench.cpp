@@ -15,7 +15,6 @@
 #include <time.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,13 +23,11 @@
 #include <vector>
 
 #include "bench/baseline_reporter.h"
-#include "bench/pseudo_random_file.h"
-#include "boot/real_dos.h"
-#include "dos/pc_description.h"
+#include "bench/big_file_disc.h"
+#include "bench/real_dos_pc.h"
 #include "sim/devices/machine.h"
 #include "sim/disc/disc_image.h"
 #include "support/run_program.h"
-#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -39,12 +36,12 @@ namespace {
 constexpr uint64_t kFileBytes = 20ull << 20;
 const std::string kBinaryDir = CDROM_BENCH_BINARY_DIR;
 
-fs::path g_scratch;
+const bench::ScratchPc* g_pc = nullptr;
 std::string g_floppy;
 double g_resident_bytes = 0;
 double g_copy_pc_seconds = 0;
 
-fs::path image() { return g_scratch / "disc.iso"; }
+fs::path image() { return g_pc->root() / "disc.iso"; }
 
 void writeText(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -52,19 +49,14 @@ void writeText(const fs::path& p, const std::string& text) {
 }
 
 bool makePc() {
-  const fs::path tree = g_scratch / "tree";
-  fs::create_directories(tree);
-  bench::writePseudoRandomFile(tree / "BIG.BIN", kFileBytes);
-  const bool made = support::runProgram({"genisoimage", "-quiet", "-o", image().string(), tree.string()}).ok();
-  fs::remove_all(tree);
-  fs::create_directories(g_scratch / "floppy");
-  fs::create_directories(g_scratch / "hdd" / "CDROM");
+  const bool made = bench::makeBigFileDisc(image(), kFileBytes);
+  const fs::path hdd = g_pc->hdd();
+  fs::create_directories(hdd / "CDROM");
   std::error_code e;
-  fs::copy_file(kBinaryDir + "/driver/VEL001.SYS", g_scratch / "hdd/CDROM/VEL001.SYS", e);
-  fs::copy_file(kBinaryDir + "/cdext/VELCDX.COM", g_scratch / "hdd/CDROM/VELCDX.COM", e);
-  fs::copy_file(kBinaryDir + "/tests/dos_programs/FREEMEM.COM", g_scratch / "hdd/FREEMEM.COM", e);
-  writeText(g_scratch / "hdd/CONFIG.SYS", "DEVICE=C:\\CDROM\\VEL001.SYS /D:VELCD001\r\nLASTDRIVE=Z\r\n");
-  writeText(g_scratch / "pc.toml", "[drives.A]\nfolder = \"floppy\"\n[drives.C]\nfolder = \"hdd\"\n[card]\nport = 0x300\n");
+  fs::copy_file(kBinaryDir + "/driver/VEL001.SYS", hdd / "CDROM/VEL001.SYS", e);
+  fs::copy_file(kBinaryDir + "/cdext/VELCDX.COM", hdd / "CDROM/VELCDX.COM", e);
+  fs::copy_file(kBinaryDir + "/tests/dos_programs/FREEMEM.COM", hdd / "FREEMEM.COM", e);
+  writeText(hdd / "CONFIG.SYS", "DEVICE=C:\\CDROM\\VEL001.SYS /D:VELCD001\r\nLASTDRIVE=Z\r\n");
   return made && !e;
 }
 
@@ -84,24 +76,21 @@ struct Run {
 // The PC started with AUTOEXEC.BAT's lines and the lines typed.
 Run runPc(const std::string& autoexec, const std::vector<std::string>& lines) {
   Run run;
-  fs::remove(g_scratch / "hdd/BIG.BIN");
-  writeText(g_scratch / "hdd/AUTOEXEC.BAT", "@ECHO OFF\r\n" + autoexec);
-  support::Result<dos::PcDescription> d = dos::loadPcDescription((g_scratch / "pc.toml").string());
-  if (!d.ok()) return run;
+  fs::remove(g_pc->hdd() / "BIG.BIN");
+  writeText(g_pc->hdd() / "AUTOEXEC.BAT", "@ECHO OFF\r\n" + autoexec);
   sim::MachineConfig config;
   sim::DiscOpenResult disc = sim::openDiscImage(image().string());
   if (!disc.ok()) return run;
   config.disc = std::move(disc.disc);
   sim::Machine machine(config);
-  boot::RealDos pc(machine.pc(), *d);
-  if (!pc.prepare(g_floppy).ok()) return run;
-  for (const std::string& line : lines) pc.typeLine(line);
+  support::Result<std::unique_ptr<boot::RealDos>> pc = bench::startDos(machine.pc(), g_pc->description(), g_floppy, lines);
+  if (!pc.ok()) return run;
   const uint64_t pc_start = machine.pc().clock().nowNs();
   const double start = processSeconds();
-  run.ok = pc.run({600'000'000'000ull, 300'000}).reachedShell();
+  run.ok = pc.value()->run({600'000'000'000ull, 300'000}).reachedShell();
   run.cpuSeconds = processSeconds() - start;
   run.pcSeconds = static_cast<double>(machine.pc().clock().nowNs() - pc_start) * 1e-9;
-  run.screen = pc.screen().transcript();
+  run.screen = pc.value()->screen().transcript();
   return run;
 }
 
@@ -139,7 +128,7 @@ void BM_CopyUnderRealKernel(benchmark::State& state) {
 }
 
 void BM_CdromSimCat(benchmark::State& state) {
-  const fs::path out = g_scratch / "cat.out";
+  const fs::path out = g_pc->root() / "cat.out";
   for (auto _ : state) {
     const support::ProgramRun run = support::runProgram({kBinaryDir + "/tools/cdrom-sim", "--binary", kBinaryDir + "/driver/VEL001.SYS",
                                                          "--disc", image().string(), "cat", "/BIG.BIN", "--out", out.string()});
@@ -157,19 +146,15 @@ void BM_CdromSimCat(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* floppy = std::getenv("DOS_BOOT_FLOPPY");
-  if (!floppy || !fs::is_regular_file(floppy)) {
-    std::printf("velcdx_bench left out: DOS_BOOT_FLOPPY names no DOS boot floppy image\n");
-    return 0;
-  }
+  const char* floppy = bench::bootFloppyOrLeftOut("velcdx_bench");
+  if (!floppy) return 0;
   g_floppy = floppy;
-  const support::Result<support::ScratchFolder> scratch =
-      support::ScratchFolder::make("velcdx-bench", support::ScratchFolder::Removal::alsoAtExitAndSignal);
-  if (!scratch.ok()) {
-    std::fprintf(stderr, "%s\n", scratch.error().c_str());
+  const support::Result<bench::ScratchPc> pc = bench::ScratchPc::make("velcdx-bench", "[card]\nport = 0x300\n");
+  if (!pc.ok()) {
+    std::fprintf(stderr, "%s\n", pc.error().c_str());
     return 2;
   }
-  g_scratch = scratch->path();
+  g_pc = &pc.value();
   if (!makePc()) {
     std::fprintf(stderr, "velcdx_bench: the disc or the PC's files could not be made\n");
     return 1;

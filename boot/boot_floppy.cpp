@@ -22,7 +22,7 @@ constexpr off_t kMaxFloppyBytes = 64ll * 1024 * 1024;
 support::Result<BootFloppyFiles> readBootFloppy(const std::string& image_path) {
   BootFloppyFiles files;
   auto fail = [&](const std::string& why) { return support::failure(image_path + ": " + why); };
-  if (std::string what = sim::notARegularFile(image_path); !what.empty()) return fail(what);
+  if (const support::Result<void> regular = sim::checkRegularFile(image_path); !regular.ok()) return fail(regular.error());
   const int fd = ::open(image_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(std::strerror(errno));
   struct stat st {};

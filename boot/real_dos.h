@@ -66,7 +66,7 @@ class RealDos {
   // its reason (after prepare).
   std::vector<std::string> leftOut() const;
   // A line in the key syntax of sim/bios/pc_keys.h, ended by Enter; "" or why not.
-  std::string typeLine(const std::string& line) { return bios_->keyboard().typeLine(line); }
+  support::Result<void> typeLine(const std::string& line) { return bios_->keyboard().typeLine(line); }
   sim::Keyboard& keyboard() { return bios_->keyboard(); }
   // Runs until the PC waits with nothing left to type, stops, or a limit
   // ends it (none by default).

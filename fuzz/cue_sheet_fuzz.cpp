@@ -29,9 +29,9 @@ const std::string& binFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 8192) return -1;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  sim::CueParseResult parsed = sim::parseCueSheet(text);
-  FUZZ_EXPECT(parsed.ok() != !parsed.error.empty());
-  for (char c : parsed.error) FUZZ_EXPECT(static_cast<unsigned char>(c) >= 0x20 || c == '\t');
+  const support::Result<sim::CueSheet> parsed = sim::parseCueSheet(text);
+  FUZZ_EXPECT(parsed.ok() != !parsed.error().empty());
+  for (char c : parsed.error()) FUZZ_EXPECT(static_cast<unsigned char>(c) >= 0x20 || c == '\t');
   if (!parsed.ok()) return 0;
 
   sim::DiscOpenResult disc = sim::CueImage::fromText(text, binFolder(), "fuzz.cue");

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/result.h"
+
 namespace sim {
 
 constexpr uint32_t kAudioSampleRateHz = 44'100;
@@ -20,9 +22,9 @@ class AudioSink {
   // `frames` stereo sample pairs, interleaved left, right.
   virtual void write(const int16_t* samples, size_t frames) = 0;
   // Everything written so far is to be kept (a file's headers completed, a
-  // device drained). Returns why that failed, or why an earlier write did;
-  // empty when all went well.
-  virtual std::string finish() = 0;
+  // device drained). Fails with why that failed, or why an earlier write
+  // did.
+  virtual support::Result<void> finish() = 0;
 };
 
 }  // namespace sim

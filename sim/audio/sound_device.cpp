@@ -41,9 +41,9 @@ const SoundDevice::Library& SoundDevice::library() {
   return l;
 }
 
-SoundDevice::Opened SoundDevice::open(const std::string& program) {
+support::Result<std::unique_ptr<SoundDevice>> SoundDevice::open(const std::string& program) {
   const Library& pa = library();
-  if (!pa.error.empty()) return {nullptr, pa.error};
+  if (!pa.error.empty()) return support::failure(pa.error);
   pa_sample_spec format = {};
   format.format = PA_SAMPLE_S16NE;
   format.rate = kAudioSampleRateHz;
@@ -51,8 +51,8 @@ SoundDevice::Opened SoundDevice::open(const std::string& program) {
   int error = 0;
   pa_simple* stream = pa.simpleNew(nullptr, program.c_str(), PA_STREAM_PLAYBACK, nullptr, "CD-ROM drive line output",
                                    &format, nullptr, nullptr, &error);
-  if (!stream) return {nullptr, pa.strError(error)};
-  return {std::unique_ptr<SoundDevice>(new SoundDevice(stream)), {}};
+  if (!stream) return support::failure(pa.strError(error));
+  return std::unique_ptr<SoundDevice>(new SoundDevice(stream));
 }
 
 SoundDevice::~SoundDevice() {
@@ -67,14 +67,15 @@ void SoundDevice::write(const int16_t* samples, size_t frames) {
     error_ = std::string("the sound device stopped playing: ") + library().strError(error);
 }
 
-std::string SoundDevice::finish() {
+support::Result<void> SoundDevice::finish() {
   if (stream_ && error_.empty() && !drained_) {
     drained_ = true;
     int error = 0;
     if (library().simpleDrain(stream_, &error) < 0)
       error_ = std::string("the sound device stopped playing: ") + library().strError(error);
   }
-  return error_;
+  if (!error_.empty()) return support::failure(error_);
+  return {};
 }
 
 }  // namespace sim

@@ -16,15 +16,15 @@ namespace sim {
 
 class SoundDevice final : public AudioSink {
  public:
-  struct Opened;
-  // `program` names the stream in the sound server's lists.
-  static Opened open(const std::string& program);
+  // `program` names the stream in the sound server's lists. Fails, in the
+  // sound server's words, when there is no sound device to play on.
+  static support::Result<std::unique_ptr<SoundDevice>> open(const std::string& program);
   SoundDevice(const SoundDevice&) = delete;
   SoundDevice& operator=(const SoundDevice&) = delete;
   ~SoundDevice() override;
 
   void write(const int16_t* samples, size_t frames) override;
-  std::string finish() override;  // plays out what is queued
+  support::Result<void> finish() override;  // plays out what is queued
 
   struct Library;
 
@@ -34,11 +34,6 @@ class SoundDevice final : public AudioSink {
   pa_simple* stream_;
   bool drained_ = false;
   std::string error_;
-};
-
-struct SoundDevice::Opened {
-  std::unique_ptr<SoundDevice> device;  // null when there is no sound device to play on
-  std::string error;                    // then why, in the sound server's words
 };
 
 }  // namespace sim

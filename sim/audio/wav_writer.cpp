@@ -26,10 +26,10 @@ void put32(std::vector<uint8_t>& b, uint32_t v) {
 }
 void putTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 
-std::vector<uint8_t> header(uint32_t data_bytes) {
+std::vector<uint8_t> header(uint32_t dataBytes) {
   std::vector<uint8_t> h;
   putTag(h, "RIFF");
-  put32(h, kHeaderBytes - 8 + data_bytes);
+  put32(h, kHeaderBytes - 8 + dataBytes);
   putTag(h, "WAVE");
   putTag(h, "fmt ");
   put32(h, 16);  // the PCM format record
@@ -40,7 +40,7 @@ std::vector<uint8_t> header(uint32_t data_bytes) {
   put16(h, kAudioChannels * 2);                        // bytes a sample frame
   put16(h, 16);                                        // bits a sample
   putTag(h, "data");
-  put32(h, data_bytes);
+  put32(h, dataBytes);
   return h;
 }
 
@@ -63,20 +63,20 @@ bool writeAt(int fd, uint32_t at, uint32_t value) {
 
 }  // namespace
 
-WavWriter::Created WavWriter::create(const std::string& path, uint64_t limit_bytes) {
+support::Result<std::unique_ptr<WavWriter>> WavWriter::create(const std::string& path, uint64_t limitBytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return {nullptr, "cannot write " + path + ": " + std::strerror(errno)};
+  if (fd < 0) return support::failure("cannot write " + path + ": " + std::strerror(errno));
   const std::vector<uint8_t> h = header(0);
   if (!writeAll(fd, h.data(), h.size())) {
     const std::string why = std::strerror(errno);
     ::close(fd);
-    return {nullptr, "cannot write " + path + ": " + why};
+    return support::failure("cannot write " + path + ": " + why);
   }
-  return {std::unique_ptr<WavWriter>(new WavWriter(fd, path, limit_bytes & ~3ull)), {}};
+  return std::unique_ptr<WavWriter>(new WavWriter(fd, path, limitBytes & ~3ull));
 }
 
-WavWriter::WavWriter(int fd, std::string path, uint64_t limit_bytes)
-    : fd_(fd), path_(std::move(path)), limit_bytes_(std::min(limit_bytes, kWavDataLimitBytes)) {
+WavWriter::WavWriter(int fd, std::string path, uint64_t limitBytes)
+    : fd_(fd), path_(std::move(path)), limit_bytes_(std::min(limitBytes, kWavDataLimitBytes)) {
   buffer_.reserve(kFlushBytes);
 }
 
@@ -120,13 +120,14 @@ void WavWriter::flush() {
     fail("writing " + path_ + " failed: " + std::strerror(errno));
 }
 
-std::string WavWriter::finish() {
+support::Result<void> WavWriter::finish() {
   if (fd_ >= 0) {
     flush();
     if (fd_ >= 0 && ::close(fd_) != 0) fail("writing " + path_ + " failed: " + std::strerror(errno));
     fd_ = -1;
   }
-  return error_;
+  if (!error_.empty()) return support::failure(error_);
+  return {};
 }
 
 }  // namespace sim

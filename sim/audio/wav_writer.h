@@ -22,19 +22,20 @@ constexpr uint64_t kWavDataLimitBytes = (0xFFFF'FFFFull - 36) & ~3ull;
 
 class WavWriter final : public AudioSink {
  public:
-  struct Created;
-  // The file is created (or emptied) with its headers at once.
-  static Created create(const std::string& path, uint64_t limit_bytes = kWavDataLimitBytes);
+  // The file is created (or emptied) with its headers at once; or why it
+  // could not be.
+  static support::Result<std::unique_ptr<WavWriter>> create(const std::string& path,
+                                                            uint64_t limitBytes = kWavDataLimitBytes);
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
   ~WavWriter() override;
 
   void write(const int16_t* samples, size_t frames) override;
-  std::string finish() override;
+  support::Result<void> finish() override;
 
  private:
   static constexpr uint32_t kBytesPerFrame = kAudioChannels * 2;
-  WavWriter(int fd, std::string path, uint64_t limit_bytes);
+  WavWriter(int fd, std::string path, uint64_t limitBytes);
   void flush();
   void fail(const std::string& what);
 
@@ -45,11 +46,6 @@ class WavWriter final : public AudioSink {
   std::vector<uint8_t> buffer_;
   bool full_ = false;
   std::string error_;
-};
-
-struct WavWriter::Created {
-  std::unique_ptr<WavWriter> writer;  // null when the file could not be made
-  std::string error;
 };
 
 }  // namespace sim

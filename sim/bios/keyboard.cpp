@@ -45,19 +45,18 @@ uint16_t Keyboard::keyFor(char c) {
   return static_cast<uint8_t>(c);  // no key of its own: the character alone, as Alt+digits gives
 }
 
-std::string Keyboard::lineStep(const std::string& line, KeyStep& step) {
-  pckey::KeysResult keys = pckey::keysForText(line);
-  if (!keys.ok()) return keys.error;
-  keys.keys.push_back(pckey::kEnter);
-  step = KeyStep{line, nullptr, 0, std::move(keys.keys)};
-  return "";
+support::Result<KeyStep> Keyboard::lineStep(const std::string& line) {
+  support::Result<std::vector<uint16_t>> keys = pckey::keysForText(line);
+  if (!keys.ok()) return keys.failure();
+  keys->push_back(pckey::kEnter);
+  return KeyStep{line, nullptr, 0, std::move(keys).value()};
 }
 
-std::string Keyboard::typeLine(const std::string& line) {
-  KeyStep step;
-  std::string error = lineStep(line, step);
-  if (error.empty()) typeStep(std::move(step));
-  return error;
+support::Result<void> Keyboard::typeLine(const std::string& line) {
+  support::Result<KeyStep> step = lineStep(line);
+  if (!step.ok()) return step.failure();
+  typeStep(std::move(step).value());
+  return {};
 }
 
 bool Keyboard::nextStepKey() {

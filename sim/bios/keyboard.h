@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "sim/cpu/realmode_cpu.h"
+#include "support/result.h"
 
 namespace sim {
 
@@ -46,11 +47,11 @@ class Keyboard {
 
   explicit Keyboard(Clock& clock) : clock_(clock) {}
   void typeStep(KeyStep step) { script_.push_back(std::move(step)); }
-  // A line in the brace syntax of sim/bios/pc_keys.h, ended by Enter; "" or
+  // A line in the brace syntax of sim/bios/pc_keys.h, ended by Enter, or
   // why it cannot be typed (then nothing is).
-  std::string typeLine(const std::string& line);
-  // The step that types such a line; "" or why there is none.
-  static std::string lineStep(const std::string& line, KeyStep& step);
+  support::Result<void> typeLine(const std::string& line);
+  // The step that types such a line, or why there is none.
+  static support::Result<KeyStep> lineStep(const std::string& line);
   void setStepSource(StepSource source) { source_ = std::move(source); }
   void setKeySource(KeySource source) { key_source_ = std::move(source); }
   // Whether the screen asks for a line now (a prompt); without it, every

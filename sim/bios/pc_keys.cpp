@@ -93,33 +93,27 @@ uint16_t functionKey(int n, Modifier modifier) {
 
 bool isEnhancedOnly(uint16_t key) { return (key >> 8) >= 0x85; }
 
-KeysResult keysForText(const std::string& text) {
-  KeysResult r;
+support::Result<std::vector<uint16_t>> keysForText(const std::string& text) {
+  std::vector<uint16_t> keys;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '{') {
-      r.keys.push_back(Keyboard::keyFor(text[i]));
+      keys.push_back(Keyboard::keyFor(text[i]));
       continue;
     }
     if (i + 1 < text.size() && text[i + 1] == '{') {
-      r.keys.push_back(Keyboard::keyFor('{'));
+      keys.push_back(Keyboard::keyFor('{'));
       ++i;
       continue;
     }
     const size_t close = text.find('}', i + 1);
-    if (close == std::string::npos) {
-      r.error = "a '{' without its '}' (a brace itself is {{): " + text.substr(i);
-      return r;
-    }
+    if (close == std::string::npos) return support::failure("a '{' without its '}' (a brace itself is {{): " + text.substr(i));
     const std::string name = text.substr(i + 1, close - i - 1);
     const uint16_t key = namedKey(name);
-    if (key == 0) {
-      r.error = "no key is named {" + name + "} (dos-boot --help lists the names)";
-      return r;
-    }
-    r.keys.push_back(key);
+    if (key == 0) return support::failure("no key is named {" + name + "} (dos-boot --help lists the names)");
+    keys.push_back(key);
     i = close;
   }
-  return r;
+  return keys;
 }
 
 const char* keyNamesHelp() {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/result.h"
+
 namespace sim::pckey {
 
 constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kTab = 0x0F09, kShiftTab = 0x0F00, kBackspace = 0x0E08;
@@ -26,14 +28,9 @@ uint16_t functionKey(int n, Modifier modifier = Modifier::none);
 // 01h pass over them, as the BIOS does.
 bool isEnhancedOnly(uint16_t key);
 
-struct [[nodiscard]] KeysResult {
-  std::vector<uint16_t> keys;
-  std::string error;  // "" when the whole text was understood
-  bool ok() const { return error.empty(); }
-};
 // The keys `text` types: each character as itself, `{Name}` as the named
 // key, `{{` as a brace. An unknown name is an error naming it.
-KeysResult keysForText(const std::string& text);
+support::Result<std::vector<uint16_t>> keysForText(const std::string& text);
 
 // The names keysForText takes, for --help.
 const char* keyNamesHelp();

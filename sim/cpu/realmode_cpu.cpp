@@ -174,7 +174,10 @@ void RealModeCpu::stopWith(void* uc, CpuStop stop, const std::string& detail) {
 }
 
 RealModeCpu::RealModeCpu(Pc& pc, CpuMode mode) : pc_(pc), mode_(mode) {
-  if (!loadUnicorn(open_error_)) return;
+  if (const support::Result<const Unicorn*> loaded = loadUnicorn(); !loaded.ok()) {
+    open_error_ = loaded.error();
+    return;
+  }
   uc_engine* uc = nullptr;
   uc_err err = unicorn().open(UC_ARCH_X86, UC_MODE_16, &uc);
   if (err != UC_ERR_OK) {

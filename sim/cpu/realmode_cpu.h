@@ -134,9 +134,9 @@ class RealModeCpu {
   // Boot mode: virtual time one translated block costs to run: a jump's
   // worth for the block, and some per byte of its code (an instruction is
   // some three bytes), about a 386's pace.
-  void setBlockCost(uint32_t ns_per_block, uint32_t ns_per_byte) {
-    block_ns_ = ns_per_block;
-    block_ns_per_byte_ = ns_per_byte;
+  void setBlockCost(uint32_t blockNs, uint32_t byteNs) {
+    block_ns_ = blockNs;
+    block_ns_per_byte_ = byteNs;
   }
   // Blocks run since the processor was made (the turns of a poll loop it
   // skipped counted as run).

@@ -39,12 +39,9 @@ const Loaded& loaded() {
 
 }  // namespace
 
-const Unicorn* loadUnicorn(std::string& error) {
+support::Result<const Unicorn*> loadUnicorn() {
   const Loaded& l = loaded();
-  if (!l.error.empty()) {
-    error = l.error;
-    return nullptr;
-  }
+  if (!l.error.empty()) return support::failure(l.error);
   return &l.api;
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/result.h"
+
 namespace sim {
 
 struct Unicorn {
@@ -26,9 +28,9 @@ struct Unicorn {
   decltype(&::uc_ctl) ctl = nullptr;
 };
 
-// Loads the library the first time; null when it cannot be loaded, with
-// why in `error`.
-const Unicorn* loadUnicorn(std::string& error);
+// Loads the library the first time: its entry points, or why it cannot be
+// loaded.
+support::Result<const Unicorn*> loadUnicorn();
 
 // The entry points, once loadUnicorn has succeeded (every processor that
 // opened has).

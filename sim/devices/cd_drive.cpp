@@ -70,10 +70,10 @@ void CdDrive::bringUpToDate() {
 
 uint64_t CdDrive::lastQueuedNs() const { return out_.empty() ? now() : std::max(now(), out_.back().readyNs); }
 
-void CdDrive::send(uint8_t value, uint64_t ready_ns) {
-  if (!out_.empty()) ready_ns = std::max(ready_ns, out_.back().readyNs + timing_.byteGapNs);
-  ready_ns = std::max(ready_ns, busy_until_ns_);
-  out_.push_back(OutByte{value, ready_ns});
+void CdDrive::send(uint8_t value, uint64_t readyNs) {
+  if (!out_.empty()) readyNs = std::max(readyNs, out_.back().readyNs + timing_.byteGapNs);
+  readyNs = std::max(readyNs, busy_until_ns_);
+  out_.push_back(OutByte{value, readyNs});
 }
 
 bool CdDrive::byteWaiting() {

@@ -168,7 +168,7 @@ class CdDrive {
            mode_ == HeadMode::playing || (mode_ == HeadMode::reading && sector_left_ == 0);
   }
   void bringUpToDate();
-  void send(uint8_t value, uint64_t ready_ns);
+  void send(uint8_t value, uint64_t readyNs);
   uint64_t lastQueuedNs() const;
   bool mediumReady();  // tray closed with a disc
   void setError(DriveError e) { error_ = e; }
@@ -196,8 +196,8 @@ class CdDrive {
   void beginCommand(uint8_t command);
   void endParameters();
   void execute();
-  void sendCompletion(DriveError code, uint64_t at_ns);
-  void sendReply(const uint8_t* bytes, uint32_t count, uint64_t first_ns);
+  void sendCompletion(DriveError code, uint64_t atNs);
+  void sendReply(const uint8_t* bytes, uint32_t count, uint64_t firstNs);
   void receiveControlStringByte(uint8_t value);
 
   // cd_drive_command_handlers.cpp: what each command does and answers.
@@ -234,8 +234,8 @@ class CdDrive {
   uint64_t seekTimeNs(uint32_t from, uint32_t to) const;
   void playPositionUpdate(uint64_t t);
   void passFramesToLineOutput(uint32_t to_frame);
-  DriveError startPlay(uint32_t start, uint32_t end, uint64_t& ready_ns);
-  DriveError playTracks(uint8_t first_bcd, uint8_t last_bcd, uint64_t& ready_ns);
+  DriveError startPlay(uint32_t start, uint32_t end, uint64_t& readyNs);
+  DriveError playTracks(uint8_t firstBcd, uint8_t lastBcd, uint64_t& readyNs);
 
   // cd_drive_data.cpp: the read pipeline
   void startRead(uint32_t frame, uint32_t count, bool raw);
@@ -249,7 +249,7 @@ class CdDrive {
   QFrame leadInFrame(uint64_t index) const;
   QFrame catalogFrame(uint8_t control, uint8_t aframe) const;
   QFrame isrcFrame(const Track& track, uint8_t aframe) const;
-  uint64_t subcodeFrameIndex(uint64_t since_ns) const;
+  uint64_t subcodeFrameIndex(uint64_t sinceNs) const;
 
   Clock& clock_;
   DriveFaults faults_;

@@ -82,7 +82,7 @@ void CdDrive::passFramesToLineOutput(uint32_t to_frame) {
   }
 }
 
-DriveError CdDrive::startPlay(uint32_t start, uint32_t end, uint64_t& ready_ns) {
+DriveError CdDrive::startPlay(uint32_t start, uint32_t end, uint64_t& readyNs) {
   if (!mediumReady()) return DriveError::noDisc;
   const uint32_t lead_out = disc_->leadOutFrame();
   if (start >= lead_out) return DriveError::beyondDisc;
@@ -96,14 +96,14 @@ DriveError CdDrive::startPlay(uint32_t start, uint32_t end, uint64_t& ready_ns) 
   data_mode_ = false;
   play_end_frame_ = end;
   // The completion code comes once the head has found the start.
-  ready_ns = moveHead(start, faults_.playDoesNotStart ? AfterSeek::idle : AfterSeek::play);
+  readyNs = moveHead(start, faults_.playDoesNotStart ? AfterSeek::idle : AfterSeek::play);
   return DriveError::none;
 }
 
-DriveError CdDrive::playTracks(uint8_t first_bcd, uint8_t last_bcd, uint64_t& ready_ns) {
+DriveError CdDrive::playTracks(uint8_t firstBcd, uint8_t lastBcd, uint64_t& readyNs) {
   if (!mediumReady()) return DriveError::noDisc;
-  const int first = cd::fromBcd(first_bcd);
-  int last = cd::fromBcd(last_bcd);
+  const int first = cd::fromBcd(firstBcd);
+  int last = cd::fromBcd(lastBcd);
   const std::vector<Track>& tracks = disc_->tracks();
   if (tracks.empty()) return DriveError::noSuchTrack;
   if (last < first) return DriveError::invalidRequest;
@@ -118,7 +118,7 @@ DriveError CdDrive::playTracks(uint8_t first_bcd, uint8_t last_bcd, uint64_t& re
   // From the first track's INDEX 01 to where the track after the last one
   // begins (its pregap), or the lead-out.
   const uint32_t end = (to + 1 == tracks.end()) ? disc_->leadOutFrame() : (to + 1)->index0Frame;
-  return startPlay(from->index1Frame, end, ready_ns);
+  return startPlay(from->index1Frame, end, readyNs);
 }
 
 }  // namespace sim

@@ -79,10 +79,10 @@ void CdDrive::runReadQChannel(const AnswerTimes& at) {
     sendCompletion(DriveError::noDisc, at.doneNs);
     return;
   }
-  const uint64_t q_ns = std::max(lastQueuedNs(), spindleAtSpeedNs()) + timing_.qReadNs;
+  const uint64_t qNs = std::max(lastQueuedNs(), spindleAtSpeedNs()) + timing_.qReadNs;
   const QFrame q = currentQFrame();
-  sendCompletion(DriveError::none, q_ns);
-  sendReply(q.data(), drive::kQFrameBytes, q_ns);
+  sendCompletion(DriveError::none, qNs);
+  sendReply(q.data(), drive::kQFrameBytes, qNs);
 }
 
 // --- positioning and reads --------------------------------------------------
@@ -126,8 +126,8 @@ void CdDrive::runStartTocRead(const AnswerTimes& at) {
     return;
   }
   endHeadActivity();
-  const uint64_t arrive_ns = moveHead(0, AfterSeek::leadIn);
-  sendCompletion(DriveError::none, std::max(arrive_ns, at.doneNs));
+  const uint64_t arriveNs = moveHead(0, AfterSeek::leadIn);
+  sendCompletion(DriveError::none, std::max(arriveNs, at.doneNs));
 }
 
 void CdDrive::runStop(const AnswerTimes& at) {
@@ -176,15 +176,15 @@ void CdDrive::runCloseTray(const AnswerTimes& at) {
 }
 
 void CdDrive::runPlayMsf(const AnswerTimes& at) {
-  uint64_t ready_ns = at.doneNs;
-  const DriveError e = startPlay(msfFrame(params_.data()), msfFrame(params_.data() + 3), ready_ns);
-  sendCompletion(e, std::max(ready_ns, at.doneNs));
+  uint64_t readyNs = at.doneNs;
+  const DriveError e = startPlay(msfFrame(params_.data()), msfFrame(params_.data() + 3), readyNs);
+  sendCompletion(e, std::max(readyNs, at.doneNs));
 }
 
 void CdDrive::runPlayTracks(const AnswerTimes& at) {
-  uint64_t ready_ns = at.doneNs;
-  const DriveError e = playTracks(params_[0], params_[1], ready_ns);
-  sendCompletion(e, std::max(ready_ns, at.doneNs));
+  uint64_t readyNs = at.doneNs;
+  const DriveError e = playTracks(params_[0], params_[1], readyNs);
+  sendCompletion(e, std::max(readyNs, at.doneNs));
 }
 
 void CdDrive::runSetAudioChannels(const AnswerTimes& at) {

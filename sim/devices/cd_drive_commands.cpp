@@ -83,13 +83,13 @@ void CdDrive::writeByte(uint8_t value) {
 
 void CdDrive::beginCommand(uint8_t command) {
   if (faults_.deadDrive) return;
-  const uint64_t ack_ns = now() + timing_.ackDelayNs;
+  const uint64_t ackNs = now() + timing_.ackDelayNs;
   const CommandRow* row = findCommand(command);
   if (!row || faults_.refuseEveryCommand || faults_.refuseCommand == command) {
-    send(kRefuseCommand, ack_ns);
+    send(kRefuseCommand, ackNs);
     return;
   }
-  send(kAckCommand, ack_ns);
+  send(kAckCommand, ackNs);
   command_ = command;
   command_row_ = row;
   if (row->parameterBytes > 0) {
@@ -104,14 +104,14 @@ void CdDrive::beginCommand(uint8_t command) {
 
 void CdDrive::endParameters() {
   reception_ = Reception::command;
-  const uint64_t ack_ns = now() + timing_.ackDelayNs;
+  const uint64_t ackNs = now() + timing_.ackDelayNs;
   // Parameters a real controller would not act on are answered 06h.
   const bool valid = !command_row_->parametersValid || command_row_->parametersValid(params_.data());
   if (faults_.refuseParametersOf == command_ || !valid) {
-    send(kRefuseParameters, ack_ns);
+    send(kRefuseParameters, ackNs);
     return;
   }
-  send(kAckParameters, ack_ns);
+  send(kAckParameters, ackNs);
   if (faults_.silentAfterAckOf == command_) return;
   execute();
 }
@@ -125,16 +125,16 @@ void CdDrive::execute() {
   (this->*command_row_->run)(at);
 }
 
-void CdDrive::sendCompletion(DriveError code, uint64_t at_ns) {
+void CdDrive::sendCompletion(DriveError code, uint64_t atNs) {
   // A command that fails also leaves its code pending for 21h, so that the
   // error-pending bit of 22h tells a driver that asks later.
   if (code != DriveError::none) error_ = code;
-  send(static_cast<uint8_t>(code), at_ns);
+  send(static_cast<uint8_t>(code), atNs);
 }
 
-void CdDrive::sendReply(const uint8_t* bytes, uint32_t count, uint64_t first_ns) {
+void CdDrive::sendReply(const uint8_t* bytes, uint32_t count, uint64_t firstNs) {
   if (faults_.cutReplyOf == command_) count = std::min(count, faults_.cutReplyAfterBytes);
-  for (uint32_t i = 0; i < count; ++i) send(bytes[i], first_ns);
+  for (uint32_t i = 0; i < count; ++i) send(bytes[i], firstNs);
 }
 
 void CdDrive::receiveControlStringByte(uint8_t value) {

@@ -31,8 +31,8 @@ uint64_t mix(uint64_t x) {
 }
 }  // namespace
 
-uint64_t CdDrive::subcodeFrameIndex(uint64_t since_ns) const {
-  return (now() - since_ns) * kFramesPerSecond / kNsPerSecond;
+uint64_t CdDrive::subcodeFrameIndex(uint64_t sinceNs) const {
+  return (now() - sinceNs) * kFramesPerSecond / kNsPerSecond;
 }
 
 QFrame CdDrive::catalogFrame(uint8_t control, uint8_t aframe) const {

@@ -21,15 +21,15 @@ int16_t inputSample(const uint8_t* samples, uint32_t pair, uint8_t input) {
 
 }  // namespace
 
-void LineOutput::connect(AudioSink* sink, uint64_t now_ns) {
+void LineOutput::connect(AudioSink* sink, uint64_t nowNs) {
   sink_ = sink;
-  next_slot_ = slotAt(now_ns);
+  next_slot_ = slotAt(nowNs);
 }
 
 uint64_t LineOutput::slotAt(uint64_t ns) {
   // Slot s starts at s / 75 s: exact in whole nanoseconds times 75.
-  const uint64_t scaled_ns = ns * kFramesPerSecond;
-  return (scaled_ns + kNsPerSecond - 1) / kNsPerSecond;
+  const uint64_t scaledNs = ns * kFramesPerSecond;
+  return (scaledNs + kNsPerSecond - 1) / kNsPerSecond;
 }
 
 void LineOutput::writeSilenceUpTo(uint64_t slot) {
@@ -57,10 +57,10 @@ void LineOutput::frame(uint64_t slot, const uint8_t* samples, const AudioChannel
   next_slot_ = slot + 1;
 }
 
-void LineOutput::advanceTo(uint64_t now_ns) {
+void LineOutput::advanceTo(uint64_t nowNs) {
   if (!sink_) return;
   // The slots that started at or before now: slot s starts at s/75 s.
-  writeSilenceUpTo(now_ns * kFramesPerSecond / kNsPerSecond + 1);
+  writeSilenceUpTo(nowNs * kFramesPerSecond / kNsPerSecond + 1);
 }
 
 }  // namespace sim

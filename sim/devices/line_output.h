@@ -39,7 +39,7 @@ class LineOutput {
  public:
   // Null: nothing is plugged in, and frames cost nothing. Slots from now on
   // go to the sink.
-  void connect(AudioSink* sink, uint64_t now_ns);
+  void connect(AudioSink* sink, uint64_t nowNs);
   bool connected() const { return sink_ != nullptr; }
 
   // The first slot that starts at or after a virtual time.
@@ -49,9 +49,9 @@ class LineOutput {
   // then right, or null for a frame that sounds as silence (data, lead-out).
   // Slots before it that got no frame are written as silence first.
   void frame(uint64_t slot, const uint8_t* samples, const AudioChannelSettings& settings);
-  // Every frame read up to now_ns has been given: the slots that have
+  // Every frame read up to nowNs has been given: the slots that have
   // started by then are final.
-  void advanceTo(uint64_t now_ns);
+  void advanceTo(uint64_t nowNs);
 
  private:
   void writeSilenceUpTo(uint64_t slot);

@@ -56,8 +56,8 @@ std::string binPath(const std::string& folder, const std::string& name, std::str
 }  // namespace
 
 DiscOpenResult CueImage::open(const std::string& cuePath) {
-  if (std::string what = notARegularFile(cuePath); !what.empty() && what != "no such file")
-    return DiscOpenResult{nullptr, cuePath + " is " + what};
+  if (const support::Result<void> regular = checkRegularFile(cuePath); !regular.ok() && regular.error() != "no such file")
+    return DiscOpenResult{nullptr, cuePath + " is " + regular.error()};
   std::ifstream in(cuePath, std::ios::binary);
   if (!in) return DiscOpenResult{nullptr, "cannot open " + cuePath};
   std::ostringstream text;
@@ -69,12 +69,12 @@ DiscOpenResult CueImage::open(const std::string& cuePath) {
 
 DiscOpenResult CueImage::fromText(const std::string& text, const std::string& folder, const std::string& name) {
   DiscOpenResult result;
-  CueParseResult parsed = parseCueSheet(text);
+  const support::Result<CueSheet> parsed = parseCueSheet(text);
   if (!parsed.ok()) {
-    result.error = parsed.error;
+    result.error = parsed.error();
     return result;
   }
-  const CueSheet& sheet = *parsed.sheet;
+  const CueSheet& sheet = parsed.value();
   // Everything is built in this object and handed out only when complete.
   std::unique_ptr<CueImage> disc(new CueImage);
   disc->catalog_ = sheet.catalog;

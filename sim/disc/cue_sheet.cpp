@@ -90,7 +90,7 @@ bool parseTime(const std::string& s, uint32_t& frames) {
 
 class Parser {
  public:
-  CueParseResult run(const std::string& text) {
+  support::Result<CueSheet> run(const std::string& text) {
     std::istringstream in(text);
     std::string raw;
     while (std::getline(in, raw)) {
@@ -110,24 +110,16 @@ class Parser {
       if (!command(words)) return fail(error_);
     }
     if (!finishTrack()) return fail(error_, track_line_);
-    if (sheet_.files.empty()) {
-      CueParseResult empty;
-      empty.error = any_command_ ? "the sheet names no FILE" : "the sheet is empty";
-      return empty;
-    }
+    if (sheet_.files.empty()) return support::failure(any_command_ ? "the sheet names no FILE" : "the sheet is empty");
     for (const CueFile& f : sheet_.files)
       if (f.tracks.empty()) return fail("FILE \"" + shown(f.name) + "\" has no TRACK", f.line);
-    CueParseResult result;
-    result.sheet = std::move(sheet_);
-    return result;
+    return std::move(sheet_);
   }
 
  private:
-  CueParseResult fail(const std::string& why) { return fail(why, line_); }
-  CueParseResult fail(const std::string& why, int line) {
-    CueParseResult result;
-    result.error = "line " + std::to_string(line) + ": " + why;
-    return result;
+  support::Failure fail(const std::string& why) { return fail(why, line_); }
+  support::Failure fail(const std::string& why, int line) {
+    return support::failure("line " + std::to_string(line) + ": " + why);
   }
   bool error(const std::string& why) {
     error_ = why;
@@ -295,6 +287,6 @@ class Parser {
 
 }  // namespace
 
-CueParseResult parseCueSheet(const std::string& text) { return Parser().run(text); }
+support::Result<CueSheet> parseCueSheet(const std::string& text) { return Parser().run(text); }
 
 }  // namespace sim

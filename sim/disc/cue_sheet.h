@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "protocol/cd_format.h"
+#include "support/result.h"
 
 namespace sim {
 
@@ -48,12 +49,7 @@ struct CueSheet {
   std::vector<CueFile> files;
 };
 
-struct [[nodiscard]] CueParseResult {
-  std::optional<CueSheet> sheet;
-  std::string error;  // "line 4: ..." when sheet is empty
-  bool ok() const { return sheet.has_value(); }
-};
-
-CueParseResult parseCueSheet(const std::string& text);
+// The whole sheet, or the first fault with its line ("line 4: ...").
+support::Result<CueSheet> parseCueSheet(const std::string& text);
 
 }  // namespace sim

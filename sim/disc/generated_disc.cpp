@@ -37,17 +37,17 @@ std::shared_ptr<GeneratedDisc> GeneratedDisc::dataDisc(uint32_t sectors) {
   return std::make_shared<GeneratedDisc>(std::move(layout));
 }
 
-std::shared_ptr<GeneratedDisc> GeneratedDisc::audioDisc(int tracks, uint32_t frames_each, std::string catalog) {
+std::shared_ptr<GeneratedDisc> GeneratedDisc::audioDisc(int tracks, uint32_t framesEach, std::string catalog) {
   DiscLayout layout;
-  for (int i = 0; i < tracks; ++i) layout.tracks.push_back(TrackLayout{true, frames_each, 0, {}});
+  for (int i = 0; i < tracks; ++i) layout.tracks.push_back(TrackLayout{true, framesEach, 0, {}});
   layout.catalog = std::move(catalog);
   return std::make_shared<GeneratedDisc>(std::move(layout));
 }
 
-std::shared_ptr<GeneratedDisc> GeneratedDisc::mixedDisc(uint32_t data_sectors, int audio_tracks, uint32_t frames_each) {
+std::shared_ptr<GeneratedDisc> GeneratedDisc::mixedDisc(uint32_t dataSectors, int audioTracks, uint32_t framesEach) {
   DiscLayout layout;
-  layout.tracks.push_back(TrackLayout{false, data_sectors, 0, {}});
-  for (int i = 0; i < audio_tracks; ++i) layout.tracks.push_back(TrackLayout{true, frames_each, 150, {}});
+  layout.tracks.push_back(TrackLayout{false, dataSectors, 0, {}});
+  for (int i = 0; i < audioTracks; ++i) layout.tracks.push_back(TrackLayout{true, framesEach, 150, {}});
   return std::make_shared<GeneratedDisc>(std::move(layout));
 }
 

@@ -35,10 +35,10 @@ class GeneratedDisc final : public Disc {
   // One data track of so many sectors.
   static std::shared_ptr<GeneratedDisc> dataDisc(uint32_t sectors);
   // So many audio tracks of the given length each (a CD-DA disc).
-  static std::shared_ptr<GeneratedDisc> audioDisc(int tracks, uint32_t frames_each, std::string catalog = {});
+  static std::shared_ptr<GeneratedDisc> audioDisc(int tracks, uint32_t framesEach, std::string catalog = {});
   // A data track followed by audio tracks, each audio track with a
   // 2-second pregap.
-  static std::shared_ptr<GeneratedDisc> mixedDisc(uint32_t data_sectors, int audio_tracks, uint32_t frames_each);
+  static std::shared_ptr<GeneratedDisc> mixedDisc(uint32_t dataSectors, int audioTracks, uint32_t framesEach);
 
   // The user byte at an offset (0-2047) of the data sector at an absolute
   // frame: bytes 0-3 hold the frame number (little-endian), the rest a

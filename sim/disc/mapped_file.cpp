@@ -15,24 +15,24 @@ MappedFile::~MappedFile() {
   if (fd_ >= 0) close(fd_);
 }
 
-std::string notARegularFile(const std::string& path) {
+support::Result<void> checkRegularFile(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? "no such file" : std::strerror(errno);
-  if (S_ISREG(st.st_mode)) return "";
-  if (S_ISDIR(st.st_mode)) return "a folder, not a regular file";
-  if (S_ISFIFO(st.st_mode)) return "a FIFO, not a regular file";
-  if (S_ISCHR(st.st_mode)) return "a character device, not a regular file";
-  if (S_ISBLK(st.st_mode)) return "a block device, not a regular file";
-  if (S_ISSOCK(st.st_mode)) return "a socket, not a regular file";
-  return "not a regular file";
+  if (::stat(path.c_str(), &st) != 0) return support::failure(errno == ENOENT ? "no such file" : std::strerror(errno));
+  if (S_ISREG(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return support::failure("a folder, not a regular file");
+  if (S_ISFIFO(st.st_mode)) return support::failure("a FIFO, not a regular file");
+  if (S_ISCHR(st.st_mode)) return support::failure("a character device, not a regular file");
+  if (S_ISBLK(st.st_mode)) return support::failure("a block device, not a regular file");
+  if (S_ISSOCK(st.st_mode)) return support::failure("a socket, not a regular file");
+  return support::failure("not a regular file");
 }
 
 support::Result<std::unique_ptr<MappedFile>> MappedFile::open(const std::string& path) {
   std::unique_ptr<MappedFile> file(new MappedFile);
   file->path_ = path;
   // A FIFO would wait for a writer on opening: refused before, and never waited for.
-  if (std::string what = notARegularFile(path); !what.empty() && what != "no such file")
-    return support::failure(path + " is " + what);
+  if (const support::Result<void> regular = checkRegularFile(path); !regular.ok() && regular.error() != "no such file")
+    return support::failure(path + " is " + regular.error());
   file->fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (file->fd_ < 0) return support::failure("cannot open " + path + ": " + std::strerror(errno));
   struct stat st;

@@ -12,10 +12,10 @@
 
 namespace sim {
 
-// "" when `path` is a regular file (or a link to one), which opens without
-// waiting; else what it is ("a FIFO, not a regular file", "no such file"),
-// found without opening it.
-std::string notARegularFile(const std::string& path);
+// Fine when `path` is a regular file (or a link to one), which opens without
+// waiting; else a failure saying what it is ("a FIFO, not a regular file",
+// "no such file"), found without opening it.
+support::Result<void> checkRegularFile(const std::string& path);
 
 class MappedFile {
  public:

@@ -90,7 +90,7 @@ class RealDosTest : public ::testing::Test {
     const support::Result<void> prepared = pc->prepare(floppy_image);
     EXPECT_TRUE(prepared.ok()) << prepared.error();
     if (!prepared.ok()) return RealDosResult{};
-    for (const std::string& line : lines) EXPECT_EQ(pc->typeLine(line), "");
+    for (const std::string& line : lines) EXPECT_EQ(pc->typeLine(line).error(), "");
     if (before_run) before_run();
     RealDosResult result = pc->run(limits);
     screen = pc->screen().transcript();

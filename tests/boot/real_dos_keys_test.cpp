@@ -39,9 +39,9 @@ class FullScreenKeys : public RealDosTest, public ::testing::WithParamInterface<
 TEST_P(FullScreenKeys, EveryKeyArrivesWithItsCode) {
   config("SHELL=C:\\COMMAND.COM /P\r\n");
   before_run = [this] {
-    sim::pckey::KeysResult keys = sim::pckey::keysForText(kTyped);
-    ASSERT_TRUE(keys.ok()) << keys.error;
-    pc->keyboard().typeStep(sim::KeyStep{kTyped, nullptr, 0, keys.keys});
+    support::Result<std::vector<uint16_t>> keys = sim::pckey::keysForText(kTyped);
+    ASSERT_TRUE(keys.ok()) << keys.error();
+    pc->keyboard().typeStep(sim::KeyStep{kTyped, nullptr, 0, keys.value()});
   };
   RealDosResult r = start({GetParam().command}, 0);
   ASSERT_TRUE(r.reachedShell()) << r.detail << "\n" << screen;

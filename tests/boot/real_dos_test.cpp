@@ -135,7 +135,11 @@ TEST_F(RealDosTest, KeyScriptThatNeverEndsStopsAtTheTimeLimit) {
   pc = std::make_unique<RealDos>(machine->pc(), *description);
   const support::Result<void> prepared = pc->prepare(floppy_image);
   ASSERT_TRUE(prepared.ok()) << prepared.error();
-  pc->keyboard().setStepSource([](sim::KeyStep& step) { return sim::Keyboard::lineStep("REM again", step).empty(); });
+  pc->keyboard().setStepSource([](sim::KeyStep& step) {
+    support::Result<sim::KeyStep> again = sim::Keyboard::lineStep("REM again");
+    if (again.ok()) step = std::move(again).value();
+    return again.ok();
+  });
   // Each line is a wait, so the PC's time never runs out: the real time does.
   RealDosResult r = pc->run(sim::BootRunLimits{5'000'000'000ull, 3'000});
   EXPECT_EQ(r.end, RealDosEnd::realTimeLimit) << r.detail;

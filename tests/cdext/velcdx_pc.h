@@ -103,7 +103,7 @@ class VelcdxPc {
     boot::RealDos pc(machine_->pc(), *description_);
     const support::Result<void> prepared = pc.prepare(bootFloppy());
     EXPECT_TRUE(prepared.ok()) << prepared.error();
-    for (const std::string& line : lines) pc.typeLine(line);
+    for (const std::string& line : lines) EXPECT_EQ(pc.typeLine(line).error(), "");
     result = pc.run({600'000'000'000ull, 240'000});  // a loaded machine takes its time
     EXPECT_TRUE(result.reachedShell()) << result.detail << "\n" << pc.screen().transcript();
     EXPECT_EQ(pc.finish(), std::vector<std::string>{});

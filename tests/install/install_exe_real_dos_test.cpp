@@ -251,7 +251,7 @@ class InstallExeRealDos : public ::testing::Test {
     const support::Result<void> prepared = pc.prepare(floppy_image_);
     EXPECT_TRUE(prepared.ok()) << prepared.error();
     if (before_start != nullptr) pc.keyboard().typeStep(sim::KeyStep{"", [&pc, before_start] { before_start(pc); }, 0, {}});
-    EXPECT_EQ(pc.typeLine("A:\\INSTALL"), "");
+    EXPECT_EQ(pc.typeLine("A:\\INSTALL").error(), "");
     size_t next = 0;
     int idle_waits = 0;
     pc.keyboard().setKeySource([&](uint16_t& key, bool wait) {

@@ -50,7 +50,9 @@ class PmodePc {
     dos_ = std::make_unique<boot::RealDos>(machine_->pc(), *description_);
     const support::Result<void> prepared = dos_->prepare(bootFloppy());
     if (!prepared.ok()) return prepared.error();
-    for (const std::string& line : lines) dos_->typeLine(line);
+    for (const std::string& line : lines) {
+      if (const support::Result<void> typed = dos_->typeLine(line); !typed.ok()) return typed.error();
+    }
     const boot::RealDosResult r = dos_->run(sim::BootRunLimits{20'000'000'000ull, 20'000});
     transcript_ = dos_->screen().transcript();
     const std::vector<std::string> not_copied = dos_->finish();

@@ -15,9 +15,9 @@ TEST(CueSheet, FlagsBecomeTheControlNibble) {
   for (const Case& c : cases) {
     std::string text = std::string("FILE a.bin BINARY\nTRACK 01 AUDIO\nFLAGS ") + c.flags + "\nINDEX 01 00:00:00\n";
     if (!*c.flags) text = "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
-    sim::CueParseResult r = sim::parseCueSheet(text);
-    ASSERT_TRUE(r.ok()) << c.flags << ": " << r.error;
-    EXPECT_EQ(r.sheet->files[0].tracks[0].control, c.control) << c.flags;
+    const support::Result<sim::CueSheet> r = sim::parseCueSheet(text);
+    ASSERT_TRUE(r.ok()) << c.flags << ": " << r.error();
+    EXPECT_EQ(r->files[0].tracks[0].control, c.control) << c.flags;
   }
 }
 
@@ -37,9 +37,9 @@ TEST(CueSheet, RipperStyleSheetParsesWhole) {
       "    INDEX 01 01:02:03\r\n"
       "    INDEX 02 01:10:00\r\n"
       "    POSTGAP 00:00:30\r\n";
-  sim::CueParseResult r = sim::parseCueSheet(text);
-  ASSERT_TRUE(r.ok()) << r.error;
-  const sim::CueSheet& s = *r.sheet;
+  const support::Result<sim::CueSheet> r = sim::parseCueSheet(text);
+  ASSERT_TRUE(r.ok()) << r.error();
+  const sim::CueSheet& s = r.value();
   EXPECT_EQ(s.catalog, "1234567890123");
   ASSERT_EQ(s.files.size(), 1u);
   EXPECT_EQ(s.files[0].name, "Disc Image (Track 1).bin");
@@ -72,22 +72,22 @@ TEST(CueSheet, MisplacedCommandsAreRefusedByLine) {
       {"FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 1:2\n", "line 3: bad time 1:2"},
   };
   for (const Case& c : cases) {
-    sim::CueParseResult r = sim::parseCueSheet(c.text);
+    const support::Result<sim::CueSheet> r = sim::parseCueSheet(c.text);
     EXPECT_FALSE(r.ok()) << c.text;
-    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.text << "-> " << r.error;
+    EXPECT_NE(r.error().find(c.error), std::string::npos) << c.text << "-> " << r.error();
   }
 }
 
 TEST(CueSheet, FilesOutsideTheSheetsFolderAreRefusedByName) {
   for (const char* name : {"/etc/passwd", "../../../../etc/passwd", "disc/../../x.bin", "./../x.bin"}) {
-    sim::CueParseResult r = sim::parseCueSheet(std::string("REM\nFILE \"") + name + "\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+    const support::Result<sim::CueSheet> r = sim::parseCueSheet(std::string("REM\nFILE \"") + name + "\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
     EXPECT_FALSE(r.ok()) << name;
-    EXPECT_EQ(r.error, std::string("line 2: FILE \"") + name +
+    EXPECT_EQ(r.error(), std::string("line 2: FILE \"") + name +
                            "\" is outside the sheet's folder (its files lie in that folder or below)");
   }
   for (const char* name : {"disc/track.bin", "disc/../track.bin", "./track.bin", "a..b.bin"}) {
-    sim::CueParseResult r = sim::parseCueSheet(std::string("FILE \"") + name + "\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
-    EXPECT_TRUE(r.ok()) << name << ": " << r.error;
+    const support::Result<sim::CueSheet> r = sim::parseCueSheet(std::string("FILE \"") + name + "\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+    EXPECT_TRUE(r.ok()) << name << ": " << r.error();
   }
 }
 

@@ -69,7 +69,7 @@ TEST_F(PcBiosTest, CursorPositionIsSetAndRead) {
 }
 
 TEST_F(PcBiosTest, KeyboardTypesTheScriptWhenTheProgramWaits) {
-  bios.keyboard().typeLine("ab");
+  ASSERT_TRUE(bios.keyboard().typeLine("ab").ok());
   // mov ah,1 / int 16h (one look: nothing yet) / lahf / mov dl,ah
   // mov ah,0 / int 16h / mov bx,ax / mov ah,0 / int 16h / mov cx,ax
   ASSERT_EQ(run({0xB4, 0x01, 0xCD, 0x16, 0x9F, 0x88, 0xE2, 0xB4, 0x00, 0xCD, 0x16, 0x89, 0xC3, 0xB4, 0x00, 0xCD, 0x16, 0x89, 0xC1})
@@ -81,7 +81,7 @@ TEST_F(PcBiosTest, KeyboardTypesTheScriptWhenTheProgramWaits) {
 }
 
 TEST_F(PcBiosTest, WaitWithNothingLeftToTypeStopsTheRun) {
-  bios.keyboard().typeLine("x");
+  ASSERT_TRUE(bios.keyboard().typeLine("x").ok());
   // Read keys until the script is used up: l: mov ah,0 / int 16h / jmp l
   FarCallResult r = run({0xB4, 0x00, 0xCD, 0x16, 0xEB, 0xFA});
   ASSERT_EQ(r.stop, CpuStop::serverStopped) << r;
@@ -90,7 +90,7 @@ TEST_F(PcBiosTest, WaitWithNothingLeftToTypeStopsTheRun) {
 }
 
 TEST_F(PcBiosTest, PollingLoopGetsTheScriptAndThenStops) {
-  bios.keyboard().typeLine("q");
+  ASSERT_TRUE(bios.keyboard().typeLine("q").ok());
   // l: mov ah,1 / int 16h / jz l / mov ah,0 / int 16h / jmp l
   FarCallResult r = run({0xB4, 0x01, 0xCD, 0x16, 0x74, 0xFA, 0xB4, 0x00, 0xCD, 0x16, 0xEB, 0xF4});
   ASSERT_EQ(r.stop, CpuStop::serverStopped) << r;

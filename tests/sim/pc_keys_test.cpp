@@ -20,9 +20,9 @@ struct KeyCase {
 class KeyNames : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyNames, TypeTheKeyboardsCodes) {
-  KeysResult r = keysForText(GetParam().text);
-  ASSERT_TRUE(r.ok()) << r.error;
-  EXPECT_EQ(r.keys, GetParam().keys);
+  support::Result<std::vector<uint16_t>> r = keysForText(GetParam().text);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value(), GetParam().keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,10 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(KeyNames, UnknownNameOrOpenBraceIsRefusedWithIt) {
-  EXPECT_EQ(keysForText("a{Hyper}").error, "no key is named {Hyper} (dos-boot --help lists the names)");
-  EXPECT_EQ(keysForText("{Alt-F13}").error, "no key is named {Alt-F13} (dos-boot --help lists the names)");
-  EXPECT_EQ(keysForText("{Ctrl-1}").error, "no key is named {Ctrl-1} (dos-boot --help lists the names)");
-  EXPECT_EQ(keysForText("b{Enter").error, "a '{' without its '}' (a brace itself is {{): {Enter");
+  EXPECT_EQ(keysForText("a{Hyper}").error(), "no key is named {Hyper} (dos-boot --help lists the names)");
+  EXPECT_EQ(keysForText("{Alt-F13}").error(), "no key is named {Alt-F13} (dos-boot --help lists the names)");
+  EXPECT_EQ(keysForText("{Ctrl-1}").error(), "no key is named {Ctrl-1} (dos-boot --help lists the names)");
+  EXPECT_EQ(keysForText("b{Enter").error(), "a '{' without its '}' (a brace itself is {{): {Enter");
 }
 
 TEST(KeyNames, OnlyF11AndF12AndTheirsAreForTheEnhancedServices) {

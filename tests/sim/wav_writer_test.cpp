@@ -51,11 +51,11 @@ TEST(WavWriter, SamplesReadBackAsWrittenBySoxToo) {
   const std::vector<int16_t> samples = ramp(3 * 44100 + 123);
   {
     auto created = sim::WavWriter::create(path);
-    ASSERT_TRUE(created.writer) << created.error;
+    ASSERT_TRUE(created.ok()) << created.error();
     // In pieces of every size, as the line output writes them.
     for (size_t at = 0, piece = 1; at < samples.size() / 2; at += piece, piece = piece * 3 % 1000 + 1)
-      created.writer->write(samples.data() + 2 * at, std::min(piece, samples.size() / 2 - at));
-    EXPECT_EQ(created.writer->finish(), "");
+      created.value()->write(samples.data() + 2 * at, std::min(piece, samples.size() / 2 - at));
+    EXPECT_EQ(created.value()->finish().error(), "");
   }
   EXPECT_EQ(read(path).samples, samples);
   EXPECT_EQ(soxSamples(path), bytesOf(samples));
@@ -65,16 +65,16 @@ TEST(WavWriter, FileIsWholeBeforeItIsFinished) {
   ScratchFolder folder;
   const std::string path = folder.file("out.wav");
   auto created = sim::WavWriter::create(path);
-  ASSERT_TRUE(created.writer) << created.error;
+  ASSERT_TRUE(created.ok()) << created.error();
   EXPECT_EQ(read(path).samples.size(), 0u) << "the headers come first";
   const std::vector<int16_t> samples = ramp(5 * 44100 / 2);
-  created.writer->write(samples.data(), samples.size() / 2);
+  created.value()->write(samples.data(), samples.size() / 2);
   // What has reached the file so far is a WAV file of its own.
   const Sound sofar = read(path);
   EXPECT_GE(sofar.pairs(), 2u * 44100) << "written a second at a time";
   EXPECT_TRUE(std::equal(sofar.samples.begin(), sofar.samples.end(), samples.begin()));
   EXPECT_EQ(soxSamples(path), bytesOf(sofar.samples));
-  EXPECT_EQ(created.writer->finish(), "");
+  EXPECT_EQ(created.value()->finish().error(), "");
   EXPECT_EQ(read(path).samples, samples);
 }
 
@@ -82,10 +82,10 @@ TEST(WavWriter, FileAtTheSizeLimitKeepsWhatFitsAndSaysSo) {
   ScratchFolder folder;
   const std::string path = folder.file("out.wav");
   auto created = sim::WavWriter::create(path, 4 * 44100);  // room for one second
-  ASSERT_TRUE(created.writer) << created.error;
+  ASSERT_TRUE(created.ok()) << created.error();
   const std::vector<int16_t> samples = ramp(2 * 44100);
-  created.writer->write(samples.data(), samples.size() / 2);
-  const std::string error = created.writer->finish();
+  created.value()->write(samples.data(), samples.size() / 2);
+  const std::string error = created.value()->finish().error();
   EXPECT_NE(error.find("is full after 1 s of sound"), std::string::npos) << error;
   EXPECT_EQ(read(path).samples, std::vector<int16_t>(samples.begin(), samples.begin() + 2 * 44100));
 }
@@ -93,9 +93,9 @@ TEST(WavWriter, FileAtTheSizeLimitKeepsWhatFitsAndSaysSo) {
 TEST(WavWriter, FileThatCannotBeMadeGivesTheReason) {
   ScratchFolder folder;
   auto created = sim::WavWriter::create(folder.file("no such folder/out.wav"));
-  EXPECT_FALSE(created.writer);
-  EXPECT_NE(created.error.find("cannot write "), std::string::npos) << created.error;
-  EXPECT_NE(created.error.find("No such file or directory"), std::string::npos) << created.error;
+  ASSERT_FALSE(created.ok());
+  EXPECT_NE(created.error().find("cannot write "), std::string::npos) << created.error();
+  EXPECT_NE(created.error().find("No such file or directory"), std::string::npos) << created.error();
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ class RecordedSound final : public sim::AudioSink {
   void write(const int16_t* samples, size_t frames) override {
     sound.samples.insert(sound.samples.end(), samples, samples + 2 * frames);
   }
-  std::string finish() override { return {}; }
+  support::Result<void> finish() override { return {}; }
   Sound sound;
 };
 

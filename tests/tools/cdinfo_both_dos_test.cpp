@@ -95,9 +95,9 @@ class CdinfoBothDos : public ::testing::TestWithParam<ProgramCase> {
     boot::RealDos pc(machine.pc(), *d);
     const support::Result<void> prepared = pc.prepare(floppy_);
     EXPECT_TRUE(prepared.ok()) << prepared.error();
-    pc.typeLine("CDINFO" + tail);
-    pc.typeLine("IF ERRORLEVEL 1 ECHO error level 1 or more");
-    pc.typeLine("IF ERRORLEVEL 2 ECHO error level 2 or more");
+    EXPECT_EQ(pc.typeLine("CDINFO" + tail).error(), "");
+    EXPECT_EQ(pc.typeLine("IF ERRORLEVEL 1 ECHO error level 1 or more").error(), "");
+    EXPECT_EQ(pc.typeLine("IF ERRORLEVEL 2 ECHO error level 2 or more").error(), "");
     const boot::RealDosResult r = pc.run({20'000'000'000ull, 20'000});
     EXPECT_TRUE(r.reachedShell()) << r.detail;
     screen = pc.screen().transcript();

@@ -9,14 +9,14 @@ namespace tools {
 support::Result<AudioOut::Opened> AudioOut::open(const std::string& where, const std::string& program) {
   if (where.empty()) return support::failure("--audio-out needs a WAV file to write, or \"default\" for the sound device");
   if (where == kSoundDeviceName) {
-    sim::SoundDevice::Opened d = sim::SoundDevice::open(program);
-    if (!d.device)
-      return Opened{nullptr, "--audio-out default: no sound device to play on (" + d.error + "); going on without sound"};
-    return Opened{std::unique_ptr<AudioOut>(new AudioOut(std::move(d.device), where)), {}};
+    support::Result<std::unique_ptr<sim::SoundDevice>> d = sim::SoundDevice::open(program);
+    if (!d.ok())
+      return Opened{nullptr, "--audio-out default: no sound device to play on (" + d.error() + "); going on without sound"};
+    return Opened{std::unique_ptr<AudioOut>(new AudioOut(std::move(d).value(), where)), {}};
   }
-  sim::WavWriter::Created w = sim::WavWriter::create(where);
-  if (!w.writer) return support::failure("--audio-out: " + w.error);
-  return Opened{std::unique_ptr<AudioOut>(new AudioOut(std::move(w.writer), where)), {}};
+  support::Result<std::unique_ptr<sim::WavWriter>> w = sim::WavWriter::create(where);
+  if (!w.ok()) return support::failure("--audio-out: " + w.error());
+  return Opened{std::unique_ptr<AudioOut>(new AudioOut(std::move(w).value(), where)), {}};
 }
 
 AudioOut::~AudioOut() { (void)finish(); }
@@ -34,8 +34,7 @@ support::Result<void> AudioOut::finish() {
       drive_->updateLineOutput();
       drive_->connectLineOutput(nullptr);
     }
-    const std::string why = sink_->finish();
-    if (!why.empty()) error_ = "--audio-out: " + why;
+    if (const support::Result<void> finished = sink_->finish(); !finished.ok()) error_ = "--audio-out: " + finished.error();
   }
   if (error_.empty()) return {};
   return support::failure(error_);

@@ -44,9 +44,9 @@ support::Result<void> needsNoArguments(const std::string& args, const std::strin
 }
 
 support::Result<sim::KeyStep> makeKeys(PcMonitor&, const std::string& args, const std::string& text) {
-  sim::pckey::KeysResult keys = sim::pckey::keysForText(args);
-  if (!keys.ok()) return failure(keys.error);
-  return sim::KeyStep{text, nullptr, 0, std::move(keys.keys)};
+  support::Result<std::vector<uint16_t>> keys = sim::pckey::keysForText(args);
+  if (!keys.ok()) return failure(keys.error());
+  return sim::KeyStep{text, nullptr, 0, std::move(keys).value()};
 }
 
 support::Result<sim::KeyStep> makeWait(PcMonitor&, const std::string& args, const std::string& text) {
@@ -127,9 +127,7 @@ support::Result<sim::KeyStep> pcCommandStep(const std::string& command, PcMonito
 
 support::Result<sim::KeyStep> scriptStep(const std::string& line, PcMonitor& pc) {
   if (!line.empty() && line[0] == '!') return pcCommandStep(line.substr(1), pc);
-  sim::KeyStep keys;
-  if (std::string e = sim::Keyboard::lineStep(line, keys); !e.empty()) return failure(e);
-  return keys;
+  return sim::Keyboard::lineStep(line);
 }
 
 void printPcCommandHelp(std::ostream& out) {
