@@ -98,6 +98,36 @@ endstruc
   mov cr0, eax
 %endmacro
 
+; 32-bit protected mode: the flat data segment in every data segment register.
+%macro FLAT_DATA 0
+  mov ax, SEL_DATA32
+  mov ds, ax
+  mov es, ax
+  mov fs, ax
+  mov gs, ax
+  mov ss, ax
+%endmacro
+
+; Back from real mode, interrupts off, to 32-bit code at the local label %1,
+; on the stack of the protected-mode call under way (pm_esp).
+%macro UP_TO_CALL 1
+  GO_UP
+  jmp dword SEL_CODE32:%1
+bits 32
+%1:
+  FLAT_DATA
+  mov esp, [pm_esp]
+%endmacro
+
+; From 16-bit protected mode down to real mode at %1, in the stub's own
+; segment: the far jump's segment word, %2, is filled in at start-up.
+%macro DOWN_TO 2
+  GO_DOWN
+  db 0xEA                      ; jmp far %2:%1
+  dw %1
+%2: dw 0
+%endmacro
+
 ; ---------------------------------------------------------------- MZ header
 section mz start=0 vstart=0
   db 'MZ'
@@ -333,10 +363,7 @@ pm_real_int:
   jmp SEL_CODE16:.down
 bits 16
 .down:
-  GO_DOWN
-  db 0xEA                      ; jmp far down_call_seg:rm_call
-  dw rm_call
-down_call_seg: dw 0
+  DOWN_TO rm_call, down_call_seg
 rm_call:
   mov ax, cs
   mov ds, ax
@@ -393,17 +420,7 @@ rm_call:
   mov ax, cs
   mov ds, ax
   add word [rm_sp_next], RM_NESTED_BYTES
-  GO_UP
-  jmp dword SEL_CODE32:.up
-bits 32
-.up:
-  mov ax, SEL_DATA32
-  mov ds, ax
-  mov es, ax
-  mov fs, ax
-  mov gs, ax
-  mov ss, ax
-  mov esp, [pm_esp]
+  UP_TO_CALL .up
   mov edi, [esp + 28]
   mov esi, call_regs
   mov ecx, regs_size / 4
@@ -438,17 +455,7 @@ rm_int24:
   mov [cs:crit_sp], sp
   mov byte [cs:crit_answer], 3
   cli
-  GO_UP
-  jmp dword SEL_CODE32:.up
-bits 32
-.up:
-  mov ax, SEL_DATA32
-  mov ds, ax
-  mov es, ax
-  mov fs, ax
-  mov gs, ax
-  mov ss, ax
-  mov esp, [pm_esp]            ; below the frame of the call DOS is in
+  UP_TO_CALL .up               ; below the frame of the call DOS is in
   and esp, ~15
   mov eax, [crit_handler]
   test eax, eax
@@ -468,10 +475,7 @@ bits 32
   jmp SEL_CODE16:.down
 bits 16
 .down:
-  GO_DOWN
-  db 0xEA                      ; jmp far down_crit_seg:crit_back
-  dw crit_back
-down_crit_seg: dw 0
+  DOWN_TO crit_back, down_crit_seg
 crit_back:
   o32 lidt [cs:rm_idtr]
   mov ss, [cs:crit_ss]
@@ -493,10 +497,7 @@ pm_exit:
   jmp SEL_CODE16:.down
 bits 16
 .down:
-  GO_DOWN
-  db 0xEA                      ; jmp far down_exit_seg:exit_back
-  dw exit_back
-down_exit_seg: dw 0
+  DOWN_TO exit_back, down_exit_seg
 exit_back:
   mov ax, cs
   mov ds, ax
@@ -521,12 +522,7 @@ exit_back:
 ; ---------------------------------------------------------------- protected mode
 bits 32
 pm_start:
-  mov ax, SEL_DATA32
-  mov ds, ax
-  mov es, ax
-  mov fs, ax
-  mov gs, ax
-  mov ss, ax
+  FLAT_DATA
   mov esp, [pm_stack_top]
   push info
   call [image_entry]
