@@ -4,20 +4,15 @@
 
 namespace support {
 
-bool SharedLibrary::open(const char* soname, std::string& error) {
-  soname_ = soname;
-  handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-  if (!handle_) {
+Result<SharedLibrary> SharedLibrary::open(const char* soname) {
+  void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
     const char* why = dlerror();
-    error = "cannot load " + soname_ + " (" + (why ? why : "the loader gave no reason") + ")";
+    return failure("cannot load " + std::string(soname) + " (" + (why ? why : "the loader gave no reason") + ")");
   }
-  return handle_ != nullptr;
+  return SharedLibrary(handle, soname);
 }
 
-void* SharedLibrary::symbol(const char* name, std::string& error) {
-  void* address = handle_ ? dlsym(handle_, name) : nullptr;
-  if (!address && error.empty()) error = soname_ + " has no " + name;
-  return address;
-}
+void* SharedLibrary::symbol(const char* name) const { return dlsym(handle_, name); }
 
 }  // namespace support

@@ -5,26 +5,32 @@
 #pragma once
 
 #include <string>
+#include <utility>
+
+#include "support/result.h"
 
 namespace support {
 
 class SharedLibrary {
  public:
-  // Opens `soname`; on failure says why in the loader's words. The library
+  // Opens `soname`, or says why not in the loader's words. The library
   // stays loaded for the life of the process: code may still point into it.
-  bool open(const char* soname, std::string& error);
+  static Result<SharedLibrary> open(const char* soname);
 
-  // Looks up `name` as a function of type Fn.
+  // Points `fn` at the library's function `name` (of type Fn); refused,
+  // with `fn` null, naming the library and the function it lacks.
   template <typename Fn>
-  bool bind(const char* name, Fn& fn, std::string& error) {
-    void* address = symbol(name, error);
+  Result<void> bind(const char* name, Fn& fn) const {
+    void* address = symbol(name);
     fn = reinterpret_cast<Fn>(address);
-    return address != nullptr;
+    if (address == nullptr) return failure(soname_ + " has no " + name);
+    return {};
   }
 
  private:
-  void* symbol(const char* name, std::string& error);
-  void* handle_ = nullptr;
+  SharedLibrary(void* handle, std::string soname) : handle_(handle), soname_(std::move(soname)) {}
+  void* symbol(const char* name) const;
+  void* handle_;
   std::string soname_;
 };
 

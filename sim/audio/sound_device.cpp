@@ -23,14 +23,18 @@ namespace {
 
 SoundDevice::Library loadLibrary() {
   SoundDevice::Library l;
-  support::SharedLibrary library;
-  const bool loaded = library.open("libpulse-simple.so.0", l.error) &&
-                      library.bind("pa_simple_new", l.simpleNew, l.error) &&
-                      library.bind("pa_simple_write", l.simpleWrite, l.error) &&
-                      library.bind("pa_simple_drain", l.simpleDrain, l.error) &&
-                      library.bind("pa_simple_free", l.simpleFree, l.error) &&
-                      library.bind("pa_strerror", l.strError, l.error);
-  if (!loaded) l = SoundDevice::Library{nullptr, nullptr, nullptr, nullptr, nullptr, l.error};
+  const support::Result<support::SharedLibrary> library = support::SharedLibrary::open("libpulse-simple.so.0");
+  if (!library.ok()) {
+    l.error = library.error();
+    return l;
+  }
+  // Looked up in this order; the first one missing is the error.
+  for (const support::Result<void>& bound :
+       {library->bind("pa_simple_new", l.simpleNew), library->bind("pa_simple_write", l.simpleWrite),
+        library->bind("pa_simple_drain", l.simpleDrain), library->bind("pa_simple_free", l.simpleFree),
+        library->bind("pa_strerror", l.strError)}) {
+    if (!bound.ok()) return SoundDevice::Library{nullptr, nullptr, nullptr, nullptr, nullptr, bound.error()};
+  }
   return l;
 }
 

@@ -74,7 +74,16 @@ bool RealModeCpu::serveStore(uint64_t address, int size, int64_t value) {
   uint8_t wanted[8];
   const uint64_t v = static_cast<uint64_t>(value);
   std::memcpy(wanted, &v, sizeof wanted);  // little-endian, as the guest's
-  if (at + n <= kMemoryBytes) {
+  if (at + sizeof v <= kMemoryBytes) {
+    // Whole words compared and written: a call of memcmp for a byte or two
+    // was a tenth of a DOS program's time.
+    uint64_t old = 0;
+    std::memcpy(&old, bytes + at, sizeof old);
+    const uint64_t mask = n == 8 ? ~0ull : (1ull << (8 * n)) - 1;
+    if (((old ^ v) & mask) == 0) return true;
+    const uint64_t merged = (old & ~mask) | (v & mask);
+    std::memcpy(bytes + at, &merged, sizeof merged);
+  } else if (at + n <= kMemoryBytes) {
     if (std::memcmp(bytes + at, wanted, n) == 0) return true;
     std::memcpy(bytes + at, wanted, n);
   } else {

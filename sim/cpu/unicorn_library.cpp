@@ -16,19 +16,26 @@ const std::string kSoname = "libunicorn.so." + std::to_string(UC_API_MAJOR);
 
 Loaded load() {
   Loaded l;
-  support::SharedLibrary library;
-  if (!library.open(kSoname.c_str(), l.error)) return l;
+  const support::Result<support::SharedLibrary> library = support::SharedLibrary::open(kSoname.c_str());
+  if (!library.ok()) {
+    l.error = library.error();
+    return l;
+  }
   Unicorn& u = l.api;
-  const bool bound = library.bind("uc_open", u.open, l.error) && library.bind("uc_close", u.close, l.error) &&
-                     library.bind("uc_strerror", u.strError, l.error) &&
-                     library.bind("uc_mem_map_ptr", u.memMapPtr, l.error) &&
-                     library.bind("uc_mmio_map", u.mmioMap, l.error) && library.bind("uc_mem_protect", u.memProtect, l.error) &&
-                     library.bind("uc_hook_add", u.hookAdd, l.error) &&
-                     library.bind("uc_reg_read", u.regRead, l.error) &&
-                     library.bind("uc_reg_write", u.regWrite, l.error) &&
-                     library.bind("uc_emu_start", u.emuStart, l.error) &&
-                     library.bind("uc_emu_stop", u.emuStop, l.error) && library.bind("uc_ctl", u.ctl, l.error);
-  if (!bound) l.api = Unicorn{};
+  // Looked up in this order; the first one missing is the error.
+  for (const support::Result<void>& bound :
+       {library->bind("uc_open", u.open), library->bind("uc_close", u.close), library->bind("uc_strerror", u.strError),
+        library->bind("uc_mem_map_ptr", u.memMapPtr), library->bind("uc_mmio_map", u.mmioMap),
+        library->bind("uc_mem_protect", u.memProtect), library->bind("uc_hook_add", u.hookAdd),
+        library->bind("uc_reg_read", u.regRead), library->bind("uc_reg_write", u.regWrite),
+        library->bind("uc_emu_start", u.emuStart), library->bind("uc_emu_stop", u.emuStop),
+        library->bind("uc_ctl", u.ctl)}) {
+    if (!bound.ok()) {
+      l.error = bound.error();
+      l.api = Unicorn{};
+      return l;
+    }
+  }
   return l;
 }
 

@@ -29,7 +29,8 @@ bool contains(const std::string& s, const std::string& part) { return s.find(par
 
 TEST(DistributionDiskQemu, InstallDrawsItsDesktopFindsNoCardAndAltXEndsAtThePrompt) {
   if (bootFloppy().empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
-  if (!test_support::QemuPc::missing().empty()) GTEST_SKIP() << test_support::QemuPc::missing();
+  const support::Result<void> qemu = test_support::QemuPc::available();
+  if (!qemu.ok()) GTEST_SKIP() << qemu.error();
   if (!fs::exists(kInstallExe)) GTEST_SKIP() << "this build makes no INSTALL.EXE";
   std::vector<std::string> files;
   for (const fs::directory_entry& e : fs::directory_iterator(test_support::builtDistributionDisk()))

@@ -5,6 +5,9 @@
 // byte for byte. Each key is pressed only once the screen shows what it
 // answers, as a person would; the Linux build gets the same keys on a
 // headless screen. And after Alt-X the prompt and the screen are back.
+// Faults are set on both PCs alike: the floppy's door opened during the
+// copy, C: with less free space than the install needs, C:\CONFIG.SYS's
+// sectors unreadable; each ends in its box with C: as it was.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,7 +60,7 @@ void closeFloppyDoor(boot::RealDos& pc) { pc.disks().setFloppyNotReady(false); }
 void openFloppyDoorOnLinux() { dos::machine().faults(0).not_ready = true; }
 void closeFloppyDoorOnLinux() { dos::machine().faults(0).not_ready = false; }
 
-// C:\CONFIG.SYS's sectors damaged, as the real kernel's boot has read it:
+// C:\CONFIG.SYS's sectors damaged once the kernel's start-up has read it:
 // DOS tries again, then gives its critical error, a data error (code 4).
 // On Linux the same error strikes the read after AUTOEXEC.BAT's two (its
 // bytes, and the end of the file).

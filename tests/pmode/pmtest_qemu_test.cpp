@@ -21,7 +21,8 @@ class PmtestQemu : public ::testing::Test {
  protected:
   void SetUp() override {
     if (bootFloppy().empty()) GTEST_SKIP() << "DOS_BOOT_FLOPPY names no DOS boot floppy image";
-    if (!test_support::QemuPc::missing().empty()) GTEST_SKIP() << test_support::QemuPc::missing();
+    const support::Result<void> qemu = test_support::QemuPc::available();
+    if (!qemu.ok()) GTEST_SKIP() << qemu.error();
     const support::Result<void> booted = pc_.boot(bootFloppy(), {kPmtestFile, kV86RunFile});
     ASSERT_TRUE(booted.ok()) << booted.error();
     pc_.typeLine("B:");

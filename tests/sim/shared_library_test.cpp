@@ -12,32 +12,27 @@ namespace {
 using Strlen = size_t (*)(const char*);
 
 TEST(SharedLibrary, FunctionOfALoadedLibraryIsCalled) {
-  support::SharedLibrary libc;
-  std::string error;
-  ASSERT_TRUE(libc.open("libc.so.6", error)) << error;
+  const support::Result<support::SharedLibrary> libc = support::SharedLibrary::open("libc.so.6");
+  ASSERT_TRUE(libc.ok()) << libc.error();
   Strlen length = nullptr;
-  ASSERT_TRUE(libc.bind("strlen", length, error)) << error;
+  const support::Result<void> bound = libc->bind("strlen", length);
+  ASSERT_TRUE(bound.ok()) << bound.error();
   EXPECT_EQ(length("VEL001"), 6u);
-  EXPECT_EQ(error, "");
 }
 
 TEST(SharedLibrary, MissingLibraryIsNamedInTheError) {
-  support::SharedLibrary missing;
-  std::string error;
-  EXPECT_FALSE(missing.open("libnot-installed-here.so.7", error));
-  EXPECT_EQ(error.rfind("cannot load libnot-installed-here.so.7 (", 0), 0u) << error;
-  Strlen length = &std::strlen;
-  EXPECT_FALSE(missing.bind("strlen", length, error));
-  EXPECT_EQ(length, nullptr);
+  const support::Result<support::SharedLibrary> missing = support::SharedLibrary::open("libnot-installed-here.so.7");
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().rfind("cannot load libnot-installed-here.so.7 (", 0), 0u) << missing.error();
 }
 
 TEST(SharedLibrary, MissingFunctionIsNamedInTheError) {
-  support::SharedLibrary libc;
-  std::string error;
-  ASSERT_TRUE(libc.open("libc.so.6", error)) << error;
-  Strlen length = nullptr;
-  EXPECT_FALSE(libc.bind("no_such_function_here", length, error));
-  EXPECT_EQ(error, "libc.so.6 has no no_such_function_here");
+  const support::Result<support::SharedLibrary> libc = support::SharedLibrary::open("libc.so.6");
+  ASSERT_TRUE(libc.ok()) << libc.error();
+  Strlen length = &std::strlen;
+  const support::Result<void> bound = libc->bind("no_such_function_here", length);
+  EXPECT_FALSE(bound.ok());
+  EXPECT_EQ(bound.error(), "libc.so.6 has no no_such_function_here");
   EXPECT_EQ(length, nullptr);
 }
 

@@ -10,7 +10,7 @@
 // images is removed.
 //
 //   QemuPc pc;
-//   if (!pc.missing().empty()) GTEST_SKIP() << pc.missing();
+//   if (const auto qemu = QemuPc::available(); !qemu.ok()) GTEST_SKIP() << qemu.error();
 //   const support::Result<void> booted = pc.boot(floppy, {"build/pmode/selftest/PMTEST.EXE"});
 //   ASSERT_TRUE(booted.ok()) << booted.error();
 //   pc.typeLine("B:");
@@ -46,11 +46,12 @@ class QemuPc {
   QemuPc& operator=(const QemuPc&) = delete;
   ~QemuPc() { stop(); }
 
-  // "" when QEMU and mtools are here, else a one-line reason to skip.
-  static std::string missing() {
+  // Whether QEMU and mtools are here; refused with a one-line reason to skip.
+  static support::Result<void> available() {
     for (const char* p : {"qemu-system-i386", "mformat", "mcopy"})
-      if (!haveProgram(p)) return std::string(p) + " is missing: apt-get install -y qemu-system-x86 mtools";
-    return "";
+      if (!haveProgram(p))
+        return support::failure(std::string(p) + " is missing: apt-get install -y qemu-system-x86 mtools");
+    return {};
   }
 
   // A hard disk C: for the next boot: 16 MB, one FAT16 partition at sector
