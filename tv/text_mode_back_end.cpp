@@ -2,23 +2,18 @@
 
 #include <string.h>
 
+#include "pmode/bios_ticks.h"
 #include "pmode/real_call.h"
 #include "tv/bios_keys.h"
 
 namespace {
 
 constexpr uint32_t kTextScreen = 0xB8000;
-constexpr uint32_t kBiosTicks = 0x46C;         // 0040:006C
 constexpr uint32_t kBiosKeyboardFlags3 = 0x496;  // 0040:0096, bit 4: enhanced keyboard
 constexpr uint8_t kColourTextMode = 3;
 constexpr uint16_t kHiddenCursor = 0x2000;  // start line bit 5: no cursor
-constexpr unsigned kMicrosecondsPerTick = 54925;
-// Looks at the tick count allowed for one tick before the timer is taken
-// to stand still (each look is an int 16h call).
-constexpr uint32_t kLooksPerTick = 200000;
 
 volatile uint16_t* textCells() { return static_cast<volatile uint16_t*>(pmode::linear(kTextScreen)); }
-uint32_t biosTicks() { return *static_cast<const volatile uint32_t*>(pmode::linear(kBiosTicks)); }
 
 pmode::RealRegisters video(uint32_t eax, uint32_t ebx = 0, uint32_t ecx = 0, uint32_t edx = 0) {
   pmode::RealRegisters r;
@@ -30,29 +25,11 @@ pmode::RealRegisters video(uint32_t eax, uint32_t ebx = 0, uint32_t ecx = 0, uin
   return r;
 }
 
-uint32_t ticksFor(unsigned ms) {
-  const uint32_t t = static_cast<uint32_t>((uint64_t{ms} * 1000 + kMicrosecondsPerTick - 1) / kMicrosecondsPerTick);
-  return t == 0 ? 1 : t;
-}
-
 }  // namespace
 
 std::unique_ptr<TBackEnd> makeTerminalBackEnd() { return std::make_unique<TTextModeBackEnd>(); }
 
-void platformDelay_ms(unsigned ms) {
-  if (ms == 0) return;
-  uint32_t seen = biosTicks();
-  for (uint32_t passed = 0, ticks = ticksFor(ms); passed < ticks; ++passed) {
-    uint32_t looks = 0;
-    while (biosTicks() == seen && looks++ < kLooksPerTick) {
-      pmode::RealRegisters r;
-      r.eax = 0x0100;
-      pmode::realInterrupt(0x16, r);
-    }
-    if (biosTicks() == seen) return;  // the timer stands still
-    seen = biosTicks();
-  }
-}
+void platformDelay_ms(unsigned ms) { (void)pmode::waitMs(ms); }
 
 TTextModeBackEnd::TTextModeBackEnd() {
   enhanced_ = (*static_cast<const volatile uint8_t*>(pmode::linear(kBiosKeyboardFlags3)) & 0x10) != 0;
@@ -123,8 +100,8 @@ bool TTextModeBackEnd::keyWaiting() {
 }
 
 bool TTextModeBackEnd::pollEvent(TEvent& event, int timeout_ms) {
-  const uint32_t start = biosTicks();
-  const uint32_t ticks = ticksFor(timeout_ms < 0 ? 0 : static_cast<unsigned>(timeout_ms));
+  const uint32_t start = pmode::biosTicks();
+  const uint32_t ticks = pmode::ticksFor(timeout_ms < 0 ? 0 : static_cast<unsigned>(timeout_ms));
   uint32_t looks = 0;
   for (;;) {
     if (keyWaiting()) {
@@ -138,6 +115,6 @@ bool TTextModeBackEnd::pollEvent(TEvent& event, int timeout_ms) {
       continue;
     }
     // Each look was an int 16h call: the BIOS and DOS have had their turn.
-    if (biosTicks() - start >= ticks || ++looks >= kLooksPerTick * ticks) return false;
+    if (pmode::biosTicks() - start >= ticks || ++looks >= pmode::kLooksPerTick * ticks) return false;
   }
 }
