@@ -107,7 +107,7 @@ TEST_P(RealDosFolderTest, FolderIsWhatDosShowed) {
   // DIR /S /B lists, upper-cased, what is in the folder (DOS's system files and what was left out aside).
   std::set<std::string> listed, folder;
   for (std::string line : outputOf("DIR /S /B C:\\")) listed.insert(line.substr(0, line.find_last_not_of(' ') + 1));
-  for (const std::string& system : {"C:\\KERNEL.SYS", "C:\\COMMAND.COM"}) listed.erase(system);
+  for (const char* system : {"C:\\KERNEL.SYS", "C:\\COMMAND.COM"}) listed.erase(system);
   // ... and what DOS made of a left-out name, which is named instead.
   for (const std::string& problem : finished) {
     const size_t at = problem.find("DOS made ");
@@ -124,7 +124,9 @@ TEST_P(RealDosFolderTest, FolderIsWhatDosShowed) {
     std::string typed;
     for (const std::string& line : outputOf(std::string("TYPE ") + c.typed)) typed += line + "\r\n";
     for (const auto& [path, bytes] : c.expected)
-      if (dosPath(path) == c.typed + 3 && bytes != kGone) EXPECT_EQ(typed, bytes) << path;
+      if (dosPath(path) == c.typed + 3 && bytes != kGone) {
+        EXPECT_EQ(typed, bytes) << path;
+      }
   }
 }
 
@@ -162,7 +164,7 @@ TEST_F(RealDosTest, DosDateLargeFileAndManyFilesComeBackExactly) {
 // which starts at this computer's: what DOS writes is dated today.
 TEST_F(RealDosTest, AFileDosWritesIsDatedByThisComputersClock) {
   const std::time_t before = std::time(nullptr);
-  RealDosResult r = start({"ECHO now> C:\NOW.TXT"}, 0);
+  RealDosResult r = start({"ECHO now> C:\\NOW.TXT"}, 0);
   ASSERT_TRUE(r.reachedShell()) << r.detail << "\n" << screen;
   EXPECT_TRUE(finished.empty()) << finished.front();
   struct stat st {};

@@ -348,7 +348,9 @@ TEST_P(InstallExeFlow, ScreensAndFilesAreTheLinuxBuilds) {
   for (size_t i = 0; i < flow.keys.size(); ++i)
     EXPECT_EQ(firstDifference(linux_screens[i], dos_screens[i]), "") << "at key " << i << " (" << flow.keys[i].shows << ")";
   EXPECT_EQ(filesBelow(on_dos / "hdd"), filesBelow(on_linux / "hdd"));
-  if (flow.c_as_it_was) EXPECT_EQ(filesBelow(on_dos / "hdd"), before) << "C: as it was";
+  if (flow.c_as_it_was) {
+    EXPECT_EQ(filesBelow(on_dos / "hdd"), before) << "C: as it was";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, InstallExeFlow, ::testing::ValuesIn(kFlows),

@@ -152,8 +152,9 @@ class InstallFaultTable : public FlowTest, public ::testing::WithParamInterface<
       expectInstalled(c, before, after);
     }
     for (const std::string& frame : answering.frames)
-      if (frame.find("choose OK to retry.") != std::string::npos)
+      if (frame.find("choose OK to retry.") != std::string::npos) {
         EXPECT_NE(frame.find(" System Running "), std::string::npos) << "only the copy retries" << frame;
+      }
     expectDriversWhole(after);
   }
 
