@@ -213,10 +213,20 @@ class FolderCopier {
 };
 
 // The file system of an image, checked.
-support::Result<FatLayout> openVolume(const sim::DiskImage& disk, DriveKind kind) {
+// The checked file system on an image of that kind: one that only reads
+// over a const image, else one that writes.
+support::Result<FatVolume> openVolume(const sim::DiskImage& disk, DriveKind kind) {
   const size_t offset = static_cast<size_t>(fileSystemOffset(kind));
   if (disk.bytes.size() <= offset) return support::failure("the image has no file system");
-  return FatVolume::check(disk.bytes.data() + offset, disk.bytes.size() - offset);
+  const support::Result<FatLayout> layout = FatVolume::check(disk.bytes.data() + offset, disk.bytes.size() - offset);
+  if (!layout.ok()) return layout.failure();
+  return FatVolume(disk.bytes.data() + offset, disk.bytes.size() - offset, layout.value());
+}
+support::Result<FatVolume> openVolume(sim::DiskImage& disk, DriveKind kind) {
+  const support::Result<FatVolume> read_only = openVolume(static_cast<const sim::DiskImage&>(disk), kind);
+  if (!read_only.ok()) return read_only.failure();
+  const size_t offset = static_cast<size_t>(fileSystemOffset(kind));
+  return FatVolume(disk.bytes.data() + offset, disk.bytes.size() - offset, read_only->layout());
 }
 
 // A damaged entry's name in one line of a message: bytes outside ASCII's
@@ -327,20 +337,18 @@ support::Result<DriveImage> makeDriveImage(DriveKind kind, const std::string& fo
       return support::failure("the folder " + folder + " of drive " + std::string(1, drive.letter) + ": does not exist");
     if (!fs::is_directory(status))
       return support::failure(folder + ", the folder of drive " + std::string(1, drive.letter) + ":, is not a folder");
-    const support::Result<FatLayout> layout = FatVolume::check(fs_bytes, fs_size);
-    if (!layout.ok()) return layout.failure();
-    FatVolume volume(fs_bytes, fs_size, layout.value());
-    FolderCopier(volume, drive).copy(folder, 0, "");
+    support::Result<FatVolume> volume = openVolume(drive.disk, kind);
+    if (!volume.ok()) return volume.failure();
+    FolderCopier(volume.value(), drive).copy(folder, 0, "");
   }
   return drive;
 }
 
 support::Result<void> addSystemFile(DriveImage& drive, const std::string& dos_path, const std::string& bytes) {
   const std::string path = imagePath(dos_path);
-  const support::Result<FatLayout> layout = openVolume(drive.disk, drive.kind);
-  if (!layout.ok()) return layout.failure();
-  const size_t offset = static_cast<size_t>(fileSystemOffset(drive.kind));
-  FatVolume volume(drive.disk.bytes.data() + offset, drive.disk.bytes.size() - offset, layout.value());
+  support::Result<FatVolume> opened = openVolume(drive.disk, drive.kind);
+  if (!opened.ok()) return opened.failure();
+  FatVolume& volume = opened.value();
   auto failed = [&](const std::string& why) { return support::failure("putting " + dos_path + " on its drive failed: " + why); };
   uint32_t directory = 0;
   for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
@@ -366,21 +374,19 @@ support::Result<void> addSystemFile(DriveImage& drive, const std::string& dos_pa
 }
 
 support::Result<void> limitFreeSpace(DriveImage& drive, uint64_t free_bytes) {
-  const support::Result<FatLayout> layout = openVolume(drive.disk, drive.kind);
-  if (!layout.ok()) return layout.failure();
-  const size_t offset = static_cast<size_t>(fileSystemOffset(drive.kind));
-  FatVolume(drive.disk.bytes.data() + offset, drive.disk.bytes.size() - offset, layout.value()).limitFreeBytes(free_bytes);
+  support::Result<FatVolume> volume = openVolume(drive.disk, drive.kind);
+  if (!volume.ok()) return volume.failure();
+  volume->limitFreeBytes(free_bytes);
   return {};
 }
 
 support::Result<std::vector<uint64_t>> fileSectors(const sim::DiskImage& disk, DriveKind kind, const std::string& dos_path) {
-  const support::Result<FatLayout> layout = openVolume(disk, kind);
-  if (!layout.ok()) return layout.failure();
-  const size_t offset = static_cast<size_t>(fileSystemOffset(kind));
-  const FatVolume volume(disk.bytes.data() + offset, disk.bytes.size() - offset, layout.value());
-  const std::optional<FatEntry> file = volume.find(imagePath(dos_path));
+  const support::Result<FatVolume> volume = openVolume(disk, kind);
+  if (!volume.ok()) return volume.failure();
+  const std::optional<FatEntry> file = volume->find(imagePath(dos_path));
   if (!file || file->isDirectory()) return support::failure(dos_path + ": no such file on the image");
-  const support::Result<std::vector<uint32_t>> sectors = volume.sectorsOf(*file);
+  const support::Result<std::vector<uint32_t>> sectors = volume->sectorsOf(*file);
+  const size_t offset = static_cast<size_t>(fileSystemOffset(kind));
   if (!sectors.ok()) return sectors.failure();
   std::vector<uint64_t> lbas;
   for (uint32_t s : sectors.value()) lbas.push_back(offset / sim::kDiskSectorBytes + s);
@@ -391,13 +397,12 @@ std::vector<std::string> copyBack(const DriveImage& drive, const sim::DiskImage&
   std::vector<std::string> problems;
   if (drive.host_folder.empty() || !disk.written) return problems;
   const std::string letter = std::string(1, drive.letter) + ":";
-  const support::Result<FatLayout> layout = openVolume(disk, drive.kind);
-  if (!layout.ok()) {
-    problems.push_back("nothing of drive " + letter + " copied back: its file system is damaged: " + layout.error());
+  const support::Result<FatVolume> opened = openVolume(disk, drive.kind);
+  if (!opened.ok()) {
+    problems.push_back("nothing of drive " + letter + " copied back: its file system is damaged: " + opened.error());
     return problems;
   }
-  const size_t offset = static_cast<size_t>(fileSystemOffset(drive.kind));
-  const FatVolume volume(disk.bytes.data() + offset, disk.bytes.size() - offset, layout.value());
+  const FatVolume& volume = opened.value();
   ImageTree tree;
   std::set<uint32_t> seen;
   readTree(volume, 0, "", 0, seen, tree);
